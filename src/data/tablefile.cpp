@@ -1,0 +1,419 @@
+#include "data/tablefile.h"
+
+#include "data/datevalue.h"
+#include "data/error.h"
+#include "data/platform.h"
+#include "data/table.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <sqlite3.h>
+
+#include <memory>
+
+namespace vorpex {
+
+namespace {
+
+constexpr int FormatVersion = 1;
+
+struct DbCloser
+{
+    void operator()(sqlite3 *db) const { sqlite3_close_v2(db); }
+};
+struct StmtFinalizer
+{
+    void operator()(sqlite3_stmt *stmt) const { sqlite3_finalize(stmt); }
+};
+using Db = std::unique_ptr<sqlite3, DbCloser>;
+using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+
+QString lastError(sqlite3 *db)
+{
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+QString quoted(const QString &identifier)
+{
+    return u'"' + QString(identifier).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+Stmt prepare(sqlite3 *db, const QString &sql)
+{
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK)
+        throw Error(lastError(db));
+    return Stmt(stmt);
+}
+
+void exec(sqlite3 *db, const QString &sql)
+{
+    char *message = nullptr;
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+        const QString text = message ? QString::fromUtf8(message) : lastError(db);
+        sqlite3_free(message);
+        throw Error(text);
+    }
+}
+
+// "yyyy-MM-dd HH:mm:ss[.zzz]" without going through QString.
+bool parseDateTimeFast(const char *p, int n, qint64 *ms)
+{
+    if (n < 10)
+        return false;
+    const QDate d = parseIsoDateFast(p, 10);
+    if (!d.isValid())
+        return false;
+    int h = 0, m = 0, s = 0, z = 0;
+    if (n > 10) {
+        if (n < 16 || (p[10] != ' ' && p[10] != 'T'))
+            return false;
+        const auto two = [&](int at) {
+            return (p[at] >= '0' && p[at] <= '9' && p[at + 1] >= '0' && p[at + 1] <= '9')
+                       ? (p[at] - '0') * 10 + (p[at + 1] - '0')
+                       : -1;
+        };
+        h = two(11);
+        m = two(14);
+        if (h < 0 || m < 0 || p[13] != ':')
+            return false;
+        if (n >= 19) {
+            s = two(17);
+            if (s < 0 || p[16] != ':')
+                return false;
+        }
+        if (n > 19) {
+            if (p[19] != '.' || n > 23)
+                return false;
+            int scale = 100;
+            for (int i = 20; i < n; ++i, scale /= 10) {
+                if (p[i] < '0' || p[i] > '9')
+                    return false;
+                z += (p[i] - '0') * scale;
+            }
+        }
+        if (h > 23 || m > 59 || s > 59)
+            return false;
+    }
+    *ms = dateTimeToMs(QDateTime(d, QTime(h, m, s, z)));
+    return true;
+}
+
+struct FileField
+{
+    QString name;
+    FieldType type;
+    int size;
+};
+
+QVector<FileField> readFields(sqlite3 *db)
+{
+    QVector<FileField> fields;
+    Stmt stmt;
+    try {
+        stmt = prepare(db, QStringLiteral("SELECT name, type, size FROM fields ORDER BY position"));
+    } catch (const Error &e) {
+        throw Error(QStringLiteral("o arquivo não contém a definição dos campos (%1)").arg(e.message()));
+    }
+    int rc;
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        FileField f;
+        f.name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt.get(), 0)));
+        const QString typeName = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt.get(), 1)));
+        if (f.name.isEmpty() || !fieldTypeFromName(typeName, &f.type))
+            throw Error(QStringLiteral("definição de campo inválida: %1 %2").arg(f.name, typeName));
+        f.size = sqlite3_column_int(stmt.get(), 2);
+        fields << f;
+    }
+    if (rc != SQLITE_DONE)
+        throw Error(lastError(db));
+    if (fields.isEmpty())
+        throw Error(QStringLiteral("o arquivo não contém a definição dos campos"));
+    return fields;
+}
+
+void appendCell(Column &column, sqlite3_stmt *stmt, int i, const QString &fieldName, qint64 rowNumber)
+{
+    const int kind = sqlite3_column_type(stmt, i);
+    if (kind == SQLITE_NULL) {
+        column.appendNull();
+        return;
+    }
+    const auto bad = [&]() {
+        return Error(QStringLiteral("valor inválido no campo %1, registro %2").arg(fieldName).arg(rowNumber));
+    };
+    switch (column.type()) {
+    case FieldType::Text: {
+        const char *p = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
+        column.appendUtf8(std::string_view(p, std::size_t(sqlite3_column_bytes(stmt, i))));
+        break;
+    }
+    case FieldType::Real:
+        if (kind == SQLITE_TEXT || kind == SQLITE_BLOB)
+            throw bad();
+        column.appendReal(sqlite3_column_double(stmt, i));
+        break;
+    case FieldType::Integer:
+        if (kind != SQLITE_INTEGER)
+            throw bad();
+        column.appendInteger(sqlite3_column_int64(stmt, i));
+        break;
+    case FieldType::Boolean:
+        if (kind != SQLITE_INTEGER)
+            throw bad();
+        column.appendBoolean(sqlite3_column_int64(stmt, i) != 0);
+        break;
+    case FieldType::Date: {
+        const char *p = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
+        const QDate d = parseIsoDateFast(p, std::size_t(sqlite3_column_bytes(stmt, i)));
+        if (!d.isValid())
+            throw bad();
+        column.appendJulianDay(d.toJulianDay());
+        break;
+    }
+    case FieldType::DateTime: {
+        const char *p = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
+        qint64 ms;
+        if (!parseDateTimeFast(p, sqlite3_column_bytes(stmt, i), &ms))
+            throw bad();
+        column.appendDateTimeMs(ms);
+        break;
+    }
+    case FieldType::Binary: {
+        const void *p = sqlite3_column_blob(stmt, i);
+        column.appendBinary(QByteArray(static_cast<const char *>(p), sqlite3_column_bytes(stmt, i)));
+        break;
+    }
+    }
+}
+
+} // namespace
+
+QString fieldTypeName(FieldType type)
+{
+    switch (type) {
+    case FieldType::Text: return QStringLiteral("text");
+    case FieldType::Real: return QStringLiteral("real");
+    case FieldType::Integer: return QStringLiteral("integer");
+    case FieldType::Date: return QStringLiteral("date");
+    case FieldType::DateTime: return QStringLiteral("datetime");
+    case FieldType::Boolean: return QStringLiteral("boolean");
+    case FieldType::Binary: return QStringLiteral("binary");
+    }
+    return {};
+}
+
+bool fieldTypeFromName(const QString &name, FieldType *type)
+{
+    static const FieldType all[] = {FieldType::Text, FieldType::Real, FieldType::Integer, FieldType::Date,
+                                    FieldType::DateTime, FieldType::Boolean, FieldType::Binary};
+    for (FieldType t : all) {
+        if (fieldTypeName(t) == name) {
+            *type = t;
+            return true;
+        }
+    }
+    return false;
+}
+
+void TableFile::load(Table &table, const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        throw Error(QStringLiteral("arquivo não encontrado"));
+    sqlite3 *raw = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    Db db(raw);
+    if (rc != SQLITE_OK)
+        throw Error(raw ? lastError(raw) : QStringLiteral("não foi possível abrir o arquivo"));
+    sqlite3_exec(db.get(), "PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
+
+    const QVector<FileField> fileFields = readFields(db.get());
+    if (table.storedFieldCount() == 0) {
+        QVector<FieldDef> defs;
+        for (const FileField &f : fileFields)
+            defs << FieldDef{f.name, f.type, f.size, false, {}};
+        table.setFields(defs);
+    }
+
+    // Columns present in both, in the table's order; the rest read as null.
+    QStringList select;
+    std::vector<int> fileColumn(std::size_t(table.storedFieldCount()), -1);
+    for (int f = 0; f < table.storedFieldCount(); ++f) {
+        for (const FileField &ff : fileFields) {
+            if (ff.name.compare(table.storedFields()[f].name, Qt::CaseInsensitive) == 0) {
+                fileColumn[std::size_t(f)] = int(select.size());
+                select << quoted(ff.name);
+                break;
+            }
+        }
+    }
+
+    Table fresh(table.name());
+    fresh.setFields(table.storedFields());
+    qint64 rows = 0;
+    try {
+        // The row count written with the file lets the columns be sized once.
+        Stmt count = prepare(db.get(), QStringLiteral("SELECT value FROM info WHERE key = 'rows'"));
+        if (sqlite3_step(count.get()) == SQLITE_ROW)
+            rows = sqlite3_column_int64(count.get(), 0);
+    } catch (const Error &) {
+    }
+    if (rows > 0 && rows < (qint64(1) << 31))
+        fresh.reserveRows(int(rows));
+    if (select.isEmpty()) {
+        Stmt count = prepare(db.get(), QStringLiteral("SELECT count(*) FROM records"));
+        rows = sqlite3_step(count.get()) == SQLITE_ROW ? sqlite3_column_int64(count.get(), 0) : 0;
+    }
+    if (!select.isEmpty()) {
+        Stmt stmt = prepare(db.get(), QStringLiteral("SELECT %1 FROM records ORDER BY rowid").arg(select.join(u',')));
+        qint64 n = 0;
+        int step;
+        while ((step = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+            ++n;
+            for (int f = 0; f < fresh.storedFieldCount(); ++f) {
+                Column &column = fresh.bulkColumn(f);
+                const int i = fileColumn[std::size_t(f)];
+                if (i < 0)
+                    column.appendNull();
+                else
+                    appendCell(column, stmt.get(), i, fresh.storedFields()[f].name, n);
+            }
+        }
+        if (step != SQLITE_DONE)
+            throw Error(lastError(db.get()));
+        rows = n;
+    } else {
+        for (int f = 0; f < fresh.storedFieldCount(); ++f)
+            for (qint64 r = 0; r < rows; ++r)
+                fresh.bulkColumn(f).appendNull();
+    }
+    fresh.finishBulkLoad(int(rows));
+    table.takeRowsFrom(fresh);
+}
+
+void TableFile::save(const Table &table, const QString &path)
+{
+    const QFileInfo target(path);
+    const QString folder = target.absolutePath();
+    const QString temp = QStringLiteral("%1/.%2.%3.tmp")
+                             .arg(folder, target.fileName())
+                             .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    const auto fail = [&](const QString &reason) {
+        QFile::remove(temp);
+        return Error(QStringLiteral("Erro ao gravar %1: %2").arg(QDir::toNativeSeparators(path), reason));
+    };
+    if (!QDir(folder).exists())
+        throw fail(QStringLiteral("a pasta não existe"));
+
+    {
+        sqlite3 *raw = nullptr;
+        const int rc = sqlite3_open_v2(QFile::encodeName(temp).constData(), &raw,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        Db db(raw);
+        try {
+            if (rc != SQLITE_OK)
+                throw Error(raw ? lastError(raw) : QStringLiteral("não foi possível criar o arquivo"));
+            // The file only becomes the table once complete, so no journal is needed.
+            exec(db.get(), QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; "
+                                          "PRAGMA locking_mode=EXCLUSIVE; BEGIN"));
+            exec(db.get(), QStringLiteral("CREATE TABLE info(key TEXT PRIMARY KEY, value TEXT);"
+                                          "CREATE TABLE fields(position INTEGER PRIMARY KEY, name TEXT NOT NULL,"
+                                          " type TEXT NOT NULL, size INTEGER NOT NULL)"));
+            {
+                Stmt info = prepare(db.get(), QStringLiteral("INSERT INTO info VALUES(?, ?)"));
+                const QList<QPair<QString, QString>> entries = {
+                    {QStringLiteral("format"), QString::number(FormatVersion)},
+                    {QStringLiteral("table"), table.name()},
+                    {QStringLiteral("rows"), QString::number(table.physicalRowCount())}};
+                for (const auto &[key, value] : entries) {
+                    const QByteArray k = key.toUtf8(), v = value.toUtf8();
+                    sqlite3_bind_text(info.get(), 1, k.constData(), int(k.size()), SQLITE_TRANSIENT);
+                    sqlite3_bind_text(info.get(), 2, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+                    if (sqlite3_step(info.get()) != SQLITE_DONE)
+                        throw Error(lastError(db.get()));
+                    sqlite3_reset(info.get());
+                }
+            }
+            QStringList columns, marks;
+            {
+                Stmt def = prepare(db.get(), QStringLiteral("INSERT INTO fields VALUES(?, ?, ?, ?)"));
+                for (int f = 0; f < table.storedFieldCount(); ++f) {
+                    const FieldDef &fd = table.storedFields()[f];
+                    const QByteArray name = fd.name.toUtf8(), type = fieldTypeName(fd.type).toUtf8();
+                    sqlite3_bind_int(def.get(), 1, f);
+                    sqlite3_bind_text(def.get(), 2, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+                    sqlite3_bind_text(def.get(), 3, type.constData(), int(type.size()), SQLITE_TRANSIENT);
+                    sqlite3_bind_int(def.get(), 4, fd.size);
+                    if (sqlite3_step(def.get()) != SQLITE_DONE)
+                        throw Error(lastError(db.get()));
+                    sqlite3_reset(def.get());
+                    static const char *sqlTypes[] = {"TEXT", "REAL", "INTEGER", "TEXT", "TEXT", "INTEGER", "BLOB"};
+                    columns << quoted(fd.name) + u' ' + QLatin1String(sqlTypes[int(fd.type)]);
+                    marks << QStringLiteral("?");
+                }
+            }
+            exec(db.get(), QStringLiteral("CREATE TABLE records(%1)").arg(columns.join(u',')));
+            Stmt insert = prepare(db.get(), QStringLiteral("INSERT INTO records VALUES(%1)").arg(marks.join(u',')));
+            QByteArray scratch;
+            for (int row = 0; row < table.physicalRowCount(); ++row) {
+                for (int f = 0; f < table.storedFieldCount(); ++f) {
+                    const Column &c = table.column(f);
+                    const int p = f + 1;
+                    if (c.isNull(std::size_t(row))) {
+                        sqlite3_bind_null(insert.get(), p);
+                        continue;
+                    }
+                    switch (c.type()) {
+                    case FieldType::Text: {
+                        const std::string_view v = c.utf8(std::size_t(row));
+                        sqlite3_bind_text(insert.get(), p, v.data(), int(v.size()), SQLITE_STATIC);
+                        break;
+                    }
+                    case FieldType::Real: sqlite3_bind_double(insert.get(), p, c.real(std::size_t(row))); break;
+                    case FieldType::Integer: sqlite3_bind_int64(insert.get(), p, c.integer(std::size_t(row))); break;
+                    case FieldType::Boolean: sqlite3_bind_int(insert.get(), p, c.boolean(std::size_t(row)) ? 1 : 0); break;
+                    case FieldType::Date:
+                        scratch = formatIsoDate(c.date(std::size_t(row))).toLatin1();
+                        sqlite3_bind_text(insert.get(), p, scratch.constData(), int(scratch.size()), SQLITE_TRANSIENT);
+                        break;
+                    case FieldType::DateTime:
+                        scratch = formatIsoDateTime(c.dateTime(std::size_t(row))).toLatin1();
+                        sqlite3_bind_text(insert.get(), p, scratch.constData(), int(scratch.size()), SQLITE_TRANSIENT);
+                        break;
+                    case FieldType::Binary: {
+                        const QByteArray b = c.binary(std::size_t(row));
+                        sqlite3_bind_blob(insert.get(), p, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                        break;
+                    }
+                    }
+                }
+                if (sqlite3_step(insert.get()) != SQLITE_DONE)
+                    throw Error(lastError(db.get()));
+                sqlite3_reset(insert.get());
+            }
+            insert.reset();
+            exec(db.get(), QStringLiteral("COMMIT"));
+        } catch (const Error &e) {
+            db.reset();
+            throw fail(e.message());
+        }
+        sqlite3 *handle = db.release();
+        if (sqlite3_close(handle) != SQLITE_OK) {
+            sqlite3_close_v2(handle);
+            throw fail(QStringLiteral("não foi possível fechar o arquivo"));
+        }
+    }
+
+    QString reason;
+    if (!platform::syncFile(temp, &reason))
+        throw fail(reason);
+    if (!platform::replaceFile(temp, path, &reason))
+        throw fail(reason);
+    platform::syncDirectory(folder);
+}
+
+} // namespace vorpex

@@ -1,0 +1,150 @@
+#include "data/textstore.h"
+
+#include <cstring>
+#include <stdexcept>
+
+namespace vorpex {
+
+namespace {
+
+constexpr std::size_t FirstChunkBytes = 4096;
+constexpr std::size_t MaxChunkBytes = std::size_t(1) << 22; // offsets are 22 bits
+
+// Out-of-line cell payload: chunk (16 bits), offset (22 bits), length (18 bits).
+void pack(std::uint8_t *data, std::uint64_t chunk, std::uint64_t offset, std::uint64_t length)
+{
+    const std::uint64_t v = chunk | (offset << 16) | (length << 38);
+    for (int i = 0; i < 7; ++i)
+        data[i] = std::uint8_t(v >> (8 * i));
+}
+
+void unpack(const std::uint8_t *data, std::size_t *chunk, std::size_t *offset, std::size_t *length)
+{
+    std::uint64_t v = 0;
+    for (int i = 0; i < 7; ++i)
+        v |= std::uint64_t(data[i]) << (8 * i);
+    *chunk = v & 0xFFFF;
+    *offset = (v >> 16) & 0x3FFFFF;
+    *length = (v >> 38) & 0x3FFFF;
+}
+
+} // namespace
+
+void TextStore::clear()
+{
+    m_cells.clear();
+    m_cells.shrink_to_fit();
+    m_chunks.clear();
+    m_storedBytes = 0;
+    m_wastedBytes = 0;
+}
+
+TextStore::Cell TextStore::makeCell(std::string_view utf8)
+{
+    Cell cell;
+    if (utf8.size() <= InlineMax) {
+        cell.tag = std::uint8_t(utf8.size());
+        if (!utf8.empty())
+            std::memcpy(cell.data, utf8.data(), utf8.size());
+        return cell;
+    }
+    if (utf8.size() > MaxTextBytes)
+        throw std::length_error("text too long for a table field");
+
+    if (m_chunks.empty() || m_chunks.back().capacity - m_chunks.back().used < utf8.size()) {
+        std::size_t capacity = m_chunks.empty()
+                                   ? FirstChunkBytes
+                                   : std::min(MaxChunkBytes, m_chunks.back().capacity * 2);
+        while (capacity < utf8.size())
+            capacity *= 2;
+        if (m_chunks.size() >= 0xFFFF)
+            throw std::length_error("text column too large");
+        m_chunks.push_back(Chunk{std::make_unique<char[]>(capacity), capacity, 0});
+    }
+    Chunk &chunk = m_chunks.back();
+    std::memcpy(chunk.bytes.get() + chunk.used, utf8.data(), utf8.size());
+    cell.tag = ChunkTag;
+    pack(cell.data, m_chunks.size() - 1, chunk.used, utf8.size());
+    chunk.used += utf8.size();
+    m_storedBytes += utf8.size();
+    return cell;
+}
+
+void TextStore::release(const Cell &cell)
+{
+    if (cell.tag != ChunkTag)
+        return;
+    std::size_t chunk, offset, length;
+    unpack(cell.data, &chunk, &offset, &length);
+    m_wastedBytes += length;
+}
+
+void TextStore::appendNull()
+{
+    m_cells.push_back(Cell{});
+}
+
+void TextStore::append(std::string_view utf8)
+{
+    m_cells.push_back(makeCell(utf8));
+}
+
+void TextStore::set(std::size_t row, std::string_view utf8)
+{
+    const Cell cell = makeCell(utf8);
+    release(m_cells[row]);
+    m_cells[row] = cell;
+    compactIfWasteful();
+}
+
+void TextStore::setNull(std::size_t row)
+{
+    release(m_cells[row]);
+    m_cells[row] = Cell{};
+    compactIfWasteful();
+}
+
+void TextStore::erase(std::size_t row)
+{
+    release(m_cells[row]);
+    m_cells.erase(m_cells.begin() + std::ptrdiff_t(row));
+    compactIfWasteful();
+}
+
+std::string_view TextStore::view(std::size_t row) const
+{
+    const Cell &cell = m_cells[row];
+    if (cell.tag <= InlineMax)
+        return {reinterpret_cast<const char *>(cell.data), cell.tag};
+    if (cell.tag == NullTag)
+        return {};
+    std::size_t chunk, offset, length;
+    unpack(cell.data, &chunk, &offset, &length);
+    return {m_chunks[chunk].bytes.get() + offset, length};
+}
+
+void TextStore::compactIfWasteful()
+{
+    // Edits append new text and leave the old bytes behind; rewrite once half is waste.
+    if (m_wastedBytes < 64 * 1024 || m_wastedBytes * 2 < m_storedBytes)
+        return;
+    TextStore fresh;
+    fresh.reserve(m_cells.size());
+    for (std::size_t row = 0; row < m_cells.size(); ++row) {
+        if (isNull(row))
+            fresh.appendNull();
+        else
+            fresh.append(view(row));
+    }
+    *this = std::move(fresh);
+}
+
+std::size_t TextStore::memoryBytes() const
+{
+    std::size_t bytes = m_cells.capacity() * sizeof(Cell);
+    for (const Chunk &chunk : m_chunks)
+        bytes += chunk.capacity;
+    return bytes;
+}
+
+} // namespace vorpex
