@@ -1,0 +1,10 @@
+#include "data/globals.h"
+
+namespace vorpex {
+
+QString Sistema;
+QString vLojaPadrao;
+QString TipoUsu;
+bool wConfirma = false;
+
+} // namespace vorpex

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// Process-wide state named after the roles it plays; each is set by the unit that owns it.
+namespace vorpex {
+
+extern QString Sistema;     // edition of this run: "VR" or "ZL"
+extern QString vLojaPadrao; // default store, two digits, empty when none
+extern QString TipoUsu;     // user type "1".."4"
+extern bool wConfirma;      // answer of the last confirmation dialog
+
+} // namespace vorpex
