@@ -42,10 +42,15 @@ Table::~Table() = default;
 
 void Table::setFields(const QVector<FieldDef> &fields)
 {
+    if (m_source) {
+        disconnect(m_source, nullptr, this, nullptr);
+        m_source = nullptr;
+        m_rowIds.clear();
+    }
     m_fields = fields;
     m_columns.clear();
     for (const FieldDef &f : fields)
-        m_columns.push_back(std::make_unique<Column>(f.type, f.type == FieldType::Text ? f.size : 0));
+        m_columns.push_back(std::make_shared<Column>(f.type, f.type == FieldType::Text ? f.size : 0));
     m_rowCount = 0;
     m_calcFields.clear();
     m_lookups.clear();
@@ -125,6 +130,42 @@ void Table::setMaster(Table *master, const QString &masterField, const QString &
         connect(master, &Table::rowsReset, this, &Table::onMasterChanged);
     }
     onMasterChanged();
+}
+
+void Table::setQuerySource(Table *source)
+{
+    std::vector<std::shared_ptr<Column>> shared;
+    for (const FieldDef &f : m_fields)
+        shared.push_back(source->m_columns[std::size_t(source->field(f.name))]);
+    m_columns = std::move(shared);
+    m_source = source;
+    m_rowIds.clear();
+    m_rowCount = source->physicalRowCount();
+    connect(source, &Table::rowsReset, this, &Table::onSourceReset);
+    touch();
+    resetCursor(false);
+}
+
+void Table::setRowIds(std::vector<quint32> rowIds)
+{
+    m_rowCount = m_source ? m_source->physicalRowCount() : m_rowCount;
+    std::erase_if(rowIds, [&](quint32 id) { return id >= quint32(m_rowCount); });
+    m_rowIds = std::move(rowIds);
+    touch();
+    resetCursor(false);
+}
+
+void Table::onSourceReset()
+{
+    // The source changed under the query: keep only rows that still exist.
+    if (m_source->physicalRowCount() != m_rowCount)
+        setRowIds(std::move(m_rowIds));
+}
+
+void Table::checkWritable() const
+{
+    if (m_source)
+        throw Error(QStringLiteral("%1: a tabela é somente leitura").arg(name()));
 }
 
 int Table::fieldCount() const
@@ -343,6 +384,7 @@ void Table::invalidateCalculations()
 
 void Table::setValue(int rowId, int f, const QVariant &value)
 {
+    checkWritable();
     if (f >= storedFieldCount())
         throw Error(QStringLiteral("%1: o campo %2 não é armazenado").arg(name(), fieldName(f)));
     if (rowId < 0 || rowId >= m_rowCount)
@@ -368,6 +410,7 @@ void Table::setValue(int rowId, int f, const QVariant &value)
 
 int Table::appendRow(const QVariantList &values)
 {
+    checkWritable();
     if (values.size() > storedFieldCount())
         throw Error(QStringLiteral("%1: valores demais para um registro").arg(name()));
     QVariantList converted(storedFieldCount());
@@ -388,6 +431,7 @@ int Table::appendRow(const QVariantList &values)
 
 void Table::removeRow(int rowId)
 {
+    checkWritable();
     if (rowId < 0 || rowId >= m_rowCount)
         return;
     indexRemove(quint32(rowId));
@@ -414,6 +458,10 @@ void Table::removeRow(int rowId)
 
 void Table::clear()
 {
+    if (m_source) {
+        setRowIds({});
+        return;
+    }
     for (auto &column : m_columns)
         column->clear();
     m_rowCount = 0;
@@ -445,12 +493,15 @@ void Table::finishBulkLoad(int rowCount)
 
 void Table::takeRowsFrom(Table &other)
 {
+    checkWritable();
     if (other.storedFieldCount() != storedFieldCount())
         throw Error(QStringLiteral("%1: estrutura incompatível").arg(name()));
     for (int f = 0; f < storedFieldCount(); ++f)
         if (other.m_fields[f].type != m_fields[f].type)
             throw Error(QStringLiteral("%1: estrutura incompatível").arg(name()));
-    m_columns.swap(other.m_columns);
+    // Swap contents, not column objects: queries over this table share them.
+    for (int f = 0; f < storedFieldCount(); ++f)
+        std::swap(*m_columns[std::size_t(f)], *other.m_columns[std::size_t(f)]);
     std::swap(m_rowCount, other.m_rowCount);
     other.clear();
     m_state = State::Browse;
@@ -591,7 +642,12 @@ void Table::ensureView() const
     if (active)
         ensureSorted(*active);
 
-    if (!m_master && !m_filter) {
+    if (m_source) {
+        m_viewKind = ViewKind::Materialized;
+        for (quint32 rowId : m_rowIds)
+            if (!m_filter || m_filter(*this, int(rowId)))
+                m_view.push_back(rowId);
+    } else if (!m_master && !m_filter) {
         m_viewKind = active ? ViewKind::IndexOrder : ViewKind::Identity;
     } else {
         m_viewKind = ViewKind::Materialized;
@@ -865,6 +921,7 @@ bool Table::boolean(const QString &name) const
 
 void Table::edit()
 {
+    checkWritable();
     if (m_state != State::Browse)
         return;
     const int row = currentRowId();
@@ -878,6 +935,7 @@ void Table::edit()
 
 void Table::append()
 {
+    checkWritable();
     if (m_state != State::Browse)
         post();
     m_buffer = QVariantList(storedFieldCount());

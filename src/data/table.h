@@ -53,6 +53,12 @@ public:
     void setCalcHandler(CalcHandler handler);
     void setMaster(Table *master, const QString &masterField, const QString &detailField);
     Table *master() const { return m_master; }
+    // Makes this table a read-only query over source: its stored fields (set before) read
+    // the source's columns of the same names, and its rows are those given by setRowIds().
+    void setQuerySource(Table *source);
+    Table *querySource() const { return m_source; }
+    void setRowIds(std::vector<quint32> rowIds);
+    bool isReadOnly() const { return m_source != nullptr; }
 
     // Fields are numbered: stored fields, then calculated, then lookup fields.
     int fieldCount() const;
@@ -175,9 +181,11 @@ private:
     bool rowMatches(int rowId, const std::vector<int> &fields, const QVariantList &keys,
                     LocateOptions options) const;
     void onMasterChanged();
+    void onSourceReset();
+    void checkWritable() const;
 
     QVector<FieldDef> m_fields;
-    std::vector<std::unique_ptr<Column>> m_columns;
+    std::vector<std::shared_ptr<Column>> m_columns;
     QVector<CalcFieldDef> m_calcFields;
     std::vector<std::unique_ptr<Lookup>> m_lookups;
     QHash<QString, int> m_fieldByName; // upper-case name
@@ -188,12 +196,16 @@ private:
     QString m_activeIndex;
     RowFilter m_filter;
 
+    Table *m_source = nullptr;
+    std::vector<quint32> m_rowIds; // rows of a query, in its order
+
     Table *m_master = nullptr;
     int m_masterField = -1;
     int m_detailField = -1;
 
     // Visible order: identity, the active index itself, or a list of its own.
     enum class ViewKind { Identity, IndexOrder, Materialized };
+    // A query's own order counts as Materialized.
     mutable bool m_viewDirty = true;
     mutable ViewKind m_viewKind = ViewKind::Identity;
     mutable std::vector<quint32> m_view;

@@ -2,9 +2,11 @@
 
 #include "data/datevalue.h"
 #include "data/error.h"
+#include "data/folders.h"
 #include "data/platform.h"
 #include "data/table.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -299,15 +301,19 @@ void TableFile::save(const Table &table, const QString &path)
 {
     const QFileInfo target(path);
     const QString folder = target.absolutePath();
-    const QString temp = QStringLiteral("%1/.%2.%3.tmp")
-                             .arg(folder, target.fileName())
-                             .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    const QString temp = Folders::file(folder, QStringLiteral(".%1.%2-%3.tmp")
+                                                   .arg(target.fileName())
+                                                   .arg(QCoreApplication::applicationPid())
+                                                   .arg(QRandomGenerator::global()->generate(), 8, 16,
+                                                        QLatin1Char('0')));
     const auto fail = [&](const QString &reason) {
         QFile::remove(temp);
         return Error(QStringLiteral("Erro ao gravar %1: %2").arg(QDir::toNativeSeparators(path), reason));
     };
     if (!QDir(folder).exists())
         throw fail(QStringLiteral("a pasta não existe"));
+    // A leftover of a save that was killed must not be taken for a database.
+    QFile::remove(temp);
 
     {
         sqlite3 *raw = nullptr;

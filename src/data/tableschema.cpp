@@ -370,3 +370,31 @@ const TableSchema *findSchemaByFile(const QString &fileName)
 }
 
 } // namespace vorpex
+
+#include "data/table.h"
+
+namespace vorpex {
+
+void applySchema(Table &table, const TableSchema &schema, const std::function<Table *(const QString &)> &tableByName)
+{
+    table.setObjectName(schema.name);
+    table.setFields(schema.fields);
+    for (const IndexDef &index : schema.indexes)
+        table.addIndex(index);
+    for (const CalcFieldDef &calc : schema.calcFields)
+        table.addCalcField(calc);
+    for (const LookupFieldDef &lookup : schema.lookups)
+        table.addLookupField(lookup, tableByName ? tableByName(lookup.lookupTable) : nullptr);
+    if (!tableByName)
+        return;
+    if (schema.master) {
+        if (Table *master = tableByName(schema.master->masterTable))
+            table.setMaster(master, schema.master->masterField, schema.master->detailField);
+    }
+    if (!schema.baseTable.isEmpty()) {
+        if (Table *base = tableByName(schema.baseTable))
+            table.setQuerySource(base);
+    }
+}
+
+} // namespace vorpex

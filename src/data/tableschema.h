@@ -37,3 +37,13 @@ const TableSchema *findSchema(const QString &tableName);
 const TableSchema *findSchemaByFile(const QString &fileName); // case-insensitive
 
 } // namespace vorpex
+
+#include <functional>
+
+namespace vorpex {
+class Table;
+// Gives the table the schema's fields, indexes and calculated fields; lookups and the
+// master link are wired when tableByName is given and knows the other table.
+void applySchema(Table &table, const TableSchema &schema,
+                 const std::function<Table *(const QString &)> &tableByName = {});
+} // namespace vorpex

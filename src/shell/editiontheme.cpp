@@ -1,1 +1,144 @@
-// filled in by its unit
+#include "shell/editiontheme.h"
+
+#include "data/edition.h"
+#include "data/globals.h"
+
+#include <QFont>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace vorpex {
+
+namespace {
+
+constexpr int BandWidth = 92;  // left band holding the emblem
+constexpr int TitleHeight = 26; // top band holding the title
+
+QString glyph(DialogKind kind)
+{
+    switch (kind) {
+    case DialogKind::Error:
+        return QStringLiteral("!");
+    case DialogKind::Question:
+        return QStringLiteral("?");
+    case DialogKind::Information:
+        break;
+    }
+    return QStringLiteral("i");
+}
+
+} // namespace
+
+EditionTheme::EditionTheme(const QString &edition)
+    : m_edition(edition)
+    , m_zl(edition == SisZL)
+{
+}
+
+EditionTheme EditionTheme::current()
+{
+    return EditionTheme(Sistema);
+}
+
+QString EditionTheme::title() const
+{
+    return editionTitle(m_edition);
+}
+
+QRect EditionTheme::dialogPanel(const QSize &size)
+{
+    return QRect(BandWidth, TitleHeight, size.width() - BandWidth - 6,
+                 size.height() - TitleHeight - 6);
+}
+
+QPixmap EditionTheme::dialogPicture(const QSize &size, DialogKind kind) const
+{
+    QPixmap pix(size);
+    QPainter p(&pix);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF all(QPointF(0, 0), QSizeF(size));
+    const QColor base = panel();
+    const QColor accent = m_zl ? buttonBar() : gridTitle();
+
+    QLinearGradient bg(all.topLeft(), all.bottomRight());
+    bg.setColorAt(0, base.lighter(125));
+    bg.setColorAt(1, base.darker(150));
+    p.fillRect(all, bg);
+
+    // Three slanted stripes closing the title band on the right.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(accent.red(), accent.green(), accent.blue(), 170));
+    for (int i = 0; i < 3; ++i) {
+        const qreal x = size.width() - 62 + i * 16;
+        QPainterPath stripe;
+        stripe.moveTo(x, TitleHeight - 6);
+        stripe.lineTo(x + 8, TitleHeight - 6);
+        stripe.lineTo(x + 20, 4);
+        stripe.lineTo(x + 12, 4);
+        stripe.closeSubpath();
+        p.drawPath(stripe);
+    }
+
+    // Light panel under the message and buttons, with a soft shadow.
+    const QRectF panelRect = QRectF(dialogPanel(size)).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setBrush(QColor(0, 0, 0, 50));
+    p.drawRoundedRect(panelRect.translated(2, 2), 6, 6);
+    p.setBrush(m_zl ? QColor(251, 249, 245) : QColor(246, 250, 253));
+    p.setPen(QPen(base.darker(115), 1));
+    p.drawRoundedRect(panelRect, 6, 6);
+
+    // Emblem: a ring in the left band with the dialog's glyph.
+    const QPointF centre(BandWidth / 2.0, panelRect.center().y());
+    p.setPen(QPen(QColor(255, 255, 255, 230), 3));
+    p.setBrush(base.darker(125));
+    p.drawEllipse(centre, 28, 28);
+    p.setPen(QPen(QColor(accent.red(), accent.green(), accent.blue(), 160), 1.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(centre, 22, 22);
+    QFont font;
+    font.setBold(true);
+    font.setPixelSize(30);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(centre.x() - 28, centre.y() - 28, 56, 56), Qt::AlignCenter, glyph(kind));
+
+    // Borderless windows need their own edge.
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(base.darker(180));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(0, 0, size.width() - 1, size.height() - 1);
+    return pix;
+}
+
+QColor EditionTheme::messageText() const
+{
+    return m_zl ? QColor(53, 53, 53) : QColor(0, 102, 151);
+}
+
+QColor EditionTheme::gridTitle() const
+{
+    return m_zl ? QColor(105, 91, 84) : QColor(204, 230, 255);
+}
+
+QColor EditionTheme::gridTitleText() const
+{
+    return m_zl ? QColor(Qt::white) : QColor(Qt::black);
+}
+
+QColor EditionTheme::panel() const
+{
+    return m_zl ? QColor(105, 91, 84) : QColor(40, 101, 156);
+}
+
+QColor EditionTheme::buttonBar() const
+{
+    return m_zl ? QColor(228, 224, 215) : QColor(221, 221, 219);
+}
+
+QString EditionTheme::splitterColourWord() const
+{
+    return m_zl ? QStringLiteral("marrom") : QStringLiteral("azul");
+}
+
+} // namespace vorpex

@@ -1,0 +1,320 @@
+#include "data/dmdados.h"
+
+#include "data/cripto.h"
+#include "data/error.h"
+#include "data/globals.h"
+#include "data/table.h"
+#include "data/tablefile.h"
+#include "data/tableschema.h"
+#include "data/userbackup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace vorpex {
+
+TDmDados *DmDados = nullptr;
+
+namespace {
+
+// Files kept in the user data folder (first copies come with the catalogue).
+bool isUserFile(const QString &fileName)
+{
+    static const QStringList names = {
+        QStringLiteral("USUARIOS.FDS"), QStringLiteral("PEDVCG.FDS"),   QStringLiteral("PEDPDG.FDS"),
+        QStringLiteral("SIMULA.FDS"),   QStringLiteral("ProdCli.FDS"),  QStringLiteral("CLIENTE.FDS"),
+        QStringLiteral("ITENSORC.FDS"), QStringLiteral("ORCGERAL.FDS"), QStringLiteral("ITENSVC.FDS"),
+        QStringLiteral("ITENSPD.FDS"),  QStringLiteral("ITENSPDG.FDS"), QStringLiteral("MAIN.FDS"),
+        QStringLiteral("LEMBRETES.FDS"), QStringLiteral("ETIQUETAS.FDS"), QStringLiteral("ITENSVCG.FDS"),
+        QStringLiteral("CONTAS.FDS")};
+    return names.contains(fileName);
+}
+
+struct LoadStep
+{
+    const char *text;
+    const char *table;
+    const char *file;
+    const char *index;
+};
+
+// The loading sequence: splash text, table, file and the index made active after loading.
+const LoadStep LoadSteps[] = {
+    {"Carregando: Configurações Gerais", "TbMain", "MAIN.FDS", ""},
+    {"Carregando: Lembretes", "TbLembretes", "LEMBRETES.FDS", ""},
+    {"Carregando: Mensagens", "TbMens", "MENS.FDS", ""},
+    {"Carregando: Lojas", "TbLojas", "LOJAS.FDS", "CODLOJA"},
+    {"Carregando: Vendedores", "TbVendedores", "VENDEDOR.FDS", "NOME"},
+    {"Carregando: Usuários", "TbUsuarios", "USUARIOS.FDS", "NOME"},
+    {"Carregando: Locais", "TbLocal", "LOCAL.FDS", "LOJA_LOCAL"},
+    {"Carregando: Grupos", "TbGrupos", "GRUPOS.FDS", "CODIGO"},
+    {"Carregando: Montadoras", "TbMontadora", "MONTAD.FDS", "CODMONTAD"},
+    {"Carregando: Simulação", "TbSimulacao", "SIMULA.FDS", ""},
+    {"Carregando: Frases", "TbFrases", "FRASES.FDS", ""},
+    {"Carregando: Configurações de Clientes", "TbCDVF", "CDVF.FDS", "CDC"},
+    {"Carregando: Políticas Comerciais", "TbPolitcom", "POLCOM.FDS", "CDC_CDP"},
+    {"Carregando: Clientes", "TbCliente", "CLIENTE.FDS", "CODIGO"},
+    {"Carregando: Segmentos", "TbSegment", "SEGMENT.FDS", "SEG"},
+    {"Carregando: Preços", "TbParPr", "PARPR.FDS", "CODIGO_LA"},
+    {"Carregando: Prazos", "TbPrazos", "PRAZOS.FDS", ""},
+    {"Carregando: Políticas de Prazos", "TbPolPrazos", "POLPRAZO.FDS", "DESCRICAO"},
+    {"Carregando: Itens de Orçamento", "TbItensOrc", "ITENSORC.FDS", ""},
+    {"Carregando: Tipos de Entregas", "TbTpEntrega", "TENTREGA.FDS", "DESCRICAO"},
+    {"Carregando: Formas de Pagamento", "TbFormas", "FORMAS.FDS", ""},
+    {"Carregando: Itens da venda casada", "TbItensPE", "ITENSVC.FDS", "COD"},
+    {"Carregando: Itens do pão diário", "TbItensPao", "ITENSPD.FDS", "COD"},
+    {"Carregando: Orçamentos", "TbOrcGeral", "ORCGERAL.FDS", "NUMORC"},
+    {"Carregando: Pedidos da Venda Casada", "TbPedVCG", "PEDVCG.FDS", "NUM"},
+    {"Carregando: Itens da Venda Casada", "TbItensVCG", "ITENSVCG.FDS", "NUM"},
+    {"Carregando: Transportadoras", "TbTransp", "TRANSP.FDS", "TRAN"},
+    {"Carregando: Pedidos do Pão Diário", "TbPedPDG", "PEDPDG.FDS", "NUM"},
+    {"Carregando: Itens do Pão Diário", "TbItensPDG", "ITENSPDG.FDS", "NUM"},
+    {"Carregando: Produtos", "TbProdutos", "PRODUTO.FDS", "CODIGO"},
+    {"Carregando: Etiquetas", "TbEtiquetas", "ETIQUETAS.FDS", ""},
+    {"Carregando: Sugestões", "TbSugestoes", "SUGESTOES.FDS", "COMPRADO"},
+    {"Carregando: Números de Fábrica", "TbNumFab", "NUMFAB.FDS", "CODIGO"},
+};
+
+// Tables the local SQL engine sees, each registered with its own step text.
+const std::pair<const char *, const char *> SqlTables[] = {
+    {"TbProdutos", "Carregando: Produtos"},
+    {"TbOrcGeral", "Carregando: Orçamento"},
+    {"TbPedVCG", "Carregando: Pedidos Venda Casada"},
+    {"TbItensVCG", "Carregando: Itens da Venda Casada"},
+    {"TbVendedores", "Carregando: Vendedores"},
+    {"TbLocal", "Carregando: Locais"},
+    {"TbPedPDG", "Carregando: Pedidos do Pão Diário"},
+    {"TbItensPDG", "Carregando: Itens do Pão Diário"},
+};
+
+} // namespace
+
+TDmDados::TDmDados(QObject *parent)
+    : QObject(parent)
+{
+    // Create every table first so lookups, links and queries can name each other.
+    for (const TableSchema &schema : tableSchemas()) {
+        if (schema.folder == TableFolder::Program)
+            continue; // the update-control record is read afresh by its routines
+        m_tables[schema.name] = std::make_unique<Table>(schema.name, this);
+    }
+    const auto byName = [this](const QString &name) { return table(name); };
+    for (const TableSchema &schema : tableSchemas())
+        if (Table *t = table(schema.name))
+            applySchema(*t, schema, byName);
+
+    Table **members[] = {&TbProdutos,  &TbFiltro,    &TbParPr,     &TbGrupos,    &TbSegment,   &TbMontadora,
+                       &TbNumFab,    &TbSimilaridades, &TbSimilaridades2, &TbSugestoes, &TbLojas, &TbVendedores,
+                       &TbUsuarios,  &TbLocal,     &TbFrases,    &TbMens,      &TbPrazos,    &TbPolPrazos,
+                       &TbPolitcom,  &TbCDVF,      &TbTpEntrega, &TbFormas,    &TbTransp,    &TbMain,
+                       &TbItensPE,   &TbItensPao,  &TbPedVCG,    &TbPedPDG,    &TbItensVCG,  &TbItensPDG,
+                       &TbItensOrc,  &TbOrcGeral,  &TbSimulacao, &TbCliente,   &TbLembretes, &TbEtiquetas,
+                       &TbContas};
+    const char *names[] = {"TbProdutos",  "TbFiltro",    "TbParPr",     "TbGrupos",    "TbSegment",   "TbMontadora",
+                           "TbNumFab",    "TbSimilaridades", "TbSimilaridades2", "TbSugestoes", "TbLojas", "TbVendedores",
+                           "TbUsuarios",  "TbLocal",     "TbFrases",    "TbMens",      "TbPrazos",    "TbPolPrazos",
+                           "TbPolitcom",  "TbCDVF",      "TbTpEntrega", "TbFormas",    "TbTransp",    "TbMain",
+                           "TbItensPE",   "TbItensPao",  "TbPedVCG",    "TbPedPDG",    "TbItensVCG",  "TbItensPDG",
+                           "TbItensOrc",  "TbOrcGeral",  "TbSimulacao", "TbCliente",   "TbLembretes", "TbEtiquetas",
+                           "TbContas"};
+    static_assert(std::size(members) == std::size(names));
+    for (std::size_t i = 0; i < std::size(members); ++i) {
+        *members[i] = table(QLatin1String(names[i]));
+        Q_ASSERT(*members[i]);
+    }
+}
+
+TDmDados::~TDmDados()
+{
+    m_sql.close();
+    if (DmDados == this)
+        DmDados = nullptr;
+}
+
+Table *TDmDados::table(const QString &name) const
+{
+    const auto it = m_tables.find(name);
+    return it == m_tables.end() ? nullptr : it->second.get();
+}
+
+Folders TDmDados::folders(const QString &edition) const
+{
+    return Folders(m_programFolder, m_documentsFolder, edition);
+}
+
+void TDmDados::step(const QString &text)
+{
+    if (onStep)
+        onStep(text);
+}
+
+void TDmDados::CarregarTabela(Table *table, const QString &fileName)
+{
+    const Folders f = folders();
+    const QString catalogueFile = Folders::file(f.catalogue(), fileName);
+    if (isUserFile(fileName)) {
+        const QString userFile = Folders::file(f.user(), fileName);
+        if (!QFileInfo(userFile).isFile()) {
+            if (!QFileInfo(catalogueFile).isFile())
+                throw Error(QStringLiteral("ARQUIVO DA PASTA DO USUÁRIO NÃO LOCALIZADO: ") + Folders::native(catalogueFile));
+            QDir().mkpath(f.user());
+            QFile::copy(catalogueFile, userFile);
+        }
+        if (!QFileInfo(userFile).isFile())
+            throw Error(QStringLiteral("ARQUIVO DA PASTA DO USUÁRIO NÃO LOCALIZADO: ") + Folders::native(userFile));
+        try {
+            TableFile::load(*table, userFile);
+        } catch (const Error &e) {
+            throw Error(QStringLiteral("ARQUIVO DA PASTA DO USUÁRIO CORROMPIDO: ") + Folders::native(userFile) + u'\r'
+                        + e.message());
+        }
+        return;
+    }
+    if (!QFileInfo(catalogueFile).isFile())
+        throw Error(QStringLiteral("ARQUIVO DA PASTA DADOS NÃO LOCALIZADO: ") + Folders::native(catalogueFile));
+    try {
+        TableFile::load(*table, catalogueFile);
+    } catch (const Error &e) {
+        throw Error(QStringLiteral("ARQUIVO DA PASTA DADOS CORROMPIDO: ") + Folders::native(catalogueFile) + u'\r'
+                    + e.message());
+    }
+}
+
+void TDmDados::CarregarDados(const QString &edition)
+{
+    m_edition = edition;
+    m_accountsLoaded = false;
+    m_sql.open();
+
+    bool first = true;
+    for (const LoadStep &s : LoadSteps) {
+        step(QString::fromUtf8(s.text));
+        Table *t = table(QLatin1String(s.table));
+        CarregarTabela(t, QLatin1String(s.file));
+        if (*s.index && !t->setActiveIndex(QLatin1String(s.index)))
+            throw Error(QStringLiteral("%1: índice %2 não encontrado").arg(t->name(), QLatin1String(s.index)));
+        if (first) {
+            // The default store is needed by every later step and calculated field.
+            const int f = TbMain->field(QStringLiteral("IDEMPFAT"));
+            const int row = TbMain->currentRowId();
+            m_vLojaPadrao = row < 0 || TbMain->isNull(row, f)
+                                ? QString()
+                                : QStringLiteral("%1").arg(TbMain->integer(row, f), 2, 10, QLatin1Char('0'));
+            vorpex::vLojaPadrao = m_vLojaPadrao;
+            first = false;
+        }
+    }
+
+    m_sql.clearTables();
+    for (const auto &[name, text] : SqlTables) {
+        step(QString::fromUtf8(text));
+        m_sql.registerTable(table(QLatin1String(name)));
+    }
+
+    step(QStringLiteral("Carregando: Similaridades Otimizadas"));
+    CarregarTabela(TbSimilaridades2, QStringLiteral("SIMILARIDADES.FDS"));
+    TbSimilaridades2->setActiveIndex(QStringLiteral("CODORIGINAL"));
+    step(QStringLiteral("Carregando: Similaridades"));
+    CarregarTabela(TbSimilaridades, QStringLiteral("CESIMIL.FDS"));
+    TbSimilaridades->setActiveIndex(QStringLiteral("CODIGO"));
+
+    step(QStringLiteral("Carregando: Lançamentos"));
+    TbFiltro->setRowIds(m_sql.selectRowIds(QStringLiteral("SELECT rowid FROM TbProdutos ORDER BY ESPECIF")));
+
+    step(QStringLiteral("Realizando Backup de Tabelas do Usuário"));
+    Backup(edition);
+    step(QString());
+}
+
+void TDmDados::Backup(const QString &edition)
+{
+    try {
+        UserBackup::run(folders(edition));
+    } catch (const Error &e) {
+        if (onMessage)
+            onMessage(QStringLiteral("Erro no backup: ") + e.message());
+    } catch (const std::exception &e) {
+        if (onMessage)
+            onMessage(QStringLiteral("Erro no backup: ") + QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void TDmDados::saveUserTable(Table *table)
+{
+    const TableSchema *schema = findSchema(table->name());
+    if (!schema || schema->fileName.isEmpty())
+        throw Error(QStringLiteral("%1 não é uma tabela gravada").arg(table->name()));
+    const Folders f = folders();
+    QDir().mkpath(f.user());
+    TableFile::save(*table, Folders::file(f.user(), schema->fileName));
+}
+
+void TDmDados::loadAccounts()
+{
+    if (m_accountsLoaded)
+        return;
+    const Folders f = folders();
+    const QString name = QStringLiteral("CONTAS.FDS");
+    if (QFileInfo(Folders::file(f.user(), name)).isFile() || QFileInfo(Folders::file(f.catalogue(), name)).isFile())
+        CarregarTabela(TbContas, name);
+    else
+        TbContas->clear();
+    m_accountsLoaded = true;
+}
+
+std::optional<AccountRecord> TDmDados::principalAccount()
+{
+    loadAccounts();
+    return Accounts::principal(*TbContas, m_edition);
+}
+
+void TDmDados::AtualizarMain()
+{
+    const std::optional<AccountRecord> account = principalAccount();
+    if (!account)
+        return; // no identity issued for this installation
+    const QString key = ChaveCriptografica(m_edition);
+    Table &main = *TbMain;
+    if (main.currentRowId() < 0 && !main.first()) {
+        main.append();
+        main.post();
+    }
+    const auto stored = [&](const char *field, const QString &value) {
+        // Compare with what the field would hold: its size cuts longer values.
+        const int size = main.fieldSize(main.field(QLatin1String(field)));
+        return size > 0 ? value.left(size) : value;
+    };
+    const QString codigo = stored("CODIGO", account->codigo);
+    const QString cnpj = stored("CNPJ", account->cnpjCpf);
+    const QString razao = stored("RAZAO", CriptoTexto(account->razao, key));
+    const QString tipo = stored("TIPOUSU", CriptoTexto(account->tipo, key));
+    const QString status = stored("STATUS", CriptoTexto(account->status, key));
+    const QString fone = CriptoTexto(account->telefone, key).left(14);
+    const QString email = CriptoTexto(account->email, key).left(60);
+    const QString razao20 = razao.left(20);
+
+    if (main.text(QStringLiteral("CODIGO")) == codigo && main.text(QStringLiteral("CNPJ")) == cnpj
+        && main.text(QStringLiteral("RAZAO")) == razao && main.text(QStringLiteral("TIPOUSU")) == tipo
+        && main.text(QStringLiteral("STATUS")) == status
+        && main.text(QStringLiteral("NOMETRANSM")).left(20) == razao20
+        && main.text(QStringLiteral("FONETRANSM")).left(14) == fone)
+        return;
+
+    main.edit();
+    main.setField(QStringLiteral("CODIGO"), codigo);
+    main.setField(QStringLiteral("CNPJ"), cnpj);
+    main.setField(QStringLiteral("RAZAO"), razao);
+    main.setField(QStringLiteral("TIPOUSU"), tipo);
+    main.setField(QStringLiteral("STATUS"), status);
+    if (CriptoTexto(main.text(QStringLiteral("NOMEUSU")), key).isEmpty())
+        main.setField(QStringLiteral("NOMEUSU"), razao);
+    main.setField(QStringLiteral("NOMETRANSM"), razao20);
+    main.setField(QStringLiteral("FONETRANSM"), fone);
+    if (main.text(QStringLiteral("EMAILTRANS")).isEmpty())
+        main.setField(QStringLiteral("EMAILTRANS"), email);
+    main.post();
+    saveUserTable(&main);
+}
+
+} // namespace vorpex

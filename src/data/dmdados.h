@@ -1,0 +1,122 @@
+#pragma once
+
+#include "data/accounts.h"
+#include "data/folders.h"
+#include "data/sqlengine.h"
+#include "data/updatecontrol.h"
+
+#include <QObject>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace vorpex {
+
+class Table;
+
+// The data module: owns every table for the whole run, loads them from their files,
+// registers them with the local SQL engine, backs up the user files and refreshes the
+// account identity in the settings record.
+class TDmDados : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TDmDados(QObject *parent = nullptr);
+    ~TDmDados() override;
+
+    // Catalogue, settings and update-control tables.
+    Table *TbProdutos = nullptr;
+    Table *TbFiltro = nullptr;
+    Table *TbParPr = nullptr;
+    Table *TbGrupos = nullptr;
+    Table *TbSegment = nullptr;
+    Table *TbMontadora = nullptr;
+    Table *TbNumFab = nullptr;
+    Table *TbSimilaridades = nullptr;
+    Table *TbSimilaridades2 = nullptr;
+    Table *TbSugestoes = nullptr;
+    Table *TbLojas = nullptr;
+    Table *TbVendedores = nullptr;
+    Table *TbUsuarios = nullptr;
+    Table *TbLocal = nullptr;
+    Table *TbFrases = nullptr;
+    Table *TbMens = nullptr;
+    Table *TbPrazos = nullptr;
+    Table *TbPolPrazos = nullptr;
+    Table *TbPolitcom = nullptr;
+    Table *TbCDVF = nullptr;
+    Table *TbTpEntrega = nullptr;
+    Table *TbFormas = nullptr;
+    Table *TbTransp = nullptr;
+    Table *TbMain = nullptr;
+    // Orders, quotations, customers and the other user tables.
+    Table *TbItensPE = nullptr;
+    Table *TbItensPao = nullptr;
+    Table *TbPedVCG = nullptr;
+    Table *TbPedPDG = nullptr;
+    Table *TbItensVCG = nullptr;
+    Table *TbItensPDG = nullptr;
+    Table *TbItensOrc = nullptr;
+    Table *TbOrcGeral = nullptr;
+    Table *TbSimulacao = nullptr;
+    Table *TbCliente = nullptr;
+    Table *TbLembretes = nullptr;
+    Table *TbEtiquetas = nullptr;
+    Table *TbContas = nullptr;
+
+    Table *table(const QString &name) const;
+
+    // The program folder holds the catalogue; the documents folder the user's own data.
+    void setProgramFolder(const QString &folder) { m_programFolder = folder; }
+    void setDocumentsFolder(const QString &folder) { m_documentsFolder = folder; }
+    Folders folders(const QString &edition) const;
+    Folders folders() const { return folders(m_edition); }
+    QString edition() const { return m_edition; }
+
+    SqlEngine &sql() { return m_sql; }
+
+    // Loads one table; raises Error with the user's message on a missing or damaged file.
+    void CarregarTabela(Table *table, const QString &fileName);
+    // Loads every table, sets up the local SQL engine and the browse list, makes the backup.
+    void CarregarDados(const QString &edition);
+    // Rotates the backups and copies the user files; a failure is reported, never raised.
+    void Backup(const QString &edition);
+    // Copies the account identity into the settings record when it differs.
+    void AtualizarMain();
+    // Writes a user table whole to its file in the user data folder.
+    void saveUserTable(Table *table);
+
+    UpdateControl updateControl() const { return UpdateControl(m_programFolder, m_edition); }
+    std::optional<AccountRecord> principalAccount();
+
+    QString vLojaPadrao() const { return m_vLojaPadrao; }
+
+    // Loading progress: called once per gauge step with the step's text; a null text
+    // advances the gauge and keeps the text.
+    std::function<void(const QString &)> onStep;
+    // Shows a message to the user (the backup's error).
+    std::function<void(const QString &)> onMessage;
+
+    // The last product code the similar-items filter accepted.
+    QString CodigoSimilaridadesAnterior;
+
+private:
+    void step(const QString &text);
+    void loadAccounts();
+
+    std::map<QString, std::unique_ptr<Table>> m_tables;
+    SqlEngine m_sql;
+    QString m_programFolder;
+    QString m_documentsFolder;
+    QString m_edition;
+    QString m_vLojaPadrao;
+    bool m_accountsLoaded = false;
+};
+
+// The single data module of the running program (set up by the shell).
+extern TDmDados *DmDados;
+
+} // namespace vorpex
