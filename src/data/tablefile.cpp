@@ -297,8 +297,10 @@ void TableFile::load(Table &table, const QString &path)
     table.takeRowsFrom(fresh);
 }
 
-void TableFile::save(const Table &table, const QString &path)
+void TableFile::save(const Table &table, const QString &path, const std::vector<quint32> *rowOrder)
 {
+    if (rowOrder && rowOrder->size() != std::size_t(table.physicalRowCount()))
+        throw Error(QStringLiteral("Erro ao gravar %1: ordem de registros incompleta").arg(path));
     const QFileInfo target(path);
     const QString folder = target.absolutePath();
     const QString temp = Folders::file(folder, QStringLiteral(".%1.%2-%3.tmp")
@@ -365,7 +367,8 @@ void TableFile::save(const Table &table, const QString &path)
             exec(db.get(), QStringLiteral("CREATE TABLE records(%1)").arg(columns.join(u',')));
             Stmt insert = prepare(db.get(), QStringLiteral("INSERT INTO records VALUES(%1)").arg(marks.join(u',')));
             QByteArray scratch;
-            for (int row = 0; row < table.physicalRowCount(); ++row) {
+            for (int i = 0; i < table.physicalRowCount(); ++i) {
+                const int row = rowOrder ? int((*rowOrder)[std::size_t(i)]) : i;
                 for (int f = 0; f < table.storedFieldCount(); ++f) {
                     const Column &c = table.column(f);
                     const int p = f + 1;

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace vorpex {
 
 class Table;
@@ -18,7 +20,8 @@ void load(Table &table, const QString &path);
 
 // Writes every row to a new file beside the old one and renames it over the old one only
 // when complete. Throws Error; on failure the old file is left as it was.
-void save(const Table &table, const QString &path);
+// rowOrder, when given, lists the row ids in the order they are written.
+void save(const Table &table, const QString &path, const std::vector<quint32> *rowOrder = nullptr);
 
 } // namespace TableFile
 } // namespace vorpex

@@ -98,7 +98,7 @@ bool ValidarEMail(const QString &text)
             return false;
         const QStringView domain = QStringView(address).mid(at + 1);
         // At least two characters between the "@" and the first dot.
-        if (domain.indexOf(QLatin1Char('.')) < 1)
+        if (domain.indexOf(QLatin1Char('.')) < 2)
             return false;
     }
     return true;
