@@ -22,7 +22,7 @@ constexpr QSize ButtonSize(80, 26);
 QRect buttonAt(const QSize &window, int fromRight)
 {
     const int x = window.width() - 14 - (fromRight + 1) * ButtonSize.width() - fromRight * 8;
-    return QRect(QPoint(x, window.height() - 16 - ButtonSize.height()), ButtonSize);
+    return QRect(QPoint(x, window.height() - 12 - ButtonSize.height()), ButtonSize);
 }
 
 } // namespace
@@ -33,7 +33,7 @@ void centreOnScreen(QWidget *window)
     QScreen *screen = active ? active->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    QRect frame(QPoint(), window->size());
+    QRect frame(QPoint(), window->frameGeometry().size()); // move() places the frame
     frame.moveCenter(screen->geometry().center());
     window->move(frame.topLeft());
 }
@@ -100,7 +100,8 @@ QPushButton *TfMensagem::addButton(const QString &caption, const QString &object
 TfOk::TfOk(const QString &message, QWidget *parent)
     : TfMensagem(message, TallSize, OkArea, QColor(Qt::black), DialogKind::Information, parent)
 {
-    QPushButton *ok = addButton(QStringLiteral("OK"), QStringLiteral("btnOk"), buttonAt(TallSize, 0));
+    QPushButton *ok =
+        addButton(QStringLiteral("OK"), QStringLiteral("btnOk"), buttonAt(TallSize, 0));
     ok->setDefault(true); // Enter; Esc closes through reject()
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }
@@ -109,7 +110,8 @@ TfCancel::TfCancel(const QString &message, QWidget *parent)
     : TfMensagem(message, ShortSize, CancelArea, EditionTheme::current().messageText(),
                  DialogKind::Error, parent)
 {
-    QPushButton *ok = addButton(QStringLiteral("OK"), QStringLiteral("btnOk"), buttonAt(ShortSize, 0));
+    QPushButton *ok =
+        addButton(QStringLiteral("OK"), QStringLiteral("btnOk"), buttonAt(ShortSize, 0));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }
@@ -131,9 +133,7 @@ void TfConfirma::setCaptions(const QString &yes, const QString &no)
     m_no->setText(no);
 }
 
-void TfConfirma::reject()
-{
-}
+void TfConfirma::reject() {}
 
 void TfConfirma::answerWith(bool yes)
 {

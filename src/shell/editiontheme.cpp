@@ -12,7 +12,7 @@ namespace vorpex {
 
 namespace {
 
-constexpr int BandWidth = 92;  // left band holding the emblem
+constexpr int BandWidth = 92;   // left band holding the emblem
 constexpr int TitleHeight = 26; // top band holding the title
 
 QString glyph(DialogKind kind)
@@ -33,8 +33,7 @@ QString glyph(DialogKind kind)
 EditionTheme::EditionTheme(const QString &edition)
     : m_edition(edition)
     , m_zl(edition == SisZL)
-{
-}
+{}
 
 EditionTheme EditionTheme::current()
 {

@@ -28,11 +28,11 @@ public:
     QPixmap dialogPicture(const QSize &size, DialogKind kind = DialogKind::Information) const;
     static QRect dialogPanel(const QSize &size);
 
-    QColor messageText() const;        // text of the error and confirmation dialogs
-    QColor gridTitle() const;          // title row of the grids
-    QColor gridTitleText() const;      // column titles on that row
-    QColor panel() const;              // search bar, price panel, panel labels, splitters
-    QColor buttonBar() const;          // function-key button bar
+    QColor messageText() const;         // text of the error and confirmation dialogs
+    QColor gridTitle() const;           // title row of the grids
+    QColor gridTitleText() const;       // column titles on that row
+    QColor panel() const;               // search bar, price panel, panel labels, splitters
+    QColor buttonBar() const;           // function-key button bar
     QString splitterColourWord() const; // "azul" / "marrom", used in the splitter hints
 
 private:

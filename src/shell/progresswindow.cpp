@@ -42,8 +42,6 @@ TfrmAtualizando::TfrmAtualizando(const QString &sistema, QWidget *parent)
     m_progress->setGeometry(14, 70, width() - 28, 22);
     m_progress->setRange(0, 100);
     m_progress->setValue(0);
-
-    centreOnScreen(this);
 }
 
 TfrmAtualizando::~TfrmAtualizando()
@@ -81,6 +79,7 @@ void TfrmAtualizando::showEvent(QShowEvent *event)
 {
     const QString title = editionTitle(m_sistema);
     setWindowTitle(title.isEmpty() ? QGuiApplication::applicationDisplayName() : title);
+    centreOnScreen(this); // here the frame is known, so the whole window gets centred
     QWidget::showEvent(event);
 }
 

@@ -66,7 +66,9 @@ public:
     explicit ModalDriver(std::function<void(QDialog *)> act)
     {
         QTimer::singleShot(0, &m_context, [act] {
-            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            // Shortcuts and focus only work once the window is active, as for a user.
+            if (dialog && QTest::qWaitForWindowActive(dialog))
                 act(dialog);
         });
         m_watchdog.setSingleShot(true);
@@ -150,10 +152,16 @@ void TestDialogs::init()
     Sistema = SisVR;
 }
 
+// Checks nothing is left behind, then clears it so one failure does not spill into the next.
 void TestDialogs::cleanup()
 {
-    QCOMPARE(QApplication::topLevelWidgets().size(), 0);
-    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    const QWidgetList leftWindows = QApplication::topLevelWidgets();
+    qDeleteAll(leftWindows);
+    int leftCursors = 0;
+    for (; QApplication::overrideCursor(); ++leftCursors)
+        QApplication::restoreOverrideCursor();
+    QCOMPARE(leftWindows.size(), 0);
+    QCOMPARE(leftCursors, 0);
 }
 
 void TestDialogs::okDialogsCloseWithEnterOrEsc_data()
@@ -202,16 +210,15 @@ void TestDialogs::confirmationClosesOnlyThroughItsButtons_data()
     QTest::addColumn<QKeySequence>("answerKey");
     QTest::addColumn<bool>("answer");
 
-    const QList<QKeySequence> always = {QKeySequence(Qt::Key_Return),
-                                        QKeySequence(Qt::Key_Enter),
+    const QList<QKeySequence> always = {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter),
                                         QKeySequence(Qt::Key_Escape)};
     QTest::newRow("Alt+S answers yes")
         << QString() << QString() << always << QKeySequence(Qt::ALT | Qt::Key_S) << true;
     QTest::newRow("Alt+N answers no")
         << QString() << QString() << always << QKeySequence(Qt::ALT | Qt::Key_N) << false;
     const QList<QKeySequence> withDefaults =
-        always + QList<QKeySequence>{QKeySequence(Qt::ALT | Qt::Key_S),
-                                     QKeySequence(Qt::ALT | Qt::Key_N)};
+        always +
+        QList<QKeySequence>{QKeySequence(Qt::ALT | Qt::Key_S), QKeySequence(Qt::ALT | Qt::Key_N)};
     QTest::newRow("custom captions, yes")
         << QStringLiteral("&Continuar") << QStringLiteral("&Parar") << withDefaults
         << QKeySequence(Qt::ALT | Qt::Key_C) << true;
@@ -236,18 +243,17 @@ void TestDialogs::confirmationClosesOnlyThroughItsButtons()
         seenClass = QString::fromLatin1(dialog->metaObject()->className());
         shownYes = dialog->findChild<QPushButton *>(QStringLiteral("btnSim"))->text();
         shownNo = dialog->findChild<QPushButton *>(QStringLiteral("btnNao"))->text();
-        qDebug() << "focus" << dialog->focusWidget() << QApplication::activeWindow();
-        for (const QKeySequence &keys : ignored) {
+        // A button shortcut clicks after a short animation, so give ignored keys time too.
+        for (const QKeySequence &keys : ignored)
             QTest::keySequence(keyTarget(dialog), keys);
-            if (!dialog->isVisible())
-                closedBy << keys.toString();
-        }
+        QTest::qWait(300);
+        if (!dialog->isVisible())
+            closedBy << QStringLiteral("ignored keys");
         dialog->close();
         if (!dialog->isVisible())
             closedBy << QStringLiteral("window close");
         QTest::keySequence(keyTarget(dialog), answerKey);
-        closedByAnswer = !dialog->isVisible();
-        qDebug() << closedBy << closedByAnswer;
+        closedByAnswer = QTest::qWaitFor([dialog] { return !dialog->isVisible(); }, 2000);
     });
     if (yesCaption.isEmpty())
         ShowConfirma(QStringLiteral("Deseja transmitir o pedido?"));
@@ -277,10 +283,8 @@ void TestDialogs::dialogLook_data()
         << Kind::Ok << SisVR << QSize(416, 186) << QSize(299, 107) << QColor();
     QTest::newRow("information ZL")
         << Kind::Ok << SisZL << QSize(416, 186) << QSize(299, 107) << QColor();
-    QTest::newRow("error VR") << Kind::Cancel << SisVR << QSize(416, 166) << QSize(301, 85)
-                              << blue;
-    QTest::newRow("error ZL") << Kind::Cancel << SisZL << QSize(416, 166) << QSize(301, 85)
-                              << grey;
+    QTest::newRow("error VR") << Kind::Cancel << SisVR << QSize(416, 166) << QSize(301, 85) << blue;
+    QTest::newRow("error ZL") << Kind::Cancel << SisZL << QSize(416, 166) << QSize(301, 85) << grey;
     QTest::newRow("confirmation VR")
         << Kind::Confirma << SisVR << QSize(416, 166) << QSize(297, 85) << blue;
     QTest::newRow("confirmation ZL")
@@ -406,8 +410,7 @@ void TestDialogs::progressWindowCaption()
     QVERIFY(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QCOMPARE(window->windowType(), Qt::Dialog);
     const QPoint offCentre =
-        window->geometry().center() - QGuiApplication::primaryScreen()->geometry().center();
-    qDebug() << window->geometry() << window->frameGeometry() << QGuiApplication::primaryScreen()->geometry();
+        window->frameGeometry().center() - QGuiApplication::primaryScreen()->geometry().center();
     QVERIFY(offCentre.manhattanLength() <= 1);
 
     window->close();
