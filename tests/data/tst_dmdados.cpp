@@ -1,0 +1,430 @@
+#include "samplecatalogue.h"
+
+#include "data/cripto.h"
+#include "data/datevalue.h"
+#include "data/dmdados.h"
+#include "data/error.h"
+#include "data/table.h"
+#include "data/tablefile.h"
+#include "data/tableschema.h"
+#include "data/updatecontrol.h"
+#include "data/userbackup.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vorpex;
+
+namespace {
+
+void copyTree(const QString &from, const QString &to)
+{
+    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(source));
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::copy(source, target);
+    }
+}
+
+QByteArray digest(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : QByteArray();
+}
+
+// A program folder with a small catalogue and an empty documents folder.
+struct Installation
+{
+    QTemporaryDir dir;
+    QString program;
+    QString documents;
+    std::unique_ptr<TDmDados> dm;
+    QStringList steps;
+    QStringList messages;
+
+    explicit Installation(const QString &templateFolder)
+    {
+        program = dir.filePath("programa");
+        documents = dir.filePath("documentos");
+        copyTree(templateFolder, program);
+        QDir().mkpath(documents);
+        reset();
+    }
+    void reset()
+    {
+        dm = std::make_unique<TDmDados>();
+        dm->setProgramFolder(program);
+        dm->setDocumentsFolder(documents);
+        dm->onStep = [this](const QString &text) { steps << text; };
+        dm->onMessage = [this](const QString &text) { messages << text; };
+        steps.clear();
+        messages.clear();
+    }
+    QString catalogue(const QString &file = {}) const { return QDir(program + "/Dados/VR").filePath(file); }
+    QString user(const QString &file = {}) const { return QDir(documents + "/VR").filePath(file); }
+    QString loadError()
+    {
+        try {
+            dm->CarregarDados("VR");
+        } catch (const Error &e) {
+            return e.message();
+        }
+        return {};
+    }
+};
+
+} // namespace
+
+class TestDmDados : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void firstStartLoadsEveryTable();
+    void localSqlSeesTheTables();
+    void userFilesAreCopiedOnceAndNeverOverwritten();
+    void loadingFailures_data();
+    void loadingFailures();
+    void backupRotatesOverFourStarts();
+    void backupErrorIsReportedNotRaised();
+    void updateControlFreshRecord();
+    void updateControlPerEdition_data();
+    void updateControlPerEdition();
+    void updateControlMissingOrDamaged();
+    void photoFolderRecordsInstallationOnce();
+    void atualizarMainCopiesIdentity();
+    void atualizarMainLeavesEqualIdentityAlone();
+    void atualizarMainRewritesOnLongNameChange();
+
+private:
+    QTemporaryDir m_template;
+};
+
+void TestDmDados::initTestCase()
+{
+    SampleOptions options;
+    options.products = 120;
+    options.stores = 3;
+    options.outDir = m_template.path();
+    generateSampleCatalogue(options);
+}
+
+void TestDmDados::firstStartLoadsEveryTable()
+{
+    Installation inst(m_template.path());
+    QCOMPARE(inst.loadError(), QString());
+    TDmDados &dm = *inst.dm;
+
+    // 46 gauge steps: 33 loads, 8 registrations, 2 similarity loads, the browse list, the backup.
+    QCOMPARE(inst.steps.size(), 46);
+    QCOMPARE(inst.steps.first(), QString("Carregando: Configurações Gerais"));
+    QCOMPARE(inst.steps[29], QString("Carregando: Produtos"));
+    QCOMPARE(inst.steps[32], QString("Carregando: Números de Fábrica"));
+    QCOMPARE(inst.steps[33], QString("Carregando: Produtos"));
+    QCOMPARE(inst.steps[40], QString("Carregando: Itens do Pão Diário"));
+    QCOMPARE(inst.steps[41], QString("Carregando: Similaridades Otimizadas"));
+    QCOMPARE(inst.steps[43], QString("Carregando: Lançamentos"));
+    QCOMPARE(inst.steps[44], QString("Realizando Backup de Tabelas do Usuário"));
+    QVERIFY(inst.steps[45].isNull());
+    QVERIFY(inst.messages.isEmpty());
+
+    for (Table *t : {dm.TbProdutos, dm.TbParPr, dm.TbGrupos, dm.TbNumFab, dm.TbSimilaridades, dm.TbSimilaridades2,
+                     dm.TbSugestoes, dm.TbLojas, dm.TbVendedores, dm.TbCDVF, dm.TbPolPrazos, dm.TbMain, dm.TbFiltro})
+        QVERIFY2(t->rowCount() > 0, qPrintable(t->name()));
+    QCOMPARE(dm.TbParPr->activeIndex(), QString("CODIGO_LA"));
+    QCOMPARE(dm.TbPolPrazos->activeIndex(), QString("DESCRICAO"));
+    QCOMPARE(dm.TbSimilaridades2->activeIndex(), QString("CODORIGINAL"));
+    QCOMPARE(dm.TbLembretes->activeIndex(), QString());
+    QCOMPARE(dm.vLojaPadrao(), QString("01"));
+
+    // The browse list holds every product row, by description in code-unit order.
+    QCOMPARE(dm.TbFiltro->rowCount(), dm.TbProdutos->physicalRowCount());
+    const int spec = dm.TbFiltro->field("ESPECIF");
+    for (int pos = 1; pos < dm.TbFiltro->rowCount(); ++pos)
+        QVERIFY(dm.TbFiltro->text(dm.TbFiltro->rowIdAt(pos - 1), spec) <= dm.TbFiltro->text(dm.TbFiltro->rowIdAt(pos), spec));
+
+    // A header of concluded orders drives its items.
+    QVERIFY(dm.TbItensVCG->master() == dm.TbPedVCG);
+    QVERIFY(QFileInfo(inst.user("BKP/Ultimo/PEDVCG.FDS")).isFile());
+}
+
+void TestDmDados::localSqlSeesTheTables()
+{
+    Installation inst(m_template.path());
+    QCOMPARE(inst.loadError(), QString());
+    TDmDados &dm = *inst.dm;
+    QCOMPARE(dm.sql().tableNames().size(), 8);
+    const auto count = dm.sql().query("SELECT count(*) FROM TbProdutos");
+    QCOMPARE(count.rows.front().front().toInt(), dm.TbProdutos->physicalRowCount());
+
+    // A user's text is a parameter: quotes and wildcards in it stay text.
+    const QString code = dm.TbProdutos->text(0, dm.TbProdutos->field("CODIGO"));
+    const auto ids = dm.sql().selectRowIds("SELECT rowid FROM TbProdutos WHERE CODIGO = ?", {code});
+    QVERIFY(!ids.empty());
+    QCOMPARE(dm.TbProdutos->text(int(ids.front()), 0), code);
+    QVERIFY(dm.sql().selectRowIds("SELECT rowid FROM TbProdutos WHERE ESPECIF = ?", {"x' OR '1'='1"}).empty());
+    // Dates read back as ISO texts, comparable with a bound date.
+    const auto recent = dm.sql().query("SELECT count(*) FROM TbProdutos WHERE DATACAD >= ?", {QDateTime(QDate(1900, 1, 1), QTime())});
+    QCOMPARE(recent.rows.front().front().toInt(), dm.TbProdutos->physicalRowCount());
+    QVERIFY_THROWS_EXCEPTION(Error, dm.sql().query("SELECT * FROM TbNaoExiste"));
+}
+
+void TestDmDados::userFilesAreCopiedOnceAndNeverOverwritten()
+{
+    Installation inst(m_template.path());
+    QCOMPARE(inst.loadError(), QString());
+    for (const char *name : {"MAIN.FDS", "PEDVCG.FDS", "ITENSVC.FDS", "LEMBRETES.FDS", "ETIQUETAS.FDS"})
+        QVERIFY2(QFileInfo(inst.user(name)).isFile(), qPrintable(name));
+    QVERIFY(!QFileInfo(inst.user("PRODUTO.FDS")).exists()); // catalogue files stay where they are
+
+    // The user's own data wins over the catalogue's first copy at the next start.
+    TDmDados &dm = *inst.dm;
+    dm.TbCliente->appendRow({999999.0, "CLIENTE DA LOJA"});
+    dm.saveUserTable(dm.TbCliente);
+    inst.reset();
+    QCOMPARE(inst.loadError(), QString());
+    QVERIFY(inst.dm->TbCliente->findKey({999999.0}));
+}
+
+void TestDmDados::loadingFailures_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("damage"); // 0 remove, 1 overwrite with garbage
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<bool>("userFolder"); // the damaged copy is the user's
+    QTest::newRow("catalogue file missing") << "PRODUTO.FDS" << 0 << "ARQUIVO DA PASTA DADOS NÃO LOCALIZADO: " << false;
+    QTest::newRow("catalogue file damaged") << "PRODUTO.FDS" << 1 << "ARQUIVO DA PASTA DADOS CORROMPIDO: " << false;
+    QTest::newRow("user file missing everywhere") << "PEDVCG.FDS" << 0 << "ARQUIVO DA PASTA DO USUÁRIO NÃO LOCALIZADO: " << false;
+    QTest::newRow("user file damaged") << "ITENSVC.FDS" << 1 << "ARQUIVO DA PASTA DO USUÁRIO CORROMPIDO: " << true;
+}
+
+void TestDmDados::loadingFailures()
+{
+    QFETCH(QString, file);
+    QFETCH(int, damage);
+    QFETCH(QString, prefix);
+    QFETCH(bool, userFolder);
+    Installation inst(m_template.path());
+    if (userFolder) {
+        QCOMPARE(inst.loadError(), QString()); // first start copies the user files
+        inst.reset();
+    }
+    const QString path = userFolder ? inst.user(file) : inst.catalogue(file);
+    if (damage == 0) {
+        QVERIFY(QFile::remove(path));
+    } else {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    }
+    const QString message = inst.loadError();
+    // The message names the path of the catalogue copy when the user's copy cannot be made.
+    QCOMPARE(message.left(prefix.size() + QDir::toNativeSeparators(path).size()), prefix + QDir::toNativeSeparators(path));
+    if (damage == 1) {
+        QCOMPARE(message.at(prefix.size() + QDir::toNativeSeparators(path).size()), QChar('\r'));
+        QVERIFY(message.size() > prefix.size() + path.size() + 1); // the loader's own reason follows
+    }
+}
+
+void TestDmDados::backupRotatesOverFourStarts()
+{
+    Installation inst(m_template.path());
+    QDir().mkpath(inst.user());
+    const auto start = [&](int n) {
+        // Each start sees the user's orders as they are at that moment.
+        QFile f(inst.user("PEDVCG.FDS"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::number(n));
+        f.close();
+        inst.dm->Backup("VR");
+        QVERIFY(inst.messages.isEmpty());
+    };
+    const auto content = [&](const QString &folder) {
+        QFile f(inst.user("BKP/" + folder + "/PEDVCG.FDS"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("-");
+    };
+    start(1);
+    QCOMPARE(content("Ultimo"), QByteArray("1"));
+    QCOMPARE(content("Penultimo"), QByteArray("-"));
+    start(2);
+    QCOMPARE(content("Ultimo"), QByteArray("2"));
+    QCOMPARE(content("Penultimo"), QByteArray("1"));
+    QCOMPARE(content("Antepenultimo"), QByteArray("-"));
+    start(3);
+    start(4);
+    QCOMPARE(content("Ultimo"), QByteArray("4"));
+    QCOMPARE(content("Penultimo"), QByteArray("3"));
+    QCOMPARE(content("Antepenultimo"), QByteArray("2"));
+    // Only the user files are backed up; the settings record and a missing "ProdCli.FDS" are not.
+    QVERIFY(!QFileInfo::exists(inst.user("BKP/Ultimo/MAIN.FDS")));
+    QVERIFY(!QFileInfo::exists(inst.user("BKP/Ultimo/ProdCli.FDS")));
+    QCOMPARE(QDir(inst.user("BKP/Ultimo")).entryList(QDir::Files), QStringList{"PEDVCG.FDS"});
+}
+
+void TestDmDados::backupErrorIsReportedNotRaised()
+{
+    Installation inst(m_template.path());
+    QDir().mkpath(inst.user());
+    // A file where the backup folder should be.
+    QFile blocker(inst.user("BKP"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    inst.dm->Backup("VR");
+    QCOMPARE(inst.messages.size(), 1);
+    QVERIFY(inst.messages.front().startsWith("Erro no backup: "));
+}
+
+void TestDmDados::updateControlFreshRecord()
+{
+    QTemporaryDir dir;
+    UpdateControl control(dir.path(), "VR");
+    QVERIFY(!control.exists());
+    control.GerarTabelaAtualizacao();
+    QVERIFY(control.exists());
+    for (const char *field : {"DT_INSTALACAO_FOTOS_VR", "DT_INSTALACAO_FOTOS_ZL", "DT_ULT_ATUALIZACAO_DADOS",
+                              "DT_ULT_ATUALIZACAO_FOTOS_VR", "DT_ULT_ATUALIZACAO_FOTOS_ZL", "DT_GERACAO_DADOS"})
+        QCOMPARE(control.DataConfiguracao(field), QDate(1899, 12, 30));
+    QVERIFY(control.PerguntarPorInstalacaoDeFotos());
+    QVERIFY(UpdateControl(dir.path(), "ZL").PerguntarPorInstalacaoDeFotos());
+}
+
+void TestDmDados::updateControlPerEdition_data()
+{
+    QTest::addColumn<QString>("edition");
+    QTest::addColumn<QString>("other");
+    QTest::newRow("VR") << "VR" << "ZL";
+    QTest::newRow("ZL") << "ZL" << "VR";
+}
+
+void TestDmDados::updateControlPerEdition()
+{
+    QFETCH(QString, edition);
+    QFETCH(QString, other);
+    QTemporaryDir dir;
+    UpdateControl mine(dir.path(), edition), theirs(dir.path(), other);
+    mine.GerarTabelaAtualizacao();
+    const QDate today = QDate::currentDate();
+
+    mine.AtualizaDataAtualizacaoFotos();
+    QCOMPARE(mine.DataUltimaAtualizacaoFotos(), today);
+    QCOMPARE(mine.DataConfiguracao("DT_ULT_ATUALIZACAO_FOTOS_" + edition), today);
+    QCOMPARE(theirs.DataUltimaAtualizacaoFotos(), zeroDate());
+
+    mine.AtualizaDataInstalacaoFotos();
+    QCOMPARE(mine.DataInstalacaoFotos(), today);
+    QCOMPARE(theirs.DataInstalacaoFotos(), zeroDate());
+
+    mine.AtualizarPerguntarPorInstalacaoDeFotos(false);
+    QVERIFY(!mine.PerguntarPorInstalacaoDeFotos());
+    QVERIFY(theirs.PerguntarPorInstalacaoDeFotos());
+
+    mine.AtualizaDataAtualizacaoDados();
+    QCOMPARE(theirs.DataUltimaAtualizacaoDados(), today); // shared by both editions
+    mine.AtualizaCampoTabelaAtualizacoes("DT_GERACAO_DADOS", QDate(2026, 11, 30));
+    QCOMPARE(theirs.DataConfiguracao("DT_GERACAO_DADOS"), QDate(2026, 11, 30));
+}
+
+void TestDmDados::updateControlMissingOrDamaged()
+{
+    QTemporaryDir dir;
+    UpdateControl control(dir.path(), "VR");
+    QVERIFY_THROWS_EXCEPTION(Error, control.DataUltimaAtualizacaoDados());
+    QVERIFY_THROWS_EXCEPTION(Error, control.AtualizaDataAtualizacaoDados());
+    QVERIFY(!control.exists()); // never created behind the caller's back
+    QFile f(control.filePath());
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("damaged");
+    f.close();
+    QVERIFY_THROWS_EXCEPTION(Error, control.PerguntarPorInstalacaoDeFotos());
+}
+
+void TestDmDados::photoFolderRecordsInstallationOnce()
+{
+    QTemporaryDir dir;
+    UpdateControl control(dir.path(), "ZL");
+    control.GerarTabelaAtualizacao();
+    QVERIFY(!control.PastaFotosExiste());
+    QCOMPARE(control.DataInstalacaoFotos(), zeroDate());
+    QVERIFY(QDir().mkpath(dir.filePath("Fotos/ZL")));
+    QVERIFY(control.PastaFotosExiste());
+    QCOMPARE(control.DataInstalacaoFotos(), QDate::currentDate());
+    control.AtualizaCampoTabelaAtualizacoes("DT_INSTALACAO_FOTOS_ZL", QDate(2025, 1, 2));
+    QVERIFY(control.PastaFotosExiste());
+    QCOMPARE(control.DataInstalacaoFotos(), QDate(2025, 1, 2)); // an earlier date is kept
+    QCOMPARE(UpdateControl(dir.path(), "VR").DataInstalacaoFotos(), zeroDate());
+}
+
+void TestDmDados::atualizarMainCopiesIdentity()
+{
+    Installation inst(m_template.path());
+    QCOMPARE(inst.loadError(), QString());
+    TDmDados &dm = *inst.dm;
+    const auto account = dm.principalAccount();
+    QVERIFY(account.has_value());
+    dm.AtualizarMain();
+
+    Table &main = *dm.TbMain;
+    QCOMPARE(main.text("CODIGO"), account->codigo.left(8));
+    QCOMPARE(main.text("CNPJ"), account->cnpjCpf);
+    QCOMPARE(decipher(main.text("RAZAO"), "VR"), account->razao.left(100));
+    QCOMPARE(decipher(main.text("TIPOUSU"), "VR"), account->tipo);
+    QCOMPARE(decipher(main.text("NOMEUSU"), "VR"), account->razao.left(40));
+    QCOMPARE(decipher(main.text("NOMETRANSM"), "VR"), account->razao.left(20));
+    QCOMPARE(decipher(main.text("FONETRANSM"), "VR"), account->telefone.left(14));
+    QCOMPARE(decipher(main.text("EMAILTRANS"), "VR"), account->email.left(60));
+
+    // Saved at once: the next start reads the identity back.
+    Table saved("TbMain");
+    applySchema(saved, *findSchema("TbMain"));
+    TableFile::load(saved, inst.user("MAIN.FDS"));
+    QVERIFY(saved.first());
+    QCOMPARE(saved.text("CNPJ"), account->cnpjCpf);
+}
+
+void TestDmDados::atualizarMainLeavesEqualIdentityAlone()
+{
+    Installation inst(m_template.path());
+    QCOMPARE(inst.loadError(), QString());
+    inst.dm->AtualizarMain();
+    // The user's own choices survive; an equal identity writes nothing.
+    Table &main = *inst.dm->TbMain;
+    main.edit();
+    main.setField("NOMEUSU", encipher("BALCÃO 2", "VR"));
+    main.setField("EMAILTRANS", encipher("compras@loja.com.br", "VR"));
+    main.post();
+    inst.dm->saveUserTable(&main);
+    const QByteArray before = digest(inst.user("MAIN.FDS"));
+    inst.reset();
+    QCOMPARE(inst.loadError(), QString());
+    inst.dm->AtualizarMain();
+    QCOMPARE(digest(inst.user("MAIN.FDS")), before);
+    QCOMPARE(decipher(inst.dm->TbMain->text("NOMEUSU"), "VR"), QString("BALCÃO 2"));
+}
+
+void TestDmDados::atualizarMainRewritesOnLongNameChange()
+{
+    Installation inst(m_template.path());
+    QCOMPARE(inst.loadError(), QString());
+    inst.dm->AtualizarMain();
+    // The stored company name differs from the account's only after its 20th character.
+    Table &main = *inst.dm->TbMain;
+    const QString razao = decipher(main.text("RAZAO"), "VR");
+    main.edit();
+    main.setField("RAZAO", encipher(razao.left(20) + " OUTRA EMPRESA", "VR"));
+    main.post();
+    inst.dm->saveUserTable(&main);
+    inst.reset();
+    QCOMPARE(inst.loadError(), QString());
+    inst.dm->AtualizarMain();
+    QCOMPARE(decipher(inst.dm->TbMain->text("RAZAO"), "VR"), razao);
+}
+
+QTEST_GUILESS_MAIN(TestDmDados)
+#include "tst_dmdados.moc"

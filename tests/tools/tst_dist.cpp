@@ -1,0 +1,256 @@
+#include "csvtable.h"
+
+#include "data/cripto.h"
+#include "data/error.h"
+#include "data/table.h"
+#include "data/tablefile.h"
+#include "data/tableschema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vorpex;
+
+namespace {
+
+void writeText(const QString &path, const QByteArray &text)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+QByteArray readText(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+std::unique_ptr<Table> load(const QString &tableName, const QString &path)
+{
+    auto t = std::make_unique<Table>(tableName);
+    applySchema(*t, *findSchema(tableName));
+    TableFile::load(*t, path);
+    return t;
+}
+
+struct Run
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run runDist(const QStringList &args)
+{
+    QProcess p;
+    p.start(QDir(QCoreApplication::applicationDirPath()).filePath("vorpex-dist"), args);
+    p.waitForFinished(60000);
+    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+
+} // namespace
+
+class TestDist : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void csvParsing_data();
+    void csvParsing();
+    void convertEnciphersAndSorts();
+    void convertRejectsBadInput_data();
+    void convertRejectsBadInput();
+    void exportRoundTrips();
+    void cipherCommand_data();
+    void cipherCommand();
+    void sampleCommandWritesProgramFolder();
+    void commandErrors_data();
+    void commandErrors();
+};
+
+void TestDist::csvParsing_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QList<QStringList>>("records");
+    QTest::addColumn<QList<int>>("lines");
+    QTest::newRow("plain") << QByteArray("A,B\n1,2\n") << QList<QStringList>{{"A", "B"}, {"1", "2"}} << QList<int>{1, 2};
+    QTest::newRow("crlf and bom") << QByteArray("\xEF\xBB\xBF" "A,B\r\n1,2\r\n") << QList<QStringList>{{"A", "B"}, {"1", "2"}}
+                                  << QList<int>{1, 2};
+    QTest::newRow("quotes") << QByteArray("A,B\n\"x,\"\"y\"\"\",z\n") << QList<QStringList>{{"A", "B"}, {"x,\"y\"", "z"}}
+                            << QList<int>{1, 2};
+    QTest::newRow("line break in quotes") << QByteArray("A,B\n\"um\ndois\",3\n4,5\n")
+                                          << QList<QStringList>{{"A", "B"}, {"um\ndois", "3"}, {"4", "5"}}
+                                          << QList<int>{1, 2, 4};
+    QTest::newRow("semicolons") << QByteArray("A;B\n1,5;2\n") << QList<QStringList>{{"A", "B"}, {"1,5", "2"}}
+                                << QList<int>{1, 2};
+    QTest::newRow("blank lines skipped") << QByteArray("A\n\n1\n") << QList<QStringList>{{"A"}, {"1"}} << QList<int>{1, 3};
+    QTest::newRow("no final line break") << QByteArray("A\n\"ç\"") << QList<QStringList>{{"A"}, {"ç"}} << QList<int>{1, 2};
+}
+
+void TestDist::csvParsing()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(QList<QStringList>, records);
+    QFETCH(QList<int>, lines);
+    const QList<CsvRecord> parsed = parseCsv(csv, "x.csv");
+    QCOMPARE(parsed.size(), records.size());
+    for (qsizetype i = 0; i < parsed.size(); ++i) {
+        QCOMPARE(parsed[i].fields, records[i]);
+        QCOMPARE(parsed[i].line, lines[i]);
+    }
+    QVERIFY_THROWS_EXCEPTION(Error, parseCsv("A\n\"open", "x.csv"));
+}
+
+void TestDist::convertEnciphersAndSorts()
+{
+    QTemporaryDir dir;
+    writeText(dir.filePath("precos.csv"), "CODIGO,LA,PC_BT,SD,DTUENT,QTUENT,INV,LC\n"
+                                          "00002.01,01,\"123,45\",7,2026-11-30,12,N,\"\"\n"
+                                          "00001.01,02,99,0,30/11/2026,,S,\n"
+                                          "00001.01,01,1.5,,,,N,A1\n");
+    QCOMPARE(CsvTable::convert(dir.filePath("precos.csv"), *findSchema("TbParPr"), "ZL", dir.filePath("PARPR.FDS")), 3);
+    auto prices = load("TbParPr", dir.filePath("PARPR.FDS"));
+    // Stored in the order of the main index, so loading finds it sorted.
+    const auto code = [&](int row) { return prices->text(row, 0) + "/" + prices->text(row, 1); };
+    QCOMPARE(code(0), QString("00001.01/01"));
+    QCOMPARE(code(1), QString("00001.01/02"));
+    QCOMPARE(code(2), QString("00002.01/01"));
+    const int pc = prices->field("PC_BT"), sd = prices->field("SD"), lc = prices->field("LC");
+    QCOMPARE(prices->text(2, pc), encipher("123,45", "ZL"));
+    QCOMPARE(decipher(prices->text(0, pc), "ZL"), QString("1.5"));
+    QVERIFY(prices->isNull(0, sd));                 // empty cell: null
+    QVERIFY(!prices->isNull(2, lc));                // quoted empty: empty text
+    QCOMPARE(prices->text(2, lc), QString());
+    QCOMPARE(prices->date(1, prices->field("DTUENT")), QDate(2026, 11, 30));
+    QCOMPARE(prices->text(2, prices->field("INV")), QString("N")); // plain fields stay plain
+}
+
+void TestDist::convertRejectsBadInput_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unknown field") << QByteArray("CODLOJA,PRECO\n1,2\n") << "lojas.csv:1: unknown field 'PRECO' for table TbLojas";
+    QTest::newRow("field twice") << QByteArray("CODLOJA,codloja\n1,2\n") << "lojas.csv:1: field 'codloja' appears twice";
+    QTest::newRow("wrong field count") << QByteArray("CODLOJA,UF\n01,CE\n02\n") << "lojas.csv:3: expected 2 fields, found 1";
+    QTest::newRow("quote left open") << QByteArray("CODLOJA,UF\n01,\"CE\n") << "lojas.csv:2: quote not closed";
+}
+
+void TestDist::convertRejectsBadInput()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    writeText(dir.filePath("lojas.csv"), csv);
+    const QString out = dir.filePath("LOJAS.FDS");
+    writeText(out, "previous");
+    try {
+        CsvTable::convert(dir.filePath("lojas.csv"), *findSchema("TbLojas"), "VR", out);
+        QFAIL("no error");
+    } catch (const Error &e) {
+        QCOMPARE(e.message(), message);
+    }
+    QCOMPARE(readText(out), QByteArray("previous")); // nothing written
+}
+
+void TestDist::exportRoundTrips()
+{
+    QTemporaryDir dir;
+    // Every type, nulls, empty texts, quotes, line breaks and accents.
+    writeText(dir.filePath("in.csv"), "NUM,COD,PREBRU,QUA,DAT,ESPECIF,PRIORIDADE\n"
+                                      "000001,00001.01,10.25,2,2026-01-31,\"JUNTA \"\"ESPECIAL\"\"\nDO CABEÇOTE\",*\n"
+                                      "000002,00002.01,,0.5,,\"\",\n");
+    CsvTable::convert(dir.filePath("in.csv"), *findSchema("TbItensVCG"), "VR", dir.filePath("ITENSVCG.FDS"));
+    QCOMPARE(CsvTable::exportCsv(dir.filePath("ITENSVCG.FDS"), dir.filePath("out.csv"), "VR"), 2);
+    CsvTable::convert(dir.filePath("out.csv"), *findSchema("TbItensVCG"), "VR", dir.filePath("AGAIN.FDS"));
+    auto first = load("TbItensVCG", dir.filePath("ITENSVCG.FDS"));
+    auto second = load("TbItensVCG", dir.filePath("AGAIN.FDS"));
+    for (int f = 0; f < first->storedFieldCount(); ++f)
+        for (int row = 0; row < 2; ++row) {
+            QCOMPARE(second->isNull(row, f), first->isNull(row, f));
+            QCOMPARE(second->value(row, f), first->value(row, f));
+        }
+
+    // Enciphered fields: plain with --decipher, so convert enciphers them once again.
+    writeText(dir.filePath("cdvf.csv"), "CDC,PC3,TP_PAGAMENTO\n4512,\"2,5\",P\n");
+    CsvTable::convert(dir.filePath("cdvf.csv"), *findSchema("TbCDVF"), "VR", dir.filePath("CDVF.FDS"));
+    CsvTable::exportCsv(dir.filePath("CDVF.FDS"), dir.filePath("cdvf-out.csv"), "VR");
+    QVERIFY(readText(dir.filePath("cdvf-out.csv")).contains("\"4512\""));
+    CsvTable::exportCsv(dir.filePath("CDVF.FDS"), dir.filePath("cdvf-raw.csv"));
+    QVERIFY(!readText(dir.filePath("cdvf-raw.csv")).contains("\"4512\""));
+    CsvTable::convert(dir.filePath("cdvf-raw.csv"), *findSchema("TbCDVF"), "VR", dir.filePath("RAW.FDS"), true);
+    QCOMPARE(load("TbCDVF", dir.filePath("RAW.FDS"))->text(0, 0), encipher("4512", "VR"));
+}
+
+void TestDist::cipherCommand_data()
+{
+    QTest::addColumn<QString>("edition");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("VR decimal") << "VR" << "123,45";
+    QTest::newRow("ZL accents") << "ZL" << "AÇÃO Ü";
+    QTest::newRow("VR longer than key") << "VR" << "AUTO PEÇAS SÃO JORGE LTDA";
+}
+
+void TestDist::cipherCommand()
+{
+    QFETCH(QString, edition);
+    QFETCH(QString, text);
+    const QString expected = CriptoTexto(text, ChaveCriptografica(edition));
+    const Run plain = runDist({"cipher", "--edition", edition, text});
+    QCOMPARE(plain.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(plain.out).chopped(1), expected);
+
+    const Run hex = runDist({"cipher", "--edition", edition, "--hex", text});
+    QCOMPARE(hex.exitCode, 0);
+    const QByteArray digits = hex.out.trimmed();
+    QCOMPARE(digits.size(), expected.size() * 4);
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        QCOMPARE(digits.mid(i * 4, 4).toUShort(nullptr, 16), expected[i].unicode());
+
+    // The same call deciphers.
+    const Run back = runDist({"cipher", "--edition", edition, expected});
+    QCOMPARE(QString::fromUtf8(back.out).chopped(1), text);
+}
+
+void TestDist::sampleCommandWritesProgramFolder()
+{
+    QTemporaryDir dir;
+    const Run run = runDist({"sample", "--edition", "ZL", "--products", "40", "--stores", "2", "--out", dir.path()});
+    QCOMPARE(run.exitCode, 0);
+    for (const TableSchema &schema : tableSchemas()) {
+        if (schema.fileName.isEmpty() || schema.folder == TableFolder::Program)
+            continue;
+        const QString path = QDir(dir.path()).filePath("Dados/ZL/" + schema.fileName);
+        QVERIFY2(QFile::exists(path), qPrintable(path));
+    }
+    QVERIFY(!QDir(dir.filePath("Dados/VR")).exists());
+}
+
+void TestDist::commandErrors_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no command") << QStringList{} << "missing command";
+    QTest::newRow("unknown command") << QStringList{"pack"} << "unknown command 'pack'";
+    QTest::newRow("cipher without edition") << QStringList{"cipher", "x"} << "--edition";
+    QTest::newRow("cipher lower-case edition") << QStringList{"cipher", "--edition", "vr", "x"} << "VR or ZL";
+    QTest::newRow("convert unknown table") << QStringList{"convert", "a.csv", "X.FDS"} << "unknown table 'X.FDS'";
+    QTest::newRow("convert missing csv") << QStringList{"convert", "/nonexistent/a.csv", "LOJAS.FDS"} << "cannot open";
+    QTest::newRow("sample without out") << QStringList{"sample"} << "--out";
+}
+
+void TestDist::commandErrors()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    const Run run = runDist(args);
+    QVERIFY(run.exitCode != 0);
+    QVERIFY2(QString::fromUtf8(run.err).contains(message), run.err.constData());
+}
+
+QTEST_GUILESS_MAIN(TestDist)
+#include "tst_dist.moc"

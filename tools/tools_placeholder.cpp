@@ -1,1 +1,0 @@
-namespace vorpex { void toolsPlaceholder() {} }

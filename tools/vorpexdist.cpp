@@ -1,0 +1,195 @@
+// vorpex-dist: the distributor's toolkit. Turns plain data into the program's table files
+// and back, runs the text cipher, and generates complete sample catalogues.
+
+#include "csvtable.h"
+#include "samplecatalogue.h"
+
+#include "data/cripto.h"
+#include "data/edition.h"
+#include "data/error.h"
+#include "data/tableschema.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <cstdio>
+
+using namespace vorpex;
+
+namespace {
+
+QTextStream &out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+QTextStream &err()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+const char *Usage = R"(Usage: vorpex-dist COMMAND [options] [arguments]
+
+Commands:
+  convert   CSV (UTF-8, header row of field names) to a table file
+  export    table file back to CSV
+  cipher    pass a text through an edition's text cipher
+  sample    generate a complete sample catalogue in the program-folder layout
+
+Run "vorpex-dist COMMAND --help" for the options of a command.
+)";
+
+QString requireEdition(const QCommandLineParser &parser, const QCommandLineOption &option)
+{
+    const QString edition = parser.value(option);
+    if (!isEdition(edition))
+        throw Error(QStringLiteral("--edition must be VR or ZL (got '%1')").arg(edition));
+    return edition;
+}
+
+// The command's name stands where a parser expects the program's name.
+void setup(QCommandLineParser &parser, const QString &description)
+{
+    parser.setApplicationDescription(description);
+    parser.addHelpOption();
+}
+
+int convert(const QStringList &args)
+{
+    QCommandLineParser parser;
+    setup(parser, "Converts a CSV file into a table file. The table is named by --table or by the "
+                             "output file name (e.g. PRODUTO.FDS). Fields marked enciphered are enciphered with "
+                             "the edition's key. Nothing is written when any line is wrong.");
+    const QCommandLineOption edition({"e", "edition"}, "Edition whose key enciphers the fields: VR or ZL.", "edition", "VR");
+    const QCommandLineOption table({"t", "table"}, "Table name (e.g. TbProdutos) or file name.", "name");
+    const QCommandLineOption raw("raw", "Store enciphered fields as given (they are enciphered already).");
+    parser.addOptions({edition, table, raw});
+    parser.addPositionalArgument("input.csv", "CSV file to read.");
+    parser.addPositionalArgument("output.FDS", "Table file to write.");
+    parser.process(args);
+    const QStringList pos = parser.positionalArguments();
+    if (pos.size() != 2)
+        throw Error("convert needs an input CSV and an output table file (see --help)");
+    const QString name = parser.isSet(table) ? parser.value(table) : QFileInfo(pos[1]).fileName();
+    const TableSchema *schema = findSchema(name);
+    if (!schema)
+        schema = findSchemaByFile(name);
+    if (!schema || schema->fileName.isEmpty())
+        throw Error(QStringLiteral("unknown table '%1': name it with --table").arg(name));
+    const int rows = CsvTable::convert(pos[0], *schema, requireEdition(parser, edition), pos[1], parser.isSet(raw));
+    out() << schema->name << ": " << rows << " rows written to " << pos[1] << Qt::endl;
+    return 0;
+}
+
+int exportTable(const QStringList &args)
+{
+    QCommandLineParser parser;
+    setup(parser, "Writes a table file as CSV. With --decipher, enciphered fields are written plain, "
+                            "so the CSV converts back with the same edition.");
+    const QCommandLineOption edition({"e", "edition"}, "Edition whose key deciphers the fields: VR or ZL.", "edition", "VR");
+    const QCommandLineOption decipherOption("decipher", "Decipher the enciphered fields.");
+    parser.addOptions({edition, decipherOption});
+    parser.addPositionalArgument("input.FDS", "Table file to read.");
+    parser.addPositionalArgument("output.csv", "CSV file to write.");
+    parser.process(args);
+    const QStringList pos = parser.positionalArguments();
+    if (pos.size() != 2)
+        throw Error("export needs an input table file and an output CSV (see --help)");
+    const QString key = parser.isSet(decipherOption) ? requireEdition(parser, edition) : QString();
+    const int rows = CsvTable::exportCsv(pos[0], pos[1], key);
+    out() << rows << " rows written to " << pos[1] << Qt::endl;
+    return 0;
+}
+
+int cipher(const QStringList &args)
+{
+    QCommandLineParser parser;
+    setup(parser, "Prints TEXT passed through the text cipher with the edition's key (the same call "
+                            "deciphers), as UTF-8, or with --hex as 16-bit code units of four hex digits each.");
+    const QCommandLineOption edition({"e", "edition"}, "Edition: VR or ZL.", "edition");
+    const QCommandLineOption hex("hex", "Print the code units in hexadecimal.");
+    parser.addOptions({edition, hex});
+    parser.addPositionalArgument("TEXT", "Text to pass through the cipher.");
+    parser.process(args);
+    const QStringList pos = parser.positionalArguments();
+    if (pos.size() != 1)
+        throw Error("cipher needs exactly one TEXT (see --help)");
+    if (!parser.isSet(edition))
+        throw Error("cipher needs --edition VR or --edition ZL");
+    const QString result = CriptoTexto(pos[0], ChaveCriptografica(requireEdition(parser, edition)));
+    if (parser.isSet(hex)) {
+        QString digits;
+        for (QChar c : result)
+            digits += QStringLiteral("%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+        out() << digits << Qt::endl;
+    } else {
+        out().flush();
+        const QByteArray utf8 = result.toUtf8();
+        std::fwrite(utf8.constData(), 1, std::size_t(utf8.size()), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+int sample(const QStringList &args)
+{
+    QCommandLineParser parser;
+    setup(parser, "Generates a complete, deterministic sample catalogue for an edition in the "
+                            "program-folder layout: DIR/Dados/<edition>/*.FDS, ready to serve as a program folder.");
+    const QCommandLineOption edition({"e", "edition"}, "Edition: VR or ZL.", "edition", "VR");
+    const QCommandLineOption products({"p", "products"}, "Number of products.", "N", "1000");
+    const QCommandLineOption stores("stores", "Number of stores.", "N", "10");
+    const QCommandLineOption seed("seed", "Seed of the generator.", "N", "1");
+    const QCommandLineOption outDir({"o", "out"}, "Program folder to write into.", "DIR");
+    parser.addOptions({edition, products, stores, seed, outDir});
+    parser.process(args);
+    if (!parser.isSet(outDir))
+        throw Error("sample needs --out DIR");
+    SampleOptions options;
+    options.edition = requireEdition(parser, edition);
+    bool ok1, ok2, ok3;
+    options.products = parser.value(products).toInt(&ok1);
+    options.stores = parser.value(stores).toInt(&ok2);
+    options.seed = parser.value(seed).toULongLong(&ok3);
+    if (!ok1 || options.products < 1 || !ok2 || options.stores < 1 || options.stores > 99 || !ok3)
+        throw Error("--products must be at least 1, --stores from 1 to 99, --seed a number");
+    options.outDir = parser.value(outDir);
+    options.progress = [](const QString &line) { out() << line << Qt::endl; };
+    generateSampleCatalogue(options);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName("vorpex-dist");
+    const QStringList args = app.arguments();
+    const QString command = args.value(1);
+    try {
+        if (command == "convert")
+            return convert(args.mid(1));
+        if (command == "export")
+            return exportTable(args.mid(1));
+        if (command == "cipher")
+            return cipher(args.mid(1));
+        if (command == "sample")
+            return sample(args.mid(1));
+        if (command == "--help" || command == "-h" || command == "help") {
+            out() << Usage;
+            return 0;
+        }
+        err() << (command.isEmpty() ? QStringLiteral("missing command") : "unknown command '" + command + "'")
+              << "\n\n" << Usage;
+        return 2;
+    } catch (const Error &e) {
+        err() << "vorpex-dist: " << e.message() << Qt::endl;
+        return 1;
+    }
+}
