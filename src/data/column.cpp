@@ -65,6 +65,11 @@ inline char32_t fold(char32_t c)
     return QChar::toCaseFolded(c);
 }
 
+qint64 floorDiv(qint64 a, qint64 b)
+{
+    return a / b - ((a % b) < 0 ? 1 : 0);
+}
+
 template<typename T>
 int cmp(T a, T b)
 {
@@ -117,12 +122,13 @@ Column::Column(FieldType type, int maxLength)
 
 void Column::reserve(std::size_t rows)
 {
+    const auto reserve = [rows](auto &v) { v.reserve(rows); };
     switch (m_type) {
     case FieldType::Text: m_text.reserve(rows); break;
-    case FieldType::Real: m_real.reserve(rows); break;
+    case FieldType::Real: reserve(m_real); break;
     case FieldType::Integer:
-    case FieldType::DateTime: m_int64.reserve(rows); break;
-    case FieldType::Date: m_day.reserve(rows); break;
+    case FieldType::DateTime: reserve(m_int64); break;
+    case FieldType::Date: reserve(m_day); break;
     case FieldType::Boolean: m_bool.reserve(rows); break;
     case FieldType::Binary:
         m_binary.reserve(rows);
@@ -416,7 +422,7 @@ QDate Column::date(std::size_t row) const
     if (m_type == FieldType::Date)
         return m_day[row] == NullDay ? QDate() : QDate::fromJulianDay(m_day[row]);
     if (m_type == FieldType::DateTime)
-        return m_int64[row] == NullInt64 ? QDate() : msToDateTime(m_int64[row]).date();
+        return m_int64[row] == NullInt64 ? QDate() : QDate::fromJulianDay(floorDiv(m_int64[row], 86400000));
     return {};
 }
 
@@ -506,6 +512,26 @@ void Column::appendBinary(const QByteArray &v)
     m_binary.push_back(v);
     m_binaryNull.push_back(false);
     ++m_rows;
+}
+
+void Column::appendFrom(Column &&other)
+{
+    const auto move = [](auto &to, auto &from) {
+        to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+        from.clear();
+        from.shrink_to_fit();
+    };
+    reserve(m_rows + other.m_rows);
+    m_text.appendFrom(std::move(other.m_text));
+    move(m_real, other.m_real);
+    move(m_int64, other.m_int64);
+    move(m_day, other.m_day);
+    move(m_bool, other.m_bool);
+    move(m_binary, other.m_binary);
+    m_binaryNull.insert(m_binaryNull.end(), other.m_binaryNull.begin(), other.m_binaryNull.end());
+    other.m_binaryNull.clear();
+    m_rows += other.m_rows;
+    other.m_rows = 0;
 }
 
 int Column::compare(std::size_t a, std::size_t b) const

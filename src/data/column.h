@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/fielddef.h"
+#include "data/largeallocator.h"
 #include "data/textstore.h"
 
 #include <QByteArray>
@@ -52,6 +53,8 @@ public:
     void appendDateTimeMs(qint64 ms);
     void appendBoolean(bool v);
     void appendBinary(const QByteArray &v);
+    // Moves every row of other (same type) after the rows of this column.
+    void appendFrom(Column &&other);
 
     // Order of two rows: nulls first, text case-insensitive.
     int compare(std::size_t a, std::size_t b) const;
@@ -76,10 +79,10 @@ private:
     int m_maxLength;
     std::size_t m_rows = 0;
     TextStore m_text;
-    std::vector<double> m_real;
-    std::vector<qint64> m_int64;   // Integer, DateTime (ms)
-    std::vector<qint32> m_day;     // Date
-    std::vector<qint8> m_bool;     // -1 null
+    std::vector<double, LargeAllocator<double>> m_real;
+    std::vector<qint64, LargeAllocator<qint64>> m_int64; // Integer, DateTime (ms)
+    std::vector<qint32, LargeAllocator<qint32>> m_day;   // Date
+    std::vector<qint8, LargeAllocator<qint8>> m_bool;    // -1 null
     std::vector<QByteArray> m_binary;
     std::vector<bool> m_binaryNull;
 };

@@ -5,6 +5,7 @@
 #include "data/globals.h"
 #include "data/table.h"
 #include "data/tablefile.h"
+#include "data/tableprefetch.h"
 #include "data/tableschema.h"
 #include "data/userbackup.h"
 
@@ -174,7 +175,10 @@ void TDmDados::CarregarTabela(Table *table, const QString &fileName)
     if (!QFileInfo(catalogueFile).isFile())
         throw Error(QStringLiteral("ARQUIVO DA PASTA DADOS NÃO LOCALIZADO: ") + Folders::native(catalogueFile));
     try {
-        TableFile::load(*table, catalogueFile);
+        if (m_prefetch && m_prefetch->has(catalogueFile))
+            table->replaceRows(m_prefetch->take(catalogueFile));
+        else
+            TableFile::load(*table, catalogueFile);
     } catch (const Error &e) {
         throw Error(QStringLiteral("ARQUIVO DA PASTA DADOS CORROMPIDO: ") + Folders::native(catalogueFile) + u'\r'
                     + e.message());
@@ -186,6 +190,28 @@ void TDmDados::CarregarDados(const QString &edition)
     m_edition = edition;
     m_accountsLoaded = false;
     m_sql.open();
+
+    // Catalogue files are read ahead on worker threads, largest first; each step still
+    // takes its table, and reports its error, in the order of the sequence.
+    TablePrefetch prefetch;
+    {
+        QList<QPair<qint64, Table *>> bySize;
+        const QString catalogue = folders().catalogue();
+        for (const LoadStep &s : LoadSteps)
+            if (!isUserFile(QLatin1String(s.file)))
+                bySize.append({QFileInfo(Folders::file(catalogue, QLatin1String(s.file))).size(), table(QLatin1String(s.table))});
+        bySize.append({QFileInfo(Folders::file(catalogue, QStringLiteral("SIMILARIDADES.FDS"))).size(), TbSimilaridades2});
+        bySize.append({QFileInfo(Folders::file(catalogue, QStringLiteral("CESIMIL.FDS"))).size(), TbSimilaridades});
+        std::stable_sort(bySize.begin(), bySize.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+        for (const auto &[size, t] : bySize)
+            prefetch.add(Folders::file(catalogue, findSchema(t->name())->fileName), t->storedFields());
+    }
+    m_prefetch = &prefetch;
+    struct Reset
+    {
+        TablePrefetch *&p;
+        ~Reset() { p = nullptr; }
+    } reset{m_prefetch};
 
     bool first = true;
     for (const LoadStep &s : LoadSteps) {

@@ -15,6 +15,7 @@
 namespace vorpex {
 
 class Table;
+class TablePrefetch;
 
 // The data module: owns every table for the whole run, loads them from their files,
 // registers them with the local SQL engine, backs up the user files and refreshes the
@@ -114,6 +115,7 @@ private:
     QString m_edition;
     QString m_vLojaPadrao;
     bool m_accountsLoaded = false;
+    TablePrefetch *m_prefetch = nullptr; // catalogue files being read ahead, while loading
 };
 
 // The single data module of the running program (set up by the shell).

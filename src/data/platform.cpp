@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QSysInfo>
 
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 #endif
 
@@ -70,6 +72,20 @@ bool replaceFile(const QString &from, const QString &to, QString *error)
     if (ec && error)
         *error = QString::fromLocal8Bit(ec.message());
     return !ec;
+}
+
+void adviseHugePages(void *data, std::size_t bytes)
+{
+#if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t Huge = 2 * 1024 * 1024;
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + Huge - 1) & ~(Huge - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(Huge - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(bytes);
+#endif
 }
 
 QString computerName()

@@ -1,6 +1,7 @@
 #include "data/table.h"
 
 #include "data/error.h"
+#include "data/tablefile.h"
 
 #include <algorithm>
 #include <atomic>
@@ -491,19 +492,21 @@ void Table::finishBulkLoad(int rowCount)
     resetCursor(false);
 }
 
-void Table::takeRowsFrom(Table &other)
+void Table::replaceRows(TableRows &&rows)
 {
     checkWritable();
-    if (other.storedFieldCount() != storedFieldCount())
+    if (int(rows.columns.size()) != storedFieldCount())
         throw Error(QStringLiteral("%1: estrutura incompatível").arg(name()));
     for (int f = 0; f < storedFieldCount(); ++f)
-        if (other.m_fields[f].type != m_fields[f].type)
+        if (rows.columns[std::size_t(f)].type() != m_fields[f].type
+            || rows.columns[std::size_t(f)].rowCount() != std::size_t(rows.rowCount))
             throw Error(QStringLiteral("%1: estrutura incompatível").arg(name()));
-    // Swap contents, not column objects: queries over this table share them.
+    // Replace contents, not column objects: queries over this table share them.
     for (int f = 0; f < storedFieldCount(); ++f)
-        std::swap(*m_columns[std::size_t(f)], *other.m_columns[std::size_t(f)]);
-    std::swap(m_rowCount, other.m_rowCount);
-    other.clear();
+        *m_columns[std::size_t(f)] = std::move(rows.columns[std::size_t(f)]);
+    m_rowCount = rows.rowCount;
+    rows.columns.clear();
+    rows.rowCount = 0;
     m_state = State::Browse;
     markIndexesDirty();
     touch();

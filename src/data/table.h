@@ -14,6 +14,7 @@
 namespace vorpex {
 
 class Table;
+struct TableRows;
 
 // Fills the calculated fields of one row, in the order they were added.
 using CalcHandler = std::function<void(const Table &table, int rowId, QVariantList &values)>;
@@ -94,8 +95,8 @@ public:
     // Bulk loading: append through columns, then finishBulkLoad().
     Column &bulkColumn(int storedField) { return *m_columns[std::size_t(storedField)]; }
     void finishBulkLoad(int rowCount);
-    // Takes every row of a table with the same stored fields (other is left empty).
-    void takeRowsFrom(Table &other);
+    // Replaces every row with rows read for this table's stored fields.
+    void replaceRows(TableRows &&rows);
 
     // --- visible order
     bool setActiveIndex(const QString &name); // empty name: physical order; false when unknown

@@ -14,6 +14,7 @@
 
 #include <sqlite3.h>
 
+#include <limits>
 #include <memory>
 
 namespace vorpex {
@@ -100,7 +101,8 @@ bool parseDateTimeFast(const char *p, int n, qint64 *ms)
         if (h > 23 || m > 59 || s > 59)
             return false;
     }
-    *ms = dateTimeToMs(QDateTime(d, QTime(h, m, s, z)));
+    // Plain arithmetic: building a QDateTime would consult the time zone for every value.
+    *ms = d.toJulianDay() * 86400000LL + ((h * 60LL + m) * 60 + s) * 1000 + z;
     return true;
 }
 
@@ -137,22 +139,29 @@ QVector<FileField> readFields(sqlite3 *db)
     return fields;
 }
 
-void appendCell(Column &column, sqlite3_stmt *stmt, int i, const QString &fieldName, qint64 rowNumber)
+void appendCell(Column &column, sqlite3_stmt *stmt, int i, const QString &fieldName, int rowidColumn)
 {
+    if (column.type() == FieldType::Text) {
+        // A null value has no text: one call tells both.
+        const char *p = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
+        if (!p)
+            column.appendNull();
+        else
+            column.appendUtf8(std::string_view(p, std::size_t(sqlite3_column_bytes(stmt, i))));
+        return;
+    }
     const int kind = sqlite3_column_type(stmt, i);
     if (kind == SQLITE_NULL) {
         column.appendNull();
         return;
     }
     const auto bad = [&]() {
-        return Error(QStringLiteral("valor inválido no campo %1, registro %2").arg(fieldName).arg(rowNumber));
+        return Error(QStringLiteral("valor inválido no campo %1, registro %2")
+                         .arg(fieldName)
+                         .arg(sqlite3_column_int64(stmt, rowidColumn)));
     };
     switch (column.type()) {
-    case FieldType::Text: {
-        const char *p = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
-        column.appendUtf8(std::string_view(p, std::size_t(sqlite3_column_bytes(stmt, i))));
-        break;
-    }
+    case FieldType::Text: break;
     case FieldType::Real:
         if (kind == SQLITE_TEXT || kind == SQLITE_BLOB)
             throw bad();
@@ -221,7 +230,9 @@ bool fieldTypeFromName(const QString &name, FieldType *type)
     return false;
 }
 
-void TableFile::load(Table &table, const QString &path)
+namespace {
+
+Db openForReading(const QString &path)
 {
     if (!QFileInfo(path).isFile())
         throw Error(QStringLiteral("arquivo não encontrado"));
@@ -232,69 +243,119 @@ void TableFile::load(Table &table, const QString &path)
     if (rc != SQLITE_OK)
         throw Error(raw ? lastError(raw) : QStringLiteral("não foi possível abrir o arquivo"));
     sqlite3_exec(db.get(), "PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
+    return db;
+}
 
-    const QVector<FileField> fileFields = readFields(db.get());
-    if (table.storedFieldCount() == 0) {
-        QVector<FieldDef> defs;
-        for (const FileField &f : fileFields)
-            defs << FieldDef{f.name, f.type, f.size, false, {}};
-        table.setFields(defs);
+} // namespace
+
+void TableRows::append(TableRows &&other)
+{
+    if (other.columns.size() != columns.size())
+        throw Error(QStringLiteral("partes de tabela incompatíveis"));
+    for (std::size_t f = 0; f < columns.size(); ++f)
+        columns[f].appendFrom(std::move(other.columns[f]));
+    rowCount += other.rowCount;
+    other.rowCount = 0;
+}
+
+QVector<FieldDef> TableFile::fields(const QString &path)
+{
+    Db db = openForReading(path);
+    QVector<FieldDef> defs;
+    for (const FileField &f : readFields(db.get()))
+        defs << FieldDef{f.name, f.type, f.size, false, {}};
+    return defs;
+}
+
+TableFile::Extent TableFile::extent(const QString &path)
+{
+    Db db = openForReading(path);
+    Extent e;
+    Stmt stmt = prepare(db.get(), QStringLiteral("SELECT min(rowid), max(rowid) FROM records"));
+    if (sqlite3_step(stmt.get()) == SQLITE_ROW && sqlite3_column_type(stmt.get(), 0) != SQLITE_NULL) {
+        e.firstRowid = sqlite3_column_int64(stmt.get(), 0);
+        e.lastRowid = sqlite3_column_int64(stmt.get(), 1);
     }
+    try {
+        Stmt rows = prepare(db.get(), QStringLiteral("SELECT value FROM info WHERE key = 'rows'"));
+        if (sqlite3_step(rows.get()) == SQLITE_ROW)
+            e.rows = sqlite3_column_int64(rows.get(), 0);
+    } catch (const Error &) {
+        e.rows = e.lastRowid - e.firstRowid + 1; // a file written elsewhere: a fair guess
+    }
+    return e;
+}
+
+TableRows TableFile::read(const QVector<FieldDef> &tableFields, const QString &path, qint64 fromRowid, qint64 toRowid)
+{
+    Db db = openForReading(path);
+    const QVector<FileField> fileFields = readFields(db.get());
 
     // Columns present in both, in the table's order; the rest read as null.
     QStringList select;
-    std::vector<int> fileColumn(std::size_t(table.storedFieldCount()), -1);
-    for (int f = 0; f < table.storedFieldCount(); ++f) {
+    std::vector<int> fileColumn(std::size_t(tableFields.size()), -1);
+    for (int f = 0; f < tableFields.size(); ++f) {
         for (const FileField &ff : fileFields) {
-            if (ff.name.compare(table.storedFields()[f].name, Qt::CaseInsensitive) == 0) {
+            if (ff.name.compare(tableFields[f].name, Qt::CaseInsensitive) == 0) {
                 fileColumn[std::size_t(f)] = int(select.size());
                 select << quoted(ff.name);
                 break;
             }
         }
     }
+    select << QStringLiteral("rowid");
 
-    Table fresh(table.name());
-    fresh.setFields(table.storedFields());
-    qint64 rows = 0;
+    TableRows result;
+    result.columns.reserve(std::size_t(tableFields.size()));
+    for (const FieldDef &f : tableFields)
+        result.columns.emplace_back(f.type, f.type == FieldType::Text ? f.size : 0);
+
+    qint64 expected = 0;
     try {
         // The row count written with the file lets the columns be sized once.
         Stmt count = prepare(db.get(), QStringLiteral("SELECT value FROM info WHERE key = 'rows'"));
         if (sqlite3_step(count.get()) == SQLITE_ROW)
-            rows = sqlite3_column_int64(count.get(), 0);
+            expected = sqlite3_column_int64(count.get(), 0);
     } catch (const Error &) {
     }
-    if (rows > 0 && rows < (qint64(1) << 31))
-        fresh.reserveRows(int(rows));
-    if (select.isEmpty()) {
-        Stmt count = prepare(db.get(), QStringLiteral("SELECT count(*) FROM records"));
-        rows = sqlite3_step(count.get()) == SQLITE_ROW ? sqlite3_column_int64(count.get(), 0) : 0;
-    }
-    if (!select.isEmpty()) {
-        Stmt stmt = prepare(db.get(), QStringLiteral("SELECT %1 FROM records ORDER BY rowid").arg(select.join(u',')));
-        qint64 n = 0;
-        int step;
-        while ((step = sqlite3_step(stmt.get())) == SQLITE_ROW) {
-            ++n;
-            for (int f = 0; f < fresh.storedFieldCount(); ++f) {
-                Column &column = fresh.bulkColumn(f);
-                const int i = fileColumn[std::size_t(f)];
-                if (i < 0)
-                    column.appendNull();
-                else
-                    appendCell(column, stmt.get(), i, fresh.storedFields()[f].name, n);
-            }
+    // A part of the file holds at most its range of rows.
+    const bool whole = fromRowid == std::numeric_limits<qint64>::min() && toRowid == std::numeric_limits<qint64>::max();
+    if (!whole)
+        expected = std::min(expected, toRowid - fromRowid + 1);
+    if (expected > 0 && expected < (qint64(1) << 31))
+        for (Column &c : result.columns)
+            c.reserve(std::size_t(expected));
+
+    Stmt stmt = prepare(db.get(), QStringLiteral("SELECT %1 FROM records WHERE rowid BETWEEN ?1 AND ?2 ORDER BY rowid")
+                                      .arg(select.join(u',')));
+    sqlite3_bind_int64(stmt.get(), 1, fromRowid);
+    sqlite3_bind_int64(stmt.get(), 2, toRowid);
+    const int rowidColumn = int(select.size()) - 1;
+    qint64 n = 0;
+    int step;
+    while ((step = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        ++n;
+        for (std::size_t f = 0; f < result.columns.size(); ++f) {
+            const int i = fileColumn[f];
+            if (i < 0)
+                result.columns[f].appendNull();
+            else
+                appendCell(result.columns[f], stmt.get(), i, tableFields[int(f)].name, rowidColumn);
         }
-        if (step != SQLITE_DONE)
-            throw Error(lastError(db.get()));
-        rows = n;
-    } else {
-        for (int f = 0; f < fresh.storedFieldCount(); ++f)
-            for (qint64 r = 0; r < rows; ++r)
-                fresh.bulkColumn(f).appendNull();
     }
-    fresh.finishBulkLoad(int(rows));
-    table.takeRowsFrom(fresh);
+    if (step != SQLITE_DONE)
+        throw Error(lastError(db.get()));
+    if (n >= (qint64(1) << 31))
+        throw Error(QStringLiteral("registros demais"));
+    result.rowCount = int(n);
+    return result;
+}
+
+void TableFile::load(Table &table, const QString &path)
+{
+    if (table.storedFieldCount() == 0)
+        table.setFields(fields(path));
+    table.replaceRows(read(table.storedFields(), path));
 }
 
 void TableFile::save(const Table &table, const QString &path, const std::vector<quint32> *rowOrder)

@@ -4,9 +4,22 @@
 
 #include <vector>
 
+#include "data/column.h"
+#include "data/fielddef.h"
+
+#include <limits>
+
 namespace vorpex {
 
 class Table;
+
+// Rows read from a table file, column by column, ready to be handed to a table.
+struct TableRows
+{
+    std::vector<Column> columns;
+    int rowCount = 0;
+    void append(TableRows &&other); // other's rows after these
+};
 
 // A table file ("*.FDS"): one SQLite database with the field definitions (table
 // "fields") and every row (table "records", in row order).
@@ -17,6 +30,20 @@ namespace TableFile {
 // without fields takes the file's. Throws Error with the reason; the table then keeps
 // its previous rows.
 void load(Table &table, const QString &path);
+
+// The parts of load, for reading files on other threads: read() touches nothing but the
+// file, so several can run at once; the table then takes the rows on its own thread.
+QVector<FieldDef> fields(const QString &path);
+TableRows read(const QVector<FieldDef> &fields, const QString &path,
+               qint64 fromRowid = std::numeric_limits<qint64>::min(),
+               qint64 toRowid = std::numeric_limits<qint64>::max());
+struct Extent
+{
+    qint64 firstRowid = 0;
+    qint64 lastRowid = -1;
+    qint64 rows = 0;
+};
+Extent extent(const QString &path);
 
 // Writes every row to a new file beside the old one and renames it over the old one only
 // when complete. Throws Error; on failure the old file is left as it was.

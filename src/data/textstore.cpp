@@ -1,6 +1,10 @@
 #include "data/textstore.h"
 
+#include "data/platform.h"
+
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 
 namespace vorpex {
@@ -9,6 +13,7 @@ namespace {
 
 constexpr std::size_t FirstChunkBytes = 4096;
 constexpr std::size_t MaxChunkBytes = std::size_t(1) << 22; // offsets are 22 bits
+constexpr std::size_t HugeChunkBytes = std::size_t(1) << 21;
 
 // Out-of-line cell payload: chunk (16 bits), offset (22 bits), length (18 bits).
 void pack(std::uint8_t *data, std::uint64_t chunk, std::uint64_t offset, std::uint64_t length)
@@ -29,6 +34,11 @@ void unpack(const std::uint8_t *data, std::size_t *chunk, std::size_t *offset, s
 }
 
 } // namespace
+
+void TextStore::FreeChunk::operator()(char *p) const
+{
+    std::free(p);
+}
 
 void TextStore::clear()
 {
@@ -59,7 +69,15 @@ TextStore::Cell TextStore::makeCell(std::string_view utf8)
             capacity *= 2;
         if (m_chunks.size() >= 0xFFFF)
             throw std::length_error("text column too large");
-        m_chunks.push_back(Chunk{std::make_unique<char[]>(capacity), capacity, 0});
+        // Not zero-filled: every byte is written before it is read. Large chunks sit on
+        // large pages.
+        char *bytes = static_cast<char *>(capacity >= HugeChunkBytes ? std::aligned_alloc(HugeChunkBytes, capacity)
+                                                                      : std::malloc(capacity));
+        if (!bytes)
+            throw std::bad_alloc();
+        if (capacity >= HugeChunkBytes)
+            platform::adviseHugePages(bytes, capacity);
+        m_chunks.push_back(Chunk{std::unique_ptr<char[], FreeChunk>(bytes), capacity, 0});
     }
     Chunk &chunk = m_chunks.back();
     std::memcpy(chunk.bytes.get() + chunk.used, utf8.data(), utf8.size());
@@ -109,6 +127,27 @@ void TextStore::erase(std::size_t row)
     release(m_cells[row]);
     m_cells.erase(m_cells.begin() + std::ptrdiff_t(row));
     compactIfWasteful();
+}
+
+void TextStore::appendFrom(TextStore &&other)
+{
+    const std::size_t base = m_chunks.size();
+    if (base + other.m_chunks.size() > 0xFFFF)
+        throw std::length_error("text column too large");
+    m_cells.reserve(m_cells.size() + other.m_cells.size());
+    for (Cell cell : other.m_cells) {
+        if (cell.tag == ChunkTag) {
+            std::size_t chunk, offset, length;
+            unpack(cell.data, &chunk, &offset, &length);
+            pack(cell.data, chunk + base, offset, length);
+        }
+        m_cells.push_back(cell);
+    }
+    for (Chunk &chunk : other.m_chunks)
+        m_chunks.push_back(std::move(chunk));
+    m_storedBytes += other.m_storedBytes;
+    m_wastedBytes += other.m_wastedBytes;
+    other.clear();
 }
 
 std::string_view TextStore::view(std::size_t row) const

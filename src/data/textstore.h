@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/largeallocator.h"
+
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -23,6 +25,8 @@ public:
     void set(std::size_t row, std::string_view utf8);
     void setNull(std::size_t row);
     void erase(std::size_t row);
+    // Moves every row of other after the rows of this store.
+    void appendFrom(TextStore &&other);
 
     bool isNull(std::size_t row) const { return m_cells[row].tag == NullTag; }
     std::string_view view(std::size_t row) const;
@@ -40,9 +44,13 @@ private:
         std::uint8_t data[7] = {};
     };
 
+    struct FreeChunk
+    {
+        void operator()(char *p) const;
+    };
     struct Chunk
     {
-        std::unique_ptr<char[]> bytes;
+        std::unique_ptr<char[], FreeChunk> bytes;
         std::size_t capacity = 0;
         std::size_t used = 0;
     };
@@ -51,7 +59,7 @@ private:
     void release(const Cell &cell);
     void compactIfWasteful();
 
-    std::vector<Cell> m_cells;
+    std::vector<Cell, LargeAllocator<Cell>> m_cells;
     std::vector<Chunk> m_chunks;
     std::size_t m_storedBytes = 0;
     std::size_t m_wastedBytes = 0;
