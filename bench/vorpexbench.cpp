@@ -103,6 +103,39 @@ qint64 sqliteReadAll(const QString &path)
     return rows;
 }
 
+// One start: every table loaded by the data module.
+int loadOnce(const QString &folder, const QString &documents)
+{
+    TDmDados dm;
+    dm.setProgramFolder(folder);
+    dm.setDocumentsFolder(documents);
+    QElapsedTimer timer;
+    // Time of each loading step, to show where the load goes.
+    QList<QPair<QString, qint64>> steps;
+    dm.onStep = [&](const QString &text) { steps.append({text.isNull() ? steps.last().first : text, timer.nsecsElapsed()}); };
+    timer.start();
+    dm.CarregarDados(QStringLiteral("VR"));
+    const double loadSeconds = timer.nsecsElapsed() / 1e9;
+    const double rss = peakRssMb();
+    QList<QPair<double, QString>> costs;
+    for (qsizetype i = 0; i + 1 < steps.size(); ++i)
+        costs.append({(steps[i + 1].second - steps[i].second) / 1e9, steps[i].first});
+    std::sort(costs.begin(), costs.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    out() << "  slowest steps:";
+    for (qsizetype i = 0; i < std::min<qsizetype>(4, costs.size()); ++i)
+        out() << " " << costs[i].second.section(u' ', 1) << " " << QString::number(costs[i].first, 'f', 3) << " s;";
+    out() << Qt::endl;
+    qint64 rows = 0;
+    for (const TableSchema &schema : tableSchemas())
+        if (Table *t = dm.table(schema.name); t && !t->isReadOnly())
+            rows += t->physicalRowCount();
+    out() << "  " << rows << " rows in " << QString::number(loadSeconds, 'f', 3) << " s, peak resident memory "
+          << QString::number(rss, 'f', 0) << " MB" << Qt::endl;
+    out() << "once: load_s=" << QString::number(loadSeconds, 'f', 3) << " rss_mb=" << QString::number(rss, 'f', 0)
+          << Qt::endl;
+    return 0;
+}
+
 int scenarioLoad(const QString &base, int products)
 {
     const QString folder = catalogueFolder(base, products);
@@ -129,35 +162,30 @@ int scenarioLoad(const QString &base, int products)
     out() << "sqlite3 read of every row: " << sqliteRows << " rows in " << QString::number(sqliteSeconds, 'f', 3)
           << " s" << Qt::endl;
 
+    // Each load runs in a process of its own, so its memory is its own. The first start after
+    // a catalogue update reads the table files and writes the load images; the next reads
+    // the images.
     QTemporaryDir documents;
-    TDmDados dm;
-    dm.setProgramFolder(folder);
-    dm.setDocumentsFolder(documents.path());
-    // Time of each loading step, to show where the load goes.
-    QList<QPair<QString, qint64>> steps;
-    dm.onStep = [&](const QString &text) { steps.append({text.isNull() ? steps.last().first : text, timer.nsecsElapsed()}); };
-    timer.restart();
-    dm.CarregarDados(QStringLiteral("VR"));
-    const double loadSeconds = timer.nsecsElapsed() / 1e9;
-    QList<QPair<double, QString>> costs;
-    for (qsizetype i = 0; i + 1 < steps.size(); ++i)
-        costs.append({(steps[i + 1].second - steps[i].second) / 1e9, steps[i].first});
-    std::sort(costs.begin(), costs.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
-    out() << "slowest steps:" << Qt::endl;
-    for (qsizetype i = 0; i < std::min<qsizetype>(6, costs.size()); ++i)
-        out() << "  " << QString::number(costs[i].first, 'f', 3) << " s  " << costs[i].second << Qt::endl;
-    const double rss = peakRssMb();
-
-    qint64 rows = 0;
-    for (const TableSchema &schema : tableSchemas())
-        if (Table *t = dm.table(schema.name); t && !t->isReadOnly())
-            rows += t->physicalRowCount();
-    out() << "CarregarDados: " << rows << " rows in " << QString::number(loadSeconds, 'f', 3) << " s" << Qt::endl;
-    out() << "TbProdutos " << dm.TbProdutos->physicalRowCount() << " rows, TbParPr "
-          << dm.TbParPr->physicalRowCount() << " rows, TbNumFab " << dm.TbNumFab->physicalRowCount() << " rows"
-          << Qt::endl;
-    out() << "peak resident memory: " << QString::number(rss, 'f', 0) << " MB" << Qt::endl;
-    out() << "load: load_s=" << QString::number(loadSeconds, 'f', 3) << " rss_mb=" << QString::number(rss, 'f', 0)
+    const auto loadOnce = [&](const QString &label) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--dir"), folder, QStringLiteral("--documents"), documents.path(),
+                     QStringLiteral("load-once")});
+        child.waitForFinished(-1);
+        const QString text = QString::fromUtf8(child.readAllStandardOutput());
+        if (child.exitCode() != 0)
+            throw Error(QStringLiteral("load failed: %1").arg(text));
+        out() << label << ":" << Qt::endl << text;
+        QMap<QString, double> figures;
+        for (const QString &pair : text.trimmed().split(u'\n').last().split(u' ').mid(1))
+            figures[pair.section(u'=', 0, 0)] = pair.section(u'=', 1).toDouble();
+        return figures;
+    };
+    const auto cold = loadOnce(QStringLiteral("first start after an update (table files)"));
+    const auto warm = loadOnce(QStringLiteral("next start (load images)"));
+    out() << "load: load_s=" << QString::number(warm.value("load_s"), 'f', 3)
+          << " cold_load_s=" << QString::number(cold.value("load_s"), 'f', 3)
+          << " rss_mb=" << QString::number(std::max(warm.value("rss_mb"), cold.value("rss_mb")), 'f', 0)
           << " sqlite_read_s=" << QString::number(sqliteSeconds, 'f', 3) << Qt::endl;
     return 0;
 }
@@ -176,7 +204,10 @@ int main(int argc, char *argv[])
                                       QStringLiteral("N"), QStringLiteral("200000"));
     const QCommandLineOption dir(QStringLiteral("dir"), QStringLiteral("Folder of the generated catalogues."),
                                  QStringLiteral("DIR"), QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bench-data")));
-    parser.addOptions({products, dir});
+    QCommandLineOption documents(QStringLiteral("documents"), QStringLiteral("Documents folder (internal)."),
+                                       QStringLiteral("DIR"));
+    documents.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOptions({products, dir, documents});
     parser.addPositionalArgument(QStringLiteral("SCENARIO"), QStringLiteral("load"));
     parser.process(app);
 
@@ -190,6 +221,8 @@ int main(int argc, char *argv[])
     try {
         if (scenario == QLatin1String("load"))
             return scenarioLoad(parser.value(dir), n);
+        if (scenario == QLatin1String("load-once"))
+            return loadOnce(parser.value(dir), parser.value(documents));
         if (scenario == QLatin1String("generate")) {
             generate(parser.value(dir), n);
             return 0;

@@ -3,6 +3,7 @@
 #include "data/datevalue.h"
 
 #include <QChar>
+#include <QIODevice>
 
 #include <bit>
 #include <cmath>
@@ -604,6 +605,98 @@ QString Column::keyTextOf(const QVariant &value)
     if (id == QMetaType::QDateTime)
         return value.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     return value.toString();
+}
+
+namespace {
+template<typename V>
+void writeArray(QIODevice &out, const V &v)
+{
+    out.write(reinterpret_cast<const char *>(v.data()), qint64(v.size() * sizeof(v[0])));
+}
+
+template<typename V>
+bool readArray(QIODevice &in, V &v, std::size_t rows)
+{
+    v.clear();
+    v.resize(rows);
+    const qint64 bytes = qint64(rows * sizeof(v[0]));
+    return in.read(reinterpret_cast<char *>(v.data()), bytes) == bytes;
+}
+} // namespace
+
+void Column::writeTo(QIODevice &out) const
+{
+    switch (m_type) {
+    case FieldType::Text: m_text.writeTo(out); break;
+    case FieldType::Real: writeArray(out, m_real); break;
+    case FieldType::Integer:
+    case FieldType::DateTime: writeArray(out, m_int64); break;
+    case FieldType::Date: writeArray(out, m_day); break;
+    case FieldType::Boolean: writeArray(out, m_bool); break;
+    case FieldType::Binary:
+        for (std::size_t row = 0; row < m_rows; ++row) {
+            const qint64 length = m_binaryNull[row] ? -1 : m_binary[row].size();
+            out.write(reinterpret_cast<const char *>(&length), sizeof length);
+            if (length > 0)
+                out.write(m_binary[row]);
+        }
+        break;
+    }
+}
+
+bool Column::readFrom(QIODevice &in, std::size_t rows)
+{
+    clear();
+    bool ok = true;
+    switch (m_type) {
+    case FieldType::Text: ok = m_text.readFrom(in, rows); break;
+    case FieldType::Real: ok = readArray(in, m_real, rows); break;
+    case FieldType::Integer:
+    case FieldType::DateTime: ok = readArray(in, m_int64, rows); break;
+    case FieldType::Date: ok = readArray(in, m_day, rows); break;
+    case FieldType::Boolean: ok = readArray(in, m_bool, rows); break;
+    case FieldType::Binary:
+        for (std::size_t row = 0; ok && row < rows; ++row) {
+            qint64 length = 0;
+            ok = in.read(reinterpret_cast<char *>(&length), sizeof length) == sizeof length && length < (qint64(1) << 31);
+            if (!ok)
+                break;
+            m_binaryNull.push_back(length < 0);
+            m_binary.push_back(length > 0 ? in.read(length) : QByteArray());
+            ok = length <= 0 || m_binary.back().size() == length;
+        }
+        break;
+    }
+    if (!ok) {
+        clear();
+        return false;
+    }
+    m_rows = rows;
+    return true;
+}
+
+quint64 Column::checksum() const
+{
+    const quint64 seed = quint64(m_type) * 1000003 + m_rows;
+    const auto array = [seed](const auto &v) { return blockChecksum(v.data(), v.size() * sizeof(v[0]), seed); };
+    switch (m_type) {
+    case FieldType::Text: return m_text.checksum(seed);
+    case FieldType::Real: return array(m_real);
+    case FieldType::Integer:
+    case FieldType::DateTime: return array(m_int64);
+    case FieldType::Date: return array(m_day);
+    case FieldType::Boolean: return array(m_bool);
+    case FieldType::Binary: {
+        quint64 h = seed;
+        for (std::size_t row = 0; row < m_rows; ++row) {
+            const qint64 length = m_binaryNull[row] ? -1 : m_binary[row].size();
+            h = blockChecksum(&length, sizeof length, h);
+            h = blockChecksum(m_binary[row].constData(), std::size_t(m_binary[row].size()), h);
+        }
+        return h;
+    }
+    }
+    return seed;
 }
 
 std::size_t Column::memoryBytes() const

@@ -9,6 +9,8 @@
 #include <QDateTime>
 #include <QVariant>
 
+class QIODevice;
+
 #include <string_view>
 #include <vector>
 
@@ -71,6 +73,12 @@ public:
     bool convert(const QVariant &in, QVariant *out) const;
 
     std::size_t memoryBytes() const;
+
+    // A byte image of the column, for the load cache; readFrom() replaces the contents and
+    // returns false on a short or inconsistent image.
+    void writeTo(QIODevice &out) const;
+    bool readFrom(QIODevice &in, std::size_t rows);
+    quint64 checksum() const;
 
 private:
     std::string_view cutToLength(std::string_view utf8) const;

@@ -193,7 +193,7 @@ void TDmDados::CarregarDados(const QString &edition)
 
     // Catalogue files are read ahead on worker threads, largest first; each step still
     // takes its table, and reports its error, in the order of the sequence.
-    TablePrefetch prefetch;
+    TablePrefetch prefetch(QThread::idealThreadCount(), m_useLoadCache ? Folders::file(folders().user(), QStringLiteral("Cache")) : QString());
     {
         QList<QPair<qint64, Table *>> bySize;
         const QString catalogue = folders().catalogue();
@@ -244,6 +244,13 @@ void TDmDados::CarregarDados(const QString &edition)
     step(QStringLiteral("Carregando: Similaridades"));
     CarregarTabela(TbSimilaridades, QStringLiteral("CESIMIL.FDS"));
     TbSimilaridades->setActiveIndex(QStringLiteral("CODIGO"));
+
+    // Images of the catalogue tables read from their files, for a quicker next start.
+    std::vector<std::pair<const Table *, QString>> loaded;
+    for (const TableSchema &schema : tableSchemas())
+        if (schema.folder == TableFolder::Catalogue)
+            loaded.emplace_back(table(schema.name), Folders::file(folders().catalogue(), schema.fileName));
+    prefetch.storeImages(loaded);
 
     step(QStringLiteral("Carregando: Lançamentos"));
     TbFiltro->setRowIds(m_sql.selectRowIds(QStringLiteral("SELECT rowid FROM TbProdutos ORDER BY ESPECIF")));

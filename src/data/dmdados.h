@@ -79,6 +79,9 @@ public:
 
     SqlEngine &sql() { return m_sql; }
 
+    // Byte images of the catalogue tables in the user data folder make later starts quick.
+    void setLoadCacheEnabled(bool enabled) { m_useLoadCache = enabled; }
+
     // Loads one table; raises Error with the user's message on a missing or damaged file.
     void CarregarTabela(Table *table, const QString &fileName);
     // Loads every table, sets up the local SQL engine and the browse list, makes the backup.
@@ -115,6 +118,7 @@ private:
     QString m_edition;
     QString m_vLojaPadrao;
     bool m_accountsLoaded = false;
+    bool m_useLoadCache = true;
     TablePrefetch *m_prefetch = nullptr; // catalogue files being read ahead, while loading
 };
 

@@ -2,7 +2,10 @@
 
 #include "data/platform.h"
 
+#include <QtGlobal>
+
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace vorpex {
@@ -45,5 +48,26 @@ struct LargeAllocator
         return true;
     }
 };
+
+// A quick 64-bit checksum of a block, to tell a damaged copy from a sound one (not a
+// defence against deliberate tampering). Four independent lanes keep it near memory speed.
+inline quint64 blockChecksum(const void *data, std::size_t bytes, quint64 seed)
+{
+    constexpr quint64 Prime = 0x9E3779B97F4A7C15ULL;
+    const auto *p = static_cast<const unsigned char *>(data);
+    quint64 lane[4] = {seed ^ bytes, seed + Prime, seed - Prime, ~seed};
+    std::size_t i = 0;
+    for (; i + 32 <= bytes; i += 32)
+        for (int k = 0; k < 4; ++k) {
+            quint64 w;
+            std::memcpy(&w, p + i + 8 * k, 8);
+            lane[k] = (lane[k] ^ w) * Prime;
+            lane[k] ^= lane[k] >> 29;
+        }
+    quint64 h = lane[0] ^ (lane[1] << 1) ^ (lane[2] << 2) ^ (lane[3] << 3);
+    for (; i < bytes; ++i)
+        h = (h ^ p[i]) * Prime;
+    return h ^ (h >> 32);
+}
 
 } // namespace vorpex

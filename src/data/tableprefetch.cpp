@@ -1,20 +1,39 @@
 #include "data/tableprefetch.h"
 
 #include "data/error.h"
+#include "data/table.h"
+#include "data/tablecache.h"
 
 #include <QFileInfo>
 
 #include <limits>
+#include <numeric>
 
 namespace vorpex {
 
 namespace {
 // Below this many rows a file is not worth splitting.
 constexpr qint64 SplitRows = 200000;
+
+template<typename T, typename F>
+std::future<T> run(QThreadPool &pool, F work)
+{
+    auto promise = std::make_shared<std::promise<T>>();
+    std::future<T> future = promise->get_future();
+    pool.start([promise, work = std::move(work)]() mutable {
+        try {
+            promise->set_value(work());
+        } catch (...) {
+            promise->set_exception(std::current_exception());
+        }
+    });
+    return future;
+}
 } // namespace
 
-TablePrefetch::TablePrefetch(int threads)
+TablePrefetch::TablePrefetch(int threads, const QString &cacheFolder)
     : m_threads(std::max(1, threads))
+    , m_cacheFolder(cacheFolder)
 {
     m_pool.setMaxThreadCount(m_threads);
 }
@@ -28,6 +47,44 @@ void TablePrefetch::add(const QString &path, const QVector<FieldDef> &fields)
 {
     if (!QFileInfo(path).isFile() || has(path))
         return;
+    Job &job = m_jobs[path];
+    job.fields = fields;
+
+    if (!m_cacheFolder.isEmpty()) {
+        const QByteArray key = TableCache::key(path, fields);
+        if (const auto image = TableCache::find(TableCache::imagePath(m_cacheFolder, path), key, int(fields.size()))) {
+            job.image = std::make_shared<TableRows>();
+            for (const FieldDef &f : fields)
+                job.image->columns.emplace_back(f.type, f.type == FieldType::Text ? f.size : 0);
+            job.image->rowCount = int(image->rows);
+            // Columns shared out over the threads by size, largest first.
+            std::vector<int> order(fields.size());
+            std::iota(order.begin(), order.end(), 0);
+            std::sort(order.begin(), order.end(),
+                      [&](int a, int b) { return image->columns[std::size_t(a)].length > image->columns[std::size_t(b)].length; });
+            std::vector<std::vector<int>> groups(std::size_t(std::min<int>(m_threads, int(fields.size()))));
+            std::vector<qint64> load(groups.size(), 0);
+            for (int c : order) {
+                const auto lightest = std::size_t(std::min_element(load.begin(), load.end()) - load.begin());
+                groups[lightest].push_back(c);
+                load[lightest] += image->columns[std::size_t(c)].length;
+            }
+            for (std::vector<int> &group : groups) {
+                if (group.empty())
+                    continue;
+                job.imageParts.push_back(run<bool>(m_pool, [rows = job.image, image = *image, group = std::move(group)]() {
+                    return TableCache::readColumns(image, *rows, group);
+                }));
+            }
+            return;
+        }
+        m_missingImages[path] = key;
+    }
+    readParts(job, path);
+}
+
+void TablePrefetch::readParts(Job &job, const QString &path)
+{
     std::vector<std::pair<qint64, qint64>> ranges;
     try {
         const TableFile::Extent e = TableFile::extent(path);
@@ -41,20 +98,10 @@ void TablePrefetch::add(const QString &path, const QVector<FieldDef> &fields)
     }
     if (ranges.empty())
         ranges.emplace_back(std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
-
-    std::vector<std::future<TableRows>> parts;
-    for (const auto &[from, to] : ranges) {
-        auto promise = std::make_shared<std::promise<TableRows>>();
-        parts.push_back(promise->get_future());
-        m_pool.start([promise, path, fields, from = from, to = to]() {
-            try {
-                promise->set_value(TableFile::read(fields, path, from, to));
-            } catch (...) {
-                promise->set_exception(std::current_exception());
-            }
-        });
-    }
-    m_jobs.emplace(path, std::move(parts));
+    for (const auto &[from, to] : ranges)
+        job.parts.push_back(run<TableRows>(m_pool, [path, fields = job.fields, from = from, to = to]() {
+            return TableFile::read(fields, path, from, to);
+        }));
 }
 
 TableRows TablePrefetch::take(const QString &path)
@@ -62,12 +109,40 @@ TableRows TablePrefetch::take(const QString &path)
     const auto it = m_jobs.find(path);
     if (it == m_jobs.end())
         throw Error(QStringLiteral("arquivo não lido: %1").arg(path));
-    std::vector<std::future<TableRows>> parts = std::move(it->second);
+    Job job = std::move(it->second);
     m_jobs.erase(it);
-    TableRows rows = parts.front().get();
-    for (std::size_t i = 1; i < parts.size(); ++i)
-        rows.append(parts[i].get());
+    if (job.image) {
+        bool ok = true;
+        for (auto &part : job.imageParts)
+            ok = part.get() && ok;
+        if (ok)
+            return std::move(*job.image);
+        // A damaged image: the table file itself, and a fresh image afterwards.
+        m_missingImages[path] = TableCache::key(path, job.fields);
+        return TableFile::read(job.fields, path);
+    }
+    TableRows rows = job.parts.front().get();
+    for (std::size_t i = 1; i < job.parts.size(); ++i)
+        rows.append(job.parts[i].get());
     return rows;
+}
+
+void TablePrefetch::storeImages(const std::vector<std::pair<const Table *, QString>> &tables)
+{
+    std::vector<std::future<bool>> writes;
+    for (const auto &[table, path] : tables) {
+        const auto it = m_missingImages.find(path);
+        if (it == m_missingImages.end())
+            continue;
+        const QString image = TableCache::imagePath(m_cacheFolder, path);
+        writes.push_back(run<bool>(m_pool, [table = table, image, key = it->second]() {
+            TableCache::write(image, key, *table);
+            return true;
+        }));
+        m_missingImages.erase(it);
+    }
+    for (auto &w : writes)
+        w.get();
 }
 
 } // namespace vorpex

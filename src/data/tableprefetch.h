@@ -7,16 +7,21 @@
 
 #include <future>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace vorpex {
 
+class Table;
+
 // Reads table files on worker threads ahead of the loading steps that need them. Large
-// files are read in parts at once and joined again, so both cores share them.
+// files are read in parts at once and joined again, so both cores share them. With a
+// cache folder, a file whose image is there and current is read from the image instead,
+// and images are written for the files that had none.
 class TablePrefetch
 {
 public:
-    explicit TablePrefetch(int threads = QThread::idealThreadCount());
+    explicit TablePrefetch(int threads = QThread::idealThreadCount(), const QString &cacheFolder = {});
     ~TablePrefetch();
     TablePrefetch(const TablePrefetch &) = delete;
     TablePrefetch &operator=(const TablePrefetch &) = delete;
@@ -26,11 +31,24 @@ public:
     bool has(const QString &path) const { return m_jobs.count(path) > 0; }
     // Waits for the file's rows; throws Error as TableFile::read does.
     TableRows take(const QString &path);
+    // Writes the images of the files read from the table files, from the loaded tables.
+    void storeImages(const std::vector<std::pair<const Table *, QString>> &tables);
 
 private:
+    struct Job
+    {
+        QVector<FieldDef> fields;
+        std::vector<std::future<TableRows>> parts;     // read from the table file
+        std::shared_ptr<TableRows> image;              // read from its image
+        std::vector<std::future<bool>> imageParts;
+    };
+    void readParts(Job &job, const QString &path);
+
     QThreadPool m_pool;
     int m_threads;
-    std::map<QString, std::vector<std::future<TableRows>>> m_jobs;
+    QString m_cacheFolder;
+    std::map<QString, Job> m_jobs;
+    std::map<QString, QByteArray> m_missingImages; // file -> key of the image to write
 };
 
 } // namespace vorpex

@@ -2,6 +2,8 @@
 
 #include "data/platform.h"
 
+#include <QIODevice>
+
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -71,8 +73,10 @@ TextStore::Cell TextStore::makeCell(std::string_view utf8)
             throw std::length_error("text column too large");
         // Not zero-filled: every byte is written before it is read. Large chunks sit on
         // large pages.
-        char *bytes = static_cast<char *>(capacity >= HugeChunkBytes ? std::aligned_alloc(HugeChunkBytes, capacity)
-                                                                      : std::malloc(capacity));
+        char *bytes = static_cast<char *>(capacity >= HugeChunkBytes
+                                              ? std::aligned_alloc(HugeChunkBytes, (capacity + HugeChunkBytes - 1)
+                                                                                       / HugeChunkBytes * HugeChunkBytes)
+                                              : std::malloc(capacity));
         if (!bytes)
             throw std::bad_alloc();
         if (capacity >= HugeChunkBytes)
@@ -176,6 +180,66 @@ void TextStore::compactIfWasteful()
             fresh.append(view(row));
     }
     *this = std::move(fresh);
+}
+
+void TextStore::writeTo(QIODevice &out) const
+{
+    out.write(reinterpret_cast<const char *>(m_cells.data()), qint64(m_cells.size() * sizeof(Cell)));
+    const quint64 chunks = m_chunks.size();
+    out.write(reinterpret_cast<const char *>(&chunks), sizeof chunks);
+    for (const Chunk &chunk : m_chunks) {
+        const quint64 used = chunk.used;
+        out.write(reinterpret_cast<const char *>(&used), sizeof used);
+        out.write(chunk.bytes.get(), qint64(used));
+    }
+}
+
+bool TextStore::readFrom(QIODevice &in, std::size_t rows)
+{
+    clear();
+    m_cells.resize(rows);
+    const qint64 cellBytes = qint64(rows * sizeof(Cell));
+    if (in.read(reinterpret_cast<char *>(m_cells.data()), cellBytes) != cellBytes)
+        return false;
+    quint64 chunks = 0;
+    if (in.read(reinterpret_cast<char *>(&chunks), sizeof chunks) != sizeof chunks || chunks > 0xFFFF)
+        return false;
+    for (quint64 i = 0; i < chunks; ++i) {
+        quint64 used = 0;
+        if (in.read(reinterpret_cast<char *>(&used), sizeof used) != sizeof used || used > MaxChunkBytes * 2)
+            return false;
+        const std::size_t capacity = std::max<std::size_t>(used, 1);
+        char *bytes = static_cast<char *>(capacity >= HugeChunkBytes ? std::aligned_alloc(HugeChunkBytes, (capacity + HugeChunkBytes - 1) / HugeChunkBytes * HugeChunkBytes)
+                                                                      : std::malloc(capacity));
+        if (!bytes)
+            throw std::bad_alloc();
+        if (capacity >= HugeChunkBytes)
+            platform::adviseHugePages(bytes, capacity);
+        m_chunks.push_back(Chunk{std::unique_ptr<char[], FreeChunk>(bytes), capacity, std::size_t(used)});
+        if (in.read(bytes, qint64(used)) != qint64(used))
+            return false;
+        m_storedBytes += used;
+    }
+    // Every cell must point inside the chunks read.
+    for (const Cell &cell : m_cells) {
+        if (cell.tag == ChunkTag) {
+            std::size_t chunk, offset, length;
+            unpack(cell.data, &chunk, &offset, &length);
+            if (chunk >= m_chunks.size() || offset + length > m_chunks[chunk].used)
+                return false;
+        } else if (cell.tag > InlineMax && cell.tag != NullTag) {
+            return false;
+        }
+    }
+    return true;
+}
+
+quint64 TextStore::checksum(quint64 seed) const
+{
+    quint64 h = blockChecksum(m_cells.data(), m_cells.size() * sizeof(Cell), seed);
+    for (const Chunk &chunk : m_chunks)
+        h = blockChecksum(chunk.bytes.get(), chunk.used, h);
+    return h;
 }
 
 std::size_t TextStore::memoryBytes() const

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+class QIODevice;
+
 namespace vorpex {
 
 // Compact storage of a text column: one 8-byte cell per row, short texts inline,
@@ -32,6 +34,12 @@ public:
     std::string_view view(std::size_t row) const;
 
     std::size_t memoryBytes() const;
+
+    // A byte image of the store, for the load cache; readFrom() replaces the contents
+    // and returns false on a short or inconsistent image.
+    void writeTo(QIODevice &out) const;
+    bool readFrom(QIODevice &in, std::size_t rows);
+    quint64 checksum(quint64 seed) const;
 
 private:
     static constexpr std::uint8_t InlineMax = 7;

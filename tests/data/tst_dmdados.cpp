@@ -90,6 +90,9 @@ private slots:
     void firstStartLoadsEveryTable();
     void localSqlSeesTheTables();
     void userFilesAreCopiedOnceAndNeverOverwritten();
+    void nextStartReadsImagesOfTheSameData();
+    void changedCatalogueFileIsReadAgain();
+    void damagedImageFallsBackToTheFile();
     void loadingFailures_data();
     void loadingFailures();
     void backupRotatesOverFourStarts();
@@ -191,6 +194,81 @@ void TestDmDados::userFilesAreCopiedOnceAndNeverOverwritten()
     inst.reset();
     QCOMPARE(inst.loadError(), QString());
     QVERIFY(inst.dm->TbCliente->findKey({999999.0}));
+}
+
+namespace {
+// Every value of every stored field, as text, for comparing two loads.
+QStringList contents(const Table &t)
+{
+    QStringList rows;
+    for (int row = 0; row < t.physicalRowCount(); ++row) {
+        QStringList cells;
+        for (int f = 0; f < t.storedFieldCount(); ++f)
+            cells << (t.isNull(row, f) ? QStringLiteral("<null>") : t.value(row, f).toString());
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+} // namespace
+
+void TestDmDados::nextStartReadsImagesOfTheSameData()
+{
+    Installation inst(m_template.path());
+    QCOMPARE(inst.loadError(), QString());
+    QMap<QString, QStringList> first;
+    for (Table *t : {inst.dm->TbProdutos, inst.dm->TbParPr, inst.dm->TbSimilaridades, inst.dm->TbCDVF, inst.dm->TbMens})
+        first[t->name()] = contents(*t);
+    QVERIFY(QFileInfo(inst.user("Cache/PARPR.FDS.cache")).isFile());
+    QVERIFY(!QFileInfo(inst.user("Cache/MAIN.FDS.cache")).exists()); // user files are read as they are
+
+    inst.reset();
+    QCOMPARE(inst.loadError(), QString());
+    for (Table *t : {inst.dm->TbProdutos, inst.dm->TbParPr, inst.dm->TbSimilaridades, inst.dm->TbCDVF, inst.dm->TbMens})
+        QCOMPARE(contents(*t), first[t->name()]);
+    QVERIFY(inst.dm->TbParPr->findKey({inst.dm->TbParPr->text(0, 0), inst.dm->TbParPr->text(0, 1)}));
+}
+
+void TestDmDados::changedCatalogueFileIsReadAgain()
+{
+    Installation inst(m_template.path());
+    QCOMPARE(inst.loadError(), QString());
+    // A data update replaces a catalogue file.
+    Table stores("TbLojas");
+    applySchema(stores, *findSchema("TbLojas"));
+    stores.appendRow({"07", "NOVA LOJA", "SOBRAL", "CE"});
+    TableFile::save(stores, inst.catalogue("LOJAS.FDS"));
+    inst.reset();
+    QCOMPARE(inst.loadError(), QString());
+    QCOMPARE(contents(*inst.dm->TbLojas), contents(stores));
+}
+
+void TestDmDados::damagedImageFallsBackToTheFile()
+{
+    Installation inst(m_template.path());
+    QCOMPARE(inst.loadError(), QString());
+    const QStringList expected = contents(*inst.dm->TbProdutos);
+    QFile image(inst.user("Cache/PRODUTO.FDS.cache"));
+    QVERIFY(image.open(QIODevice::ReadWrite));
+    const qint64 size = image.size();
+    // A few bytes changed inside the data: the image still looks whole.
+    QVERIFY(image.seek(size / 2));
+    image.write(QByteArray(16, '\x5a'));
+    image.close();
+    inst.reset();
+    QCOMPARE(inst.loadError(), QString());
+    QCOMPARE(contents(*inst.dm->TbProdutos), expected);
+    // The damaged image was put right from the table file.
+    QVERIFY(image.open(QIODevice::ReadOnly));
+    QVERIFY(image.seek(size / 2));
+    QVERIFY(image.read(16) != QByteArray(16, '\x5a'));
+    image.close();
+    // Cut short.
+    QVERIFY(image.open(QIODevice::ReadWrite));
+    image.resize(size - 100);
+    image.close();
+    inst.reset();
+    QCOMPARE(inst.loadError(), QString());
+    QCOMPARE(contents(*inst.dm->TbProdutos), expected);
 }
 
 void TestDmDados::loadingFailures_data()

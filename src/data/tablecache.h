@@ -1,0 +1,47 @@
+#pragma once
+
+#include "data/fielddef.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace vorpex {
+
+class Table;
+struct TableRows;
+
+// A byte image of a loaded catalogue table, kept beside the user's data, so the next start
+// reads it at the speed of the disk instead of decoding every row of the table file. The
+// table file stays the only source: an image is used only while its key, taken from the
+// file's size, time and contents and from the table's fields, still matches.
+namespace TableCache {
+
+struct Image
+{
+    QString path;
+    qint64 rows = 0;
+    struct Placement
+    {
+        qint64 offset = 0;
+        qint64 length = 0;
+        quint64 checksum = 0;
+    };
+    std::vector<Placement> columns;
+};
+
+QByteArray key(const QString &tableFile, const QVector<FieldDef> &fields);
+QString imagePath(const QString &cacheFolder, const QString &tableFile);
+
+// The image when it exists and matches the key.
+std::optional<Image> find(const QString &path, const QByteArray &key, int fieldCount);
+// Reads the given columns of the image into rows (sized by the caller); false when the
+// image turns out damaged.
+bool readColumns(const Image &image, TableRows &rows, const std::vector<int> &columns);
+// Writes the table's image; a failure leaves no image behind and is not reported.
+void write(const QString &path, const QByteArray &key, const Table &table);
+
+} // namespace TableCache
+} // namespace vorpex
