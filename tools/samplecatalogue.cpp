@@ -1032,6 +1032,7 @@ private:
     void writeSegments(TableBuilder &b);
     void writeMakers(TableBuilder &b);
     void writeFactoryNumbers(TableBuilder &b);
+    void writeSimilarPairs(TableBuilder &b, const char *productField);
     void writeSimilar(TableBuilder &b);
     void writeSimilarOptimised(TableBuilder &b);
     void writeSuggestions(TableBuilder &b);
@@ -1750,10 +1751,12 @@ void Generator::writeFactoryNumbers(TableBuilder &b)
     }
 }
 
-void Generator::writeSimilar(TableBuilder &b)
+// Both similar-item tables list the same pairs (the same stream gives them again); they
+// differ only in the name of the product's field.
+void Generator::writeSimilarPairs(TableBuilder &b, const char *productField)
 {
     b.reserve(qint64(m_products.size()) * 5 / 2);
-    const int fCodsimila = b.field("CODSIMILA"), fCodigo = b.field("CODIGO"), fStatus = b.field("STATUS"),
+    const int fProduct = b.field(productField), fCodsimila = b.field("CODSIMILA"), fStatus = b.field("STATUS"),
               fNumfab = b.field("NUMFAB"), fCodgrupo = b.field("CODGRUPO"), fGrupo = b.field("GRUPO"),
               fEspecif = b.field("ESPECIF");
     Rng rng = stream(m_options.seed, "similares");
@@ -1765,7 +1768,7 @@ void Generator::writeSimilar(TableBuilder &b)
             const Product &s = m_products[q];
             const Group &g = m_groups[s.group];
             b.text(fCodsimila, productCode(s.code));
-            b.text(fCodigo, code);
+            b.text(fProduct, code);
             b.text(fStatus, "A");
             b.text(fNumfab, s.numfab);
             b.text(fCodgrupo, g.code);
@@ -1776,31 +1779,14 @@ void Generator::writeSimilar(TableBuilder &b)
     }
 }
 
+void Generator::writeSimilar(TableBuilder &b)
+{
+    writeSimilarPairs(b, "CODIGO");
+}
+
 void Generator::writeSimilarOptimised(TableBuilder &b)
 {
-    // The same pairs as CESIMIL.FDS: the same stream gives them again.
-    b.reserve(qint64(m_products.size()) * 5 / 2);
-    const int fCodoriginal = b.field("CODORIGINAL"), fCodsimila = b.field("CODSIMILA"), fStatus = b.field("STATUS"),
-              fCodgrupo = b.field("CODGRUPO"), fGrupo = b.field("GRUPO"), fEspecif = b.field("ESPECIF"),
-              fNumfab = b.field("NUMFAB");
-    Rng rng = stream(m_options.seed, "similares");
-    std::vector<quint32> similar;
-    for (std::size_t i = 0; i < m_products.size(); ++i) {
-        similarItems(similar, rng, quint32(i));
-        const std::string code = productCode(m_products[i].code);
-        for (quint32 q : similar) {
-            const Product &s = m_products[q];
-            const Group &g = m_groups[s.group];
-            b.text(fCodoriginal, code);
-            b.text(fCodsimila, productCode(s.code));
-            b.text(fStatus, "A");
-            b.text(fCodgrupo, g.code);
-            b.text(fGrupo, g.name);
-            b.text(fEspecif, s.description);
-            b.text(fNumfab, s.numfab);
-            b.endRow();
-        }
-    }
+    writeSimilarPairs(b, "CODORIGINAL");
 }
 
 void Generator::writeSuggestions(TableBuilder &b)
