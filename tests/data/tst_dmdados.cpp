@@ -149,9 +149,9 @@ void TestDmDados::firstStartLoadsEveryTable()
 
     // The browse list holds every product row, by description in code-unit order.
     QCOMPARE(dm.TbFiltro->rowCount(), dm.TbProdutos->physicalRowCount());
-    const int spec = dm.TbFiltro->field("ESPECIF");
+    const int description = dm.TbFiltro->field("ESPECIF");
     for (int pos = 1; pos < dm.TbFiltro->rowCount(); ++pos)
-        QVERIFY(dm.TbFiltro->text(dm.TbFiltro->rowIdAt(pos - 1), spec) <= dm.TbFiltro->text(dm.TbFiltro->rowIdAt(pos), spec));
+        QVERIFY(dm.TbFiltro->text(dm.TbFiltro->rowIdAt(pos - 1), description) <= dm.TbFiltro->text(dm.TbFiltro->rowIdAt(pos), description));
 
     // A header of concluded orders drives its items.
     QVERIFY(dm.TbItensVCG->master() == dm.TbPedVCG);

@@ -358,11 +358,11 @@ void TestTable::queryTableReadsSourceRows()
 {
     auto products = makeTable("TbProdutos");
     auto browse = makeTable("TbFiltro", [&](const QString &n) { return n == "TbProdutos" ? products.get() : nullptr; });
-    const int code = products->field("CODIGO"), spec = products->field("ESPECIF");
+    const int code = products->field("CODIGO"), description = products->field("ESPECIF");
     for (const auto &[c, e] : {std::pair{"00001.01", "VELA"}, std::pair{"00002.01", "AMORTECEDOR"}}) {
         const int row = products->appendRow();
         products->setValue(row, code, c);
-        products->setValue(row, spec, e);
+        products->setValue(row, description, e);
     }
     browse->setRowIds({1, 0});
     QCOMPARE(column(*browse, "ESPECIF"), (QStringList{"AMORTECEDOR", "VELA"}));
@@ -370,7 +370,7 @@ void TestTable::queryTableReadsSourceRows()
     QVERIFY(browse->isReadOnly());
     QVERIFY_THROWS_EXCEPTION(Error, browse->setValue(0, 0, "X"));
     // A product edited in the source shows through.
-    products->setValue(1, spec, "AMORTECEDOR DIANTEIRO");
+    products->setValue(1, description, "AMORTECEDOR DIANTEIRO");
     QCOMPARE(browse->text("ESPECIF"), QString("AMORTECEDOR DIANTEIRO"));
 }
 
