@@ -1,5 +1,6 @@
 #include "samplecatalogue.h"
 
+#include "catalog/photocipher.h"
 #include "data/cripto.h"
 #include "data/datevalue.h"
 #include "data/edition.h"
@@ -10,8 +11,16 @@
 #include "data/tableschema.h"
 #include "data/utils.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QGuiApplication>
 #include <QHash>
+#include <QImage>
+#include <QImageWriter>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSaveFile>
 
 #include <algorithm>
 #include <cstdio>
@@ -1025,6 +1034,8 @@ private:
     void similarItems(std::vector<quint32> &out, Rng &rng, quint32 product) const;
     void suggestedItems(std::vector<quint32> &out, Rng &rng, quint32 product) const;
     void save(TableBuilder &builder);
+    void writeAdvertisement();
+    QImage drawAdvertisement() const;
 
     void writeProducts(TableBuilder &b);
     void writePrices(TableBuilder &b);
@@ -1144,6 +1155,7 @@ SampleSummary Generator::run()
             (this->*it.value())(builder);
         save(builder);
     }
+    writeAdvertisement();
     return m_summary;
 }
 
@@ -2089,6 +2101,144 @@ void Generator::writeTransporters(TableBuilder &b)
         b.set("FRETEPESO", rng.chance(0.6) ? QStringLiteral("S") : QStringLiteral("N"));
         b.endRow();
     }
+}
+
+// ------------------------------------------------------------------ advertisement
+
+// The distributor's weekly offers over the edition's colours, with a few products of the
+// catalogue. Text needs the font database, which only a GUI application has: without one
+// the lines are drawn as bars, so tools and tests on a plain core application still work.
+QImage Generator::drawAdvertisement() const
+{
+    constexpr int Width = 800, Height = 450, Lines = 4;
+    const bool zl = m_options.edition == SisZL;
+    const QColor base = zl ? QColor(105, 91, 84) : QColor(40, 101, 156); // the windows' panels
+    const QColor light = zl ? QColor(228, 224, 215) : QColor(204, 230, 255);
+    const QColor tag = zl ? QColor(201, 132, 48) : QColor(242, 178, 0);
+    const bool text = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
+
+    QImage image(Width, Height, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient background(0, 0, Width, Height);
+    background.setColorAt(0, base.lighter(135));
+    background.setColorAt(1, base.darker(165));
+    p.fillRect(image.rect(), background);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(light.red(), light.green(), light.blue(), 70));
+    for (int i = 0; i < 4; ++i) {
+        const qreal x = Width - 170 + i * 34;
+        QPainterPath stripe;
+        stripe.moveTo(x, 112);
+        stripe.lineTo(x + 16, 112);
+        stripe.lineTo(x + 76, 0);
+        stripe.lineTo(x + 60, 0);
+        stripe.closeSubpath();
+        p.drawPath(stripe);
+    }
+
+    const auto bar = [&p](const QRectF &r, const QColor &colour) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+        p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+    };
+    const auto write = [&p](const QRectF &r, int pixels, bool bold, const QColor &colour,
+                            const QString &line, Qt::Alignment align = Qt::AlignLeft) {
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(pixels);
+        font.setBold(bold);
+        p.setFont(font);
+        p.setPen(colour);
+        const QString fitted = QFontMetrics(font).elidedText(line, Qt::ElideRight, int(r.width()));
+        p.drawText(r, int(align | Qt::AlignVCenter), fitted);
+    };
+
+    const QRectF headline(40, 26, 560, 52), subline(40, 80, 600, 28);
+    const QRectF footer(40, 404, 720, 28);
+    if (text) {
+        write(headline, 44, true, Qt::white, QStringLiteral("OFERTAS DA SEMANA"));
+        write(subline, 19, false, light,
+              QStringLiteral("Preços especiais do seu distribuidor em peças selecionadas"));
+        write(footer, 15, false, light,
+              QStringLiteral("Peça já ao seu representante. Ofertas válidas enquanto durarem os "
+                             "estoques."));
+    } else {
+        bar(QRectF(40, 34, 470, 36), Qt::white);
+        bar(QRectF(40, 86, 520, 16), light);
+        bar(QRectF(40, 412, 560, 12), light);
+    }
+
+    const QRectF panel(40, 124, 720, 266);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 60));
+    p.drawRoundedRect(panel.translated(4, 4), 12, 12);
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(panel, 12, 12);
+
+    // A few products of this catalogue, the same ones for the same options.
+    Rng rng = stream(m_options.seed, "anuncio");
+    std::vector<std::size_t> chosen;
+    while (chosen.size() < std::min<std::size_t>(Lines, m_products.size())) {
+        const std::size_t i = rng.below(m_products.size());
+        if (std::find(chosen.begin(), chosen.end(), i) == chosen.end())
+            chosen.push_back(i);
+    }
+    std::sort(chosen.begin(), chosen.end());
+    for (std::size_t n = 0; n < chosen.size(); ++n) {
+        const Product &product = m_products[chosen[n]];
+        const QRectF row(panel.left() + 14, panel.top() + 13 + qreal(n) * 61, panel.width() - 28,
+                         54);
+        if (n % 2 == 0) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(light.lighter(108));
+            p.drawRoundedRect(row, 8, 8);
+        }
+        const QRectF badge(row.left() + 10, row.top() + 14, 86, 26);
+        bar(badge, tag);
+        const QRectF code(row.left() + 112, row.top() + 4, 110, 24);
+        const QRectF brand(row.right() - 190, row.top() + 4, 180, 24);
+        const QRectF description(row.left() + 112, row.top() + 28, row.width() - 124, 22);
+        if (text) {
+            write(badge, 14, true, Qt::white, QStringLiteral("OFERTA"), Qt::AlignHCenter);
+            write(code, 17, true, base, qs(productCode(product.code)));
+            write(brand, 14, true, base.darker(120), qs(m_groups[product.group].name),
+                  Qt::AlignRight);
+            write(description, 14, false, QColor(45, 45, 45), qs(product.description));
+        } else {
+            bar(code.adjusted(0, 6, -10, -6), base);
+            bar(brand.adjusted(80, 6, 0, -6), base.darker(120));
+            bar(description.adjusted(0, 6, -200, -4), QColor(120, 120, 120));
+        }
+    }
+    return image;
+}
+
+void Generator::writeAdvertisement()
+{
+    const QString folder = Folders(m_options.outDir, QString(), m_options.edition).ads();
+    if (!QDir().mkpath(folder))
+        throw Error(QStringLiteral("Não foi possível criar a pasta %1")
+                        .arg(QDir::toNativeSeparators(folder)));
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setQuality(88);
+        if (!writer.write(drawAdvertisement()))
+            throw Error(
+                QStringLiteral("Não foi possível gerar o anúncio: %1").arg(writer.errorString()));
+    }
+    const QByteArray enciphered = DecryptImage(std::move(jpeg), m_options.edition);
+    const QString path = Folders::file(folder, QStringLiteral("ANUNCIO.ms"));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(enciphered) != enciphered.size() ||
+        !file.commit())
+        throw Error(
+            QStringLiteral("Não foi possível gravar %1").arg(QDir::toNativeSeparators(path)));
+    if (m_options.progress)
+        m_options.progress(
+            QStringLiteral("ANUNCIO.ms: anúncio de %1 bytes").arg(enciphered.size()));
 }
 
 // ------------------------------------------------------------------ user tables

@@ -13,7 +13,7 @@ struct SampleOptions
     QString edition = QStringLiteral("VR"); // "VR" or "ZL": folder and cipher key
     int products = 1000;                    // distinct product codes (1 to 2,000,000)
     int stores = 10;                        // 1 to 99
-    QString outDir;                         // program folder: files go to outDir/Dados/<edition>/
+    QString outDir;                         // program folder: tables go to outDir/Dados/<edition>/
     quint64 seed = 1;
     std::function<void(const QString &)> progress; // optional, one line per table file
 };
@@ -24,7 +24,8 @@ struct SampleSummary
 };
 
 // Writes a realistic sample catalogue: every catalogue table file and the first copy of
-// every user table file, each in the order of its active index. Throws vorpex::Error.
+// every user table file, each in the order of its active index, and the distributor's
+// enciphered advertisement outDir/Anuncios/<edition>/ANUNCIO.ms. Throws vorpex::Error.
 SampleSummary generateSampleCatalogue(const SampleOptions &options);
 
 } // namespace vorpex

@@ -1,17 +1,20 @@
 // vorpex-dist: the distributor's toolkit. Turns plain data into the program's table files
-// and back, runs the text cipher, and generates complete sample catalogues.
+// and back, runs the text and photo ciphers, and generates complete sample catalogues.
 
 #include "csvtable.h"
 #include "samplecatalogue.h"
 
+#include "catalog/photocipher.h"
 #include "data/cripto.h"
 #include "data/edition.h"
 #include "data/error.h"
 #include "data/tableschema.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QSaveFile>
 #include <QTextStream>
 
 #include <cstdio>
@@ -38,7 +41,9 @@ Commands:
   convert   CSV (UTF-8, header row of field names) to a table file
   export    table file back to CSV
   cipher    pass a text through an edition's text cipher
-  sample    generate a complete sample catalogue in the program-folder layout
+  photo     pass a file through an edition's photo cipher (JPEG to ".ms" and back)
+  sample    generate a complete sample catalogue in the program-folder layout,
+            with the edition's advertisement
 
 Run "vorpex-dist COMMAND --help" for the options of a command.
 )";
@@ -136,11 +141,43 @@ int cipher(const QStringList &args)
     return 0;
 }
 
+int photo(const QStringList &args)
+{
+    QCommandLineParser parser;
+    setup(parser, "Passes INPUT through the edition's photo cipher into OUTPUT: a JPEG becomes a "
+                  "\".ms\" photo file, and the same call turns a \".ms\" file back into the JPEG. "
+                  "Nothing is written on error.");
+    const QCommandLineOption edition({"e", "edition"}, "Edition: VR or ZL.", "edition");
+    parser.addOption(edition);
+    parser.addPositionalArgument("INPUT", "File to read.");
+    parser.addPositionalArgument("OUTPUT", "File to write.");
+    parser.process(args);
+    const QStringList pos = parser.positionalArguments();
+    if (pos.size() != 2)
+        throw Error("photo needs an INPUT and an OUTPUT file (see --help)");
+    if (!parser.isSet(edition))
+        throw Error("photo needs --edition VR or --edition ZL");
+    const QString key = requireEdition(parser, edition);
+    QFile input(pos[0]);
+    if (!input.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("cannot open %1: %2").arg(pos[0], input.errorString()));
+    const QByteArray bytes = DecryptImage(input.readAll(), key);
+    if (input.error() != QFileDevice::NoError)
+        throw Error(QStringLiteral("cannot read %1: %2").arg(pos[0], input.errorString()));
+    QSaveFile output(pos[1]);
+    if (!output.open(QIODevice::WriteOnly) || output.write(bytes) != bytes.size() ||
+        !output.commit())
+        throw Error(QStringLiteral("cannot write %1: %2").arg(pos[1], output.errorString()));
+    out() << bytes.size() << " bytes written to " << pos[1] << Qt::endl;
+    return 0;
+}
+
 int sample(const QStringList &args)
 {
     QCommandLineParser parser;
     setup(parser, "Generates a complete, deterministic sample catalogue for an edition in the "
-                            "program-folder layout: DIR/Dados/<edition>/*.FDS, ready to serve as a program folder.");
+                  "program-folder layout: DIR/Dados/<edition>/*.FDS and the advertisement "
+                  "DIR/Anuncios/<edition>/ANUNCIO.ms, ready to serve as a program folder.");
     const QCommandLineOption edition({"e", "edition"}, "Edition: VR or ZL.", "edition", "VR");
     const QCommandLineOption products({"p", "products"}, "Number of products.", "N", "1000");
     const QCommandLineOption stores("stores", "Number of stores.", "N", "10");
@@ -168,7 +205,10 @@ int sample(const QStringList &args)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Drawing text needs a GUI application; a command-line tool never needs a display.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName("vorpex-dist");
     const QStringList args = app.arguments();
     const QString command = args.value(1);
@@ -179,6 +219,8 @@ int main(int argc, char *argv[])
             return exportTable(args.mid(1));
         if (command == "cipher")
             return cipher(args.mid(1));
+        if (command == "photo")
+            return photo(args.mid(1));
         if (command == "sample")
             return sample(args.mid(1));
         if (command == "--help" || command == "-h" || command == "help") {

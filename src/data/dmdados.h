@@ -94,6 +94,7 @@ public:
     void saveUserTable(Table *table);
 
     UpdateControl updateControl() const { return UpdateControl(m_programFolder, m_edition); }
+    UpdateControl updateControl(const QString &edition) const { return UpdateControl(m_programFolder, edition); }
     std::optional<AccountRecord> principalAccount();
 
     QString vLojaPadrao() const { return m_vLojaPadrao; }

@@ -4,7 +4,11 @@ namespace vorpex {
 
 QString Sistema;
 QString vLojaPadrao;
+QString vLojaPedido;
 QString TipoUsu;
 bool wConfirma = false;
+bool ServidorFTPPrimario = true;
+QString FirstBaseURL;
+QString SecondBaseURL;
 
 } // namespace vorpex

@@ -110,6 +110,86 @@ QPixmap EditionTheme::dialogPicture(const QSize &size, DialogKind kind) const
     return pix;
 }
 
+QString EditionTheme::brandName() const
+{
+    return m_zl ? QStringLiteral("PELORAMA") : QStringLiteral("VORPEX");
+}
+
+QPixmap EditionTheme::splashPicture(const QSize &size) const
+{
+    QPixmap pix(size);
+    QPainter p(&pix);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF all(QPointF(0, 0), QSizeF(size));
+    const QColor base = panel();
+    QLinearGradient bg(all.topLeft(), all.bottomRight());
+    bg.setColorAt(0, base.lighter(135));
+    bg.setColorAt(0.55, base);
+    bg.setColorAt(1, base.darker(170));
+    p.fillRect(all, bg);
+
+    // A gear-like ring on the right: the catalogue of parts.
+    const QPointF centre(size.width() * 0.78, size.height() * 0.42);
+    const qreal r = size.height() * 0.28;
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 40));
+    for (int i = 0; i < 12; ++i) {
+        p.save();
+        p.translate(centre);
+        p.rotate(i * 30.0);
+        p.drawRoundedRect(QRectF(-r * 0.12, -r * 1.18, r * 0.24, r * 0.36), 3, 3);
+        p.restore();
+    }
+    p.setPen(QPen(QColor(255, 255, 255, 90), r * 0.16));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(centre, r * 0.92, r * 0.92);
+    p.setPen(QPen(QColor(255, 255, 255, 60), r * 0.08));
+    p.drawEllipse(centre, r * 0.45, r * 0.45);
+
+    QFont font;
+    font.setBold(true);
+    font.setPixelSize(int(size.height() * 0.17));
+    font.setLetterSpacing(QFont::PercentageSpacing, 108);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    const QRectF textArea(size.width() * 0.07, size.height() * 0.18, size.width() * 0.7, size.height() * 0.3);
+    p.drawText(textArea, Qt::AlignLeft | Qt::AlignVCenter, brandName());
+    font.setBold(false);
+    font.setPixelSize(int(size.height() * 0.055));
+    font.setLetterSpacing(QFont::PercentageSpacing, 100);
+    p.setFont(font);
+    p.setPen(QColor(255, 255, 255, 220));
+    p.drawText(QRectF(textArea.left(), textArea.bottom(), textArea.width(), size.height() * 0.1),
+               Qt::AlignLeft | Qt::AlignTop, QStringLiteral("CATÁLOGO ELETRÔNICO DE PEÇAS"));
+
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(base.darker(190));
+    p.drawRect(0, 0, size.width() - 1, size.height() - 1);
+    return pix;
+}
+
+QPixmap EditionTheme::logoPicture(const QSize &size) const
+{
+    QPixmap pix(size);
+    pix.fill(Qt::transparent);
+    QPainter p(&pix);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor base = panel();
+    QLinearGradient bg(QPointF(0, 0), QPointF(0, size.height()));
+    bg.setColorAt(0, base.lighter(130));
+    bg.setColorAt(1, base.darker(140));
+    p.setPen(Qt::NoPen);
+    p.setBrush(bg);
+    p.drawRoundedRect(QRectF(0, 0, size.width(), size.height()), 6, 6);
+    QFont font;
+    font.setBold(true);
+    font.setPixelSize(int(size.height() * 0.45));
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(0, 0, size.width(), size.height()), Qt::AlignCenter, brandName());
+    return pix;
+}
+
 QColor EditionTheme::messageText() const
 {
     return m_zl ? QColor(53, 53, 53) : QColor(0, 102, 151);

@@ -27,6 +27,11 @@ public:
     // where the message and the buttons sit starts at dialogPanel(size).
     QPixmap dialogPicture(const QSize &size, DialogKind kind = DialogKind::Information) const;
     static QRect dialogPanel(const QSize &size);
+    // Start-up picture: the edition's name over its colours.
+    QPixmap splashPicture(const QSize &size) const;
+    // The edition's own logo, shown in the main window until the user loads one.
+    QPixmap logoPicture(const QSize &size) const;
+    QString brandName() const; // "VORPEX" / "PELORAMA"
 
     QColor messageText() const;         // text of the error and confirmation dialogs
     QColor gridTitle() const;           // title row of the grids

@@ -1,13 +1,16 @@
 #include "csvtable.h"
 
+#include "catalog/photocipher.h"
 #include "data/cripto.h"
 #include "data/error.h"
 #include "data/table.h"
 #include "data/tablefile.h"
 #include "data/tableschema.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -68,6 +71,8 @@ private slots:
     void exportRoundTrips();
     void cipherCommand_data();
     void cipherCommand();
+    void photoCommand_data();
+    void photoCommand();
     void sampleCommandWritesProgramFolder();
     void commandErrors_data();
     void commandErrors();
@@ -216,6 +221,46 @@ void TestDist::cipherCommand()
     QCOMPARE(QString::fromUtf8(back.out).chopped(1), text);
 }
 
+void TestDist::photoCommand_data()
+{
+    QTest::addColumn<QString>("edition");
+    QTest::newRow("VR") << "VR";
+    QTest::newRow("ZL") << "ZL";
+}
+
+void TestDist::photoCommand()
+{
+    QFETCH(QString, edition);
+    QTemporaryDir dir;
+    QImage image(48, 32, QImage::Format_RGB32);
+    image.fill(QColor(200, 120, 40));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(image.save(&buffer, "JPEG"));
+    writeText(dir.filePath("foto.jpg"), jpeg);
+
+    const Run encipher = runDist(
+        {"photo", "--edition", edition, dir.filePath("foto.jpg"), dir.filePath("12345.01.ms")});
+    QCOMPARE(encipher.exitCode, 0);
+    QCOMPARE(readText(dir.filePath("12345.01.ms")), DecryptImage(jpeg, edition));
+    QCOMPARE(loadPhoto(dir.filePath("12345.01.ms"), edition, QSize(1, 1)).size(), QSize(48, 32));
+
+    // The same call deciphers.
+    const Run decipher =
+        runDist({"photo", "-e", edition, dir.filePath("12345.01.ms"), dir.filePath("back.jpg")});
+    QCOMPARE(decipher.exitCode, 0);
+    QCOMPARE(readText(dir.filePath("back.jpg")), jpeg);
+
+    // A failed run leaves the output as it was.
+    writeText(dir.filePath("kept.ms"), "previous");
+    const Run missing =
+        runDist({"photo", "--edition", edition, dir.filePath("none.jpg"), dir.filePath("kept.ms")});
+    QVERIFY(missing.exitCode != 0);
+    QVERIFY2(missing.err.contains("cannot open"), missing.err.constData());
+    QCOMPARE(readText(dir.filePath("kept.ms")), QByteArray("previous"));
+}
+
 void TestDist::sampleCommandWritesProgramFolder()
 {
     QTemporaryDir dir;
@@ -228,6 +273,11 @@ void TestDist::sampleCommandWritesProgramFolder()
         QVERIFY2(QFile::exists(path), qPrintable(path));
     }
     QVERIFY(!QDir(dir.filePath("Dados/VR")).exists());
+
+    // The advertisement, enciphered for the edition.
+    const QString ad = dir.filePath("Anuncios/ZL/ANUNCIO.ms");
+    QVERIFY(!readText(ad).startsWith("\xFF\xD8"));
+    QCOMPARE(loadPhoto(ad, "ZL", QSize(1, 1)).size(), QSize(800, 450));
 }
 
 void TestDist::commandErrors_data()
@@ -241,6 +291,13 @@ void TestDist::commandErrors_data()
     QTest::newRow("convert unknown table") << QStringList{"convert", "a.csv", "X.FDS"} << "unknown table 'X.FDS'";
     QTest::newRow("convert missing csv") << QStringList{"convert", "/nonexistent/a.csv", "LOJAS.FDS"} << "cannot open";
     QTest::newRow("sample without out") << QStringList{"sample"} << "--out";
+    QTest::newRow("photo without edition") << QStringList{"photo", "a.jpg", "a.ms"} << "--edition";
+    QTest::newRow("photo one file")
+        << QStringList{"photo", "-e", "VR", "a.jpg"} << "INPUT and an OUTPUT";
+    QTest::newRow("photo unwritable output")
+        << QStringList{"photo", "-e", "ZL", QCoreApplication::applicationFilePath(),
+                       "/nonexistent/dir/a.ms"}
+        << "cannot write /nonexistent/dir/a.ms";
 }
 
 void TestDist::commandErrors()

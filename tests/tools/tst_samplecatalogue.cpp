@@ -1,5 +1,6 @@
 #include "samplecatalogue.h"
 
+#include "catalog/photocipher.h"
 #include "data/accounts.h"
 #include "data/cripto.h"
 #include "data/error.h"
@@ -80,6 +81,7 @@ private slots:
     void bothSimilarTablesHoldTheSamePairs();
     void accountSettingsAndCustomersAgree();
     void paymentTermsAreConsistent();
+    void advertisementDeciphersAndRepeats();
     void badOptionsAreRefused_data();
     void badOptionsAreRefused();
 
@@ -490,6 +492,25 @@ void TestSampleCatalogue::paymentTermsAreConsistent()
     for (int r = 0; r < delivery->physicalRowCount(); ++r)
         deliveryTypes << text(*delivery, r, "DESCRICAO");
     QVERIFY(deliveryTypes.contains("Transportadora") && deliveryTypes.contains("Aereo"));
+}
+
+void TestSampleCatalogue::advertisementDeciphersAndRepeats()
+{
+    const auto adOf = [](const QTemporaryDir &dir) {
+        return Folders::file(Folders(dir.path(), QString(), Edition).ads(),
+                             QStringLiteral("ANUNCIO.ms"));
+    };
+    const QImage ad = loadPhoto(adOf(m_first), Edition, QSize(1, 1));
+    QCOMPARE(ad.size(), QSize(800, 450));
+    // Drawn in the edition's blue, with a white panel in the middle.
+    const QColor corner = ad.pixelColor(4, 4);
+    QVERIFY(corner.blue() > corner.red() + 40);
+    QVERIFY(ad.pixelColor(400, 384).lightness() > 230);
+
+    QFile first(adOf(m_first)), second(adOf(m_second));
+    QVERIFY(first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly));
+    QCOMPARE(first.readAll(), second.readAll());
+    QCOMPARE(m_progress.filter(QStringLiteral("ANUNCIO.ms")).size(), 1);
 }
 
 void TestSampleCatalogue::badOptionsAreRefused_data()

@@ -1,0 +1,45 @@
+#include "shell/startupenvironment.h"
+
+#include "data/utils.h"
+#include "shell/dialogs.h"
+#include "data/globals.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLocale>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStorageInfo>
+
+namespace vorpex {
+
+StartupEnvironment StartupEnvironment::system(const QStringList &arguments)
+{
+    StartupEnvironment env;
+    env.arguments = arguments;
+    env.shortDateFormat = QLocale::system().dateFormat(QLocale::ShortFormat);
+    env.programFolder = QCoreApplication::applicationDirPath();
+    env.freeGigabytes = []() { return GetFreeGygaHDSpace(); };
+    env.driveRoot = QDir::toNativeSeparators(QStorageInfo(env.programFolder).rootPath());
+    env.now = []() { return QDateTime::currentDateTime(); };
+    env.screenSize = []() {
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        if (const QWidget *w = QApplication::activeWindow(); w && w->screen())
+            screen = w->screen();
+        return screen ? screen->size() : QSize(1920, 1080);
+    };
+    env.primaryServer = SegundoAtualNumeroPar();
+    env.plainMessage = [](const QString &text) {
+        QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text, QMessageBox::Ok);
+        box.exec();
+    };
+    env.information = [](const QString &text) { ShowOk(text); };
+    env.confirm = [](const QString &text) {
+        wConfirma = false;
+        ShowConfirma(text);
+        return wConfirma;
+    };
+    return env;
+}
+
+} // namespace vorpex
