@@ -8,14 +8,18 @@
 #include "data/folders.h"
 #include "data/table.h"
 #include "data/tableschema.h"
+#include "shell/startupenvironment.h"
+#include "shell/tfinicialvorpex.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
+#include <QApplication>
+#include <QTableView>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QScrollBar>
 #include <QTextStream>
 
 #include <sqlite3.h>
@@ -136,6 +140,80 @@ int loadOnce(const QString &folder, const QString &documents)
     return 0;
 }
 
+// One start of the main window: time until the product list first paints.
+int windowOnce(const QString &folder, const QString &documents)
+{
+    TDmDados dm;
+    StartupEnvironment env = StartupEnvironment::system({QStringLiteral("Vorpex"), QStringLiteral("VR")});
+    env.shortDateFormat = QStringLiteral("dd/MM/yyyy");
+    env.programFolder = folder;
+    env.documentsFolder = documents;
+    QElapsedTimer timer;
+    timer.start();
+    TfInicialVorpex window(dm, env);
+    const double created = timer.nsecsElapsed() / 1e9;
+    struct PaintWatch : QObject
+    {
+        double seconds = 0;
+        QElapsedTimer *timer = nullptr;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint && seconds == 0)
+                seconds = timer->nsecsElapsed() / 1e9;
+            return false;
+        }
+    } watch;
+    watch.timer = &timer;
+    window.productList()->viewport()->installEventFilter(&watch);
+    window.resize(1366, 768);
+    window.show();
+    while (watch.seconds == 0 && timer.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    // Scrolling the whole list once, a page at a time, as the user's PageDown would.
+    QTableView *list = window.productList();
+    QElapsedTimer scroll;
+    scroll.start();
+    const int pages = 200;
+    for (int i = 0; i < pages; ++i) {
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->value() + list->verticalScrollBar()->pageStep() * 50);
+        list->viewport()->repaint();
+    }
+    const double perPage = scroll.nsecsElapsed() / 1e6 / pages;
+    const double rss = peakRssMb();
+    out() << "  window created (start-up, all tables loaded) in " << QString::number(created, 'f', 3) << " s; first paint of the product list at "
+          << QString::number(watch.seconds, 'f', 3) << " s; one page of " << list->model()->rowCount() << " rows repaints in "
+          << QString::number(perPage, 'f', 2) << " ms; peak resident memory " << QString::number(rss, 'f', 0) << " MB" << Qt::endl;
+    out() << "once: first_paint_s=" << QString::number(watch.seconds, 'f', 3) << " page_ms=" << QString::number(perPage, 'f', 2)
+          << " rss_mb=" << QString::number(rss, 'f', 0) << Qt::endl;
+    return 0;
+}
+
+int scenarioWindow(const QString &base, int products)
+{
+    const QString folder = catalogueFolder(base, products);
+    ensureCatalogue(folder, products);
+    QTemporaryDir documents;
+    const auto run = [&](const QString &scenario) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--dir"), folder, QStringLiteral("--documents"), documents.path(), scenario});
+        child.waitForFinished(-1);
+        const QString text = QString::fromUtf8(child.readAllStandardOutput());
+        if (child.exitCode() != 0)
+            throw Error(QStringLiteral("%1 failed: %2").arg(scenario, text));
+        return text;
+    };
+    run(QStringLiteral("load-once")); // the first start writes the load images
+    const QString text = run(QStringLiteral("window-once"));
+    out() << "main window on " << products << " products:" << Qt::endl << text;
+    QMap<QString, QString> figures;
+    for (const QString &pair : text.trimmed().split(u'\n').last().split(u' ').mid(1))
+        figures[pair.section(u'=', 0, 0)] = pair.section(u'=', 1);
+    out() << "window: first_paint_s=" << figures.value("first_paint_s") << " page_ms=" << figures.value("page_ms")
+          << " rss_mb=" << figures.value("rss_mb") << Qt::endl;
+    return 0;
+}
+
 int scenarioLoad(const QString &base, int products)
 {
     const QString folder = catalogueFolder(base, products);
@@ -194,11 +272,15 @@ int scenarioLoad(const QString &base, int products)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Windows are measured off screen unless told otherwise.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vorpex-bench"));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Benchmarks on a large generated catalogue.\n\nScenarios:\n"
-                                                    "  load   load all tables with the data module"));
+                                                    "  load     load all tables with the data module\n"
+                                                    "  window   open the main window: time to the list's first paint"));
     parser.addHelpOption();
     const QCommandLineOption products(QStringLiteral("products"), QStringLiteral("Products in the catalogue."),
                                       QStringLiteral("N"), QStringLiteral("200000"));
@@ -221,6 +303,10 @@ int main(int argc, char *argv[])
     try {
         if (scenario == QLatin1String("load"))
             return scenarioLoad(parser.value(dir), n);
+        if (scenario == QLatin1String("window"))
+            return scenarioWindow(parser.value(dir), n);
+        if (scenario == QLatin1String("window-once"))
+            return windowOnce(parser.value(dir), parser.value(documents));
         if (scenario == QLatin1String("load-once"))
             return loadOnce(parser.value(dir), parser.value(documents));
         if (scenario == QLatin1String("generate")) {

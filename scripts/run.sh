@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up a fresh machine, builds the program and the sample catalogue, and runs it.
+# Sets up a fresh machine, builds everything, gives the program folder the sample catalogue
+# of both editions and starts the program (edition VR unless another is named).
 # Usage: scripts/run.sh [VR|ZL]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -8,14 +9,25 @@ edition="${1:-VR}"
 "$root/scripts/build.sh"
 
 bin="$root/build/bin"
-# The program folder is the executable's folder: give it the bundled sample catalogue once.
+# The program folder is the executable's folder: it holds the catalogue ("Dados/<edition>").
 for e in VR ZL; do
     if [ ! -f "$bin/Dados/$e/PRODUTO.FDS" ]; then
-        "$bin/vorpex-dist" sample --edition "$e" --products 5000 --out "$bin"
+        "$bin/vorpex-dist" sample --edition "$e" --products 5000 --out "$bin" 2>/dev/null
     fi
 done
 
-if [ -z "${DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-    echo "No display: set DISPLAY (or QT_QPA_PLATFORM=offscreen) to see the program's windows." >&2
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+    cat >&2 <<MSG
+There is no display to show the program on. Run it under a virtual one, for example:
+
+    xvfb-run -a -s "-screen 0 1366x768x24" scripts/run.sh $edition
+
+(xvfb-run comes with the xvfb package the setup installed), and look at it with
+    DISPLAY=:99 /usr/bin/import -window root shot.png
+when Xvfb runs on display :99.
+MSG
+    exit 1
 fi
-exec "$bin/Vorpex" "$edition"
+
+# The program wants the day/month/year short date format of a Brazilian locale.
+exec env LANG=pt_BR.UTF-8 LC_ALL=pt_BR.UTF-8 "$bin/Vorpex" "$edition"

@@ -34,7 +34,8 @@ private:
     int m_keyLength = 0;
 };
 
-// The per-store calculated fields and the record filters of Part 3.2.
+// The per-store calculated fields of the product, price and similarity tables, and the
+// record filter of the similar items.
 //
 // Which store each table joins:
 //   TbProdutos        vLojaPedido when set, else vLojaPadrao;

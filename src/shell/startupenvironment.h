@@ -35,6 +35,10 @@ struct StartupEnvironment
     std::function<bool()> selfUpdate;
     std::function<void()> installMissingContent;
     std::function<void()> dailyDataUpdate;
+    // Later parts of the main window: the back-in-stock reminders refreshed at the end of
+    // start-up, and the search mode started at the first activation.
+    std::function<void()> refreshReminders;
+    std::function<void()> firstActivation;
 
     static StartupEnvironment system(const QStringList &arguments);
 };

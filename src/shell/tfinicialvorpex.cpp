@@ -442,6 +442,17 @@ void TfInicialVorpex::buildWindow()
     m_timer2->setInterval(IdleHourMs);
     connect(m_timer2, &QTimer::timeout, this, &TfInicialVorpex::Timer2Timer);
     connect(m_cbxLojaPadrao, &QComboBox::activated, this, &TfInicialVorpex::CbxLojaPadraoChange);
+    // A splitter the user moves keeps its new size for the next start.
+    const auto remember = [this](QSplitter *s, int ScreenSizes::*size) {
+        connect(s, &QSplitter::splitterMoved, this, [this, s, size]() {
+            if (s->handle(1)->isEnabled())
+                m_sizes.*size = s->sizes().value(1);
+        });
+    };
+    remember(m_splitterLista, &ScreenSizes::ALTURA_PAINEL_GRIDS_INFERIORES);
+    remember(m_splitterSimilares, &ScreenSizes::ALTURA_PAINEL_GRIDS_SIMILARIDADES);
+    remember(m_splitterFotoLargura, &ScreenSizes::LARGURA_PAINEL_FOTOS);
+    remember(m_splitterFotoAltura, &ScreenSizes::ALTURA_PAINEL_FOTOS);
     resize(1280, 720);
 }
 
@@ -463,6 +474,13 @@ void TfInicialVorpex::FormCreate()
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     log(QStringLiteral("separadores"));
     // 2. Hints in Arial 12 bold on white, shown for 15 seconds.
+    QFont hintFont(QStringLiteral("Arial"), 12);
+    hintFont.setBold(true);
+    QToolTip::setFont(hintFont);
+    QPalette hintPalette = QToolTip::palette();
+    hintPalette.setColor(QPalette::ToolTipBase, Qt::white);
+    hintPalette.setColor(QPalette::ToolTipText, Qt::black);
+    QToolTip::setPalette(hintPalette);
     qApp->installEventFilter(this);
 
     // 3. Date format.
@@ -605,6 +623,9 @@ void TfInicialVorpex::FormCreate()
     setWindowTitle(editionTitle(edition));
     m_wVezActive = 1;
     log(QStringLiteral("título"));
+    // 19. The back-in-stock reminders plug in here.
+    if (m_env.refreshReminders)
+        m_env.refreshReminders();
 }
 
 // ------------------------------------------------------------------ showing
@@ -706,9 +727,10 @@ void TfInicialVorpex::FormActivate()
     if (m_wVezActive != 1)
         return;
     m_wVezActive = 2;
-    // The advertisement shows once the window is up; the search mode F5 comes with the
-    // search step.
+    // The advertisement shows once the window is up; the search mode F5 plugs in here.
     m_timer1->start();
+    if (m_env.firstActivation)
+        m_env.firstActivation();
 }
 
 void TfInicialVorpex::AnuncioClick()
@@ -871,15 +893,15 @@ QSplitter *TfInicialVorpex::splitter(Splitter which) const
 
 void TfInicialVorpex::CarregaConfig()
 {
-    m_sizes = vorpex::CarregaConfig(m_dm.folders().user(), VersaoExe());
+    m_sizes = vorpex::CarregaConfig(m_dm.folders(Sistema).user(), VersaoExe());
     AjustarLeiaute();
 }
 
 void TfInicialVorpex::SalvaConfig()
 {
-    if (!vorpex::SalvaConfig(m_dm.folders().user(), m_sizes, m_checkBox3->isChecked(), VersaoExe()) && m_env.plainMessage)
+    if (!vorpex::SalvaConfig(m_dm.folders(Sistema).user(), m_sizes, m_checkBox3->isChecked(), VersaoExe()) && m_env.plainMessage)
         m_env.plainMessage(QStringLiteral("Não foi possível gravar as configurações de tela em ")
-                           + Folders::native(Folders::file(m_dm.folders().user(), ConfigIniName)));
+                           + Folders::native(Folders::file(m_dm.folders(Sistema).user(), ConfigIniName)));
 }
 
 void TfInicialVorpex::applyColumnWidths()

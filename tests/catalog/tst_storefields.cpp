@@ -92,7 +92,7 @@ const Values P1Store02 = {{"SD", "3"},           {"SDT", "40,25"},     {"PC_AT",
                           {"QTUENT", 12.0},       {"DTUPED", QDate(2024, 2, 1)}, {"QTUPED", 4.0},
                           {"INV", " S"},          {"BLDES", "N"},       {"BLVENDA", "S"}};
 
-// What Part 3.2 gives when the store has no price row; allStores is the SomaSaldo.
+// What the fields hold when the store has no price row; allStores is the SomaSaldo.
 Values missingRow(double allStores, bool resultList)
 {
     Values v = {{"SomaSaldo", allStores}, {"SaldoLoja", 0.0},    {"PreAta", 0.0},       {"PreAtaPro", 0.0},

@@ -1,0 +1,376 @@
+#include "samplecatalogue.h"
+
+#include "data/dmdados.h"
+#include "data/globals.h"
+#include "data/table.h"
+#include "data/tablefile.h"
+#include "data/tableschema.h"
+#include "data/utils.h"
+#include "shell/inifile.h"
+#include "shell/tfinicialvorpex.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QSplitter>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vorpex;
+
+namespace {
+
+void copyTree(const QString &from, const QString &to)
+{
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(source));
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::copy(source, target);
+    }
+}
+
+// An installation with a small catalogue, and a stand-in for the clock, the disk, the
+// screen and the user's answers.
+struct Fixture
+{
+    QTemporaryDir dir;
+    QString program;
+    QString documents;
+    StartupEnvironment env;
+    QStringList messages;  // plain message boxes
+    QStringList questions; // confirmation dialogs, in order
+    QList<bool> answers;   // given to them, in order (no when they run out)
+    QDateTime now = QDateTime(QDate(2026, 3, 5), QTime(10, 0));
+    std::unique_ptr<TDmDados> dm;
+    std::unique_ptr<TfInicialVorpex> window;
+
+    explicit Fixture(const QString &catalogue)
+    {
+        program = dir.filePath("programa");
+        documents = dir.filePath("documentos");
+        copyTree(catalogue, program);
+        QDir().mkpath(documents);
+        env.arguments = {"Vorpex", "VR"};
+        env.shortDateFormat = "dd/MM/yyyy";
+        env.programFolder = program;
+        env.documentsFolder = documents;
+        env.freeGigabytes = []() { return qint64(100); };
+        env.driveRoot = "C:\\";
+        env.now = [this]() { return now; };
+        env.screenSize = []() { return QSize(1366, 768); };
+        env.primaryServer = true;
+        env.plainMessage = [this](const QString &text) { messages << text; };
+        env.information = [this](const QString &text) { messages << text; };
+        env.confirm = [this](const QString &text) {
+            questions << text;
+            return answers.isEmpty() ? false : answers.takeFirst();
+        };
+        // The version history has been seen: nothing opens by itself.
+        IniFile ini;
+        ini.setValue("Historico Versao", "Ultima Visualizada", VersaoExe());
+        QDir().mkpath(userFolder());
+        ini.save(QDir(userFolder()).filePath("Config.Ini"));
+    }
+    QString userFolder() const { return QDir(documents).filePath("VR"); }
+    TfInicialVorpex &start()
+    {
+        window.reset();
+        dm = std::make_unique<TDmDados>();
+        window = std::make_unique<TfInicialVorpex>(*dm, env);
+        return *window;
+    }
+};
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void silentEndWithoutEdition_data();
+    void silentEndWithoutEdition();
+    void dateFormatEndsBeforeAnythingElse();
+    void freeSpaceRule_data();
+    void freeSpaceRule();
+    void showsCatalogueAndStatusBar();
+    void screenSettingsRoundTrip();
+    void fixedSizesWhenNotMaximized();
+    void storeChange_data();
+    void storeChange();
+    void nightTimeClose_data();
+    void nightTimeClose();
+    void closeQuestions_data();
+    void closeQuestions();
+
+private:
+    QTemporaryDir m_catalogue;
+};
+
+void TestMainWindow::initTestCase()
+{
+    SampleOptions options;
+    options.products = 80;
+    options.stores = 3;
+    options.outDir = m_catalogue.path();
+    generateSampleCatalogue(options);
+}
+
+void TestMainWindow::silentEndWithoutEdition_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("no argument") << QStringList{"Vorpex"};
+    QTest::newRow("lower case") << QStringList{"Vorpex", "vr"};
+    QTest::newRow("unknown") << QStringList{"Vorpex", "XX"};
+}
+
+void TestMainWindow::silentEndWithoutEdition()
+{
+    QFETCH(QStringList, arguments);
+    Fixture f(m_catalogue.path());
+    f.env.arguments = arguments;
+    TfInicialVorpex &w = f.start();
+    QVERIFY(w.startupEnded());
+    QVERIFY(f.messages.isEmpty());
+    QVERIFY(!QFile::exists(QDir(f.program).filePath("atualizacao.fds")));
+}
+
+void TestMainWindow::dateFormatEndsBeforeAnythingElse()
+{
+    Fixture f(m_catalogue.path());
+    f.env.shortDateFormat = "d/M/yyyy";
+    bool updateAsked = false;
+    f.env.selfUpdate = [&]() {
+        updateAsked = true;
+        return false;
+    };
+    TfInicialVorpex &w = f.start();
+    QVERIFY(w.startupEnded());
+    QCOMPARE(f.messages, QStringList{"O formato atual de data do Windows é: d/M/yyyy.\n"
+                                     "Para utilizar o Vorpex mude o formato para dd/MM/yyyy ou dd/mm/yyyy."});
+    QVERIFY(!updateAsked);
+    QVERIFY(!QFile::exists(QDir(f.program).filePath("atualizacao.fds")));
+    QCOMPARE(f.dm->TbProdutos->physicalRowCount(), 0);
+    QCOMPARE(w.startupLog().last(), QString("formato de data"));
+}
+
+void TestMainWindow::freeSpaceRule_data()
+{
+    QTest::addColumn<qint64>("freeGigabytes");
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<bool>("runs");
+    QTest::newRow("3 GB, installed") << qint64(3) << true << true;
+    QTest::newRow("3 GB, never installed") << qint64(3) << false << false;
+    QTest::newRow("4 GB, never installed") << qint64(4) << false << true;
+}
+
+void TestMainWindow::freeSpaceRule()
+{
+    QFETCH(qint64, freeGigabytes);
+    QFETCH(bool, installed);
+    QFETCH(bool, runs);
+    Fixture f(m_catalogue.path());
+    f.env.freeGigabytes = [=]() { return freeGigabytes; };
+    if (installed)
+        UpdateControl(f.program, "VR").GerarTabelaAtualizacao();
+    TfInicialVorpex &w = f.start();
+    QCOMPARE(!w.startupEnded(), runs);
+    if (runs) {
+        QVERIFY(f.messages.isEmpty());
+        QVERIFY(f.dm->TbProdutos->physicalRowCount() > 0);
+    } else {
+        QCOMPARE(f.messages, QStringList{"O Vorpex não poderá ser instalado neste computador pois o espaço da unidade "
+                                         "'C:\\' possui menos de 4Gb livres."});
+        QVERIFY(!QFile::exists(QDir(f.program).filePath("atualizacao.fds")));
+    }
+}
+
+void TestMainWindow::showsCatalogueAndStatusBar()
+{
+    Fixture f(m_catalogue.path());
+    TfInicialVorpex &w = f.start();
+    QVERIFY(!w.startupEnded());
+    w.show();
+    QCOMPARE(w.windowTitle(), QString(":: NEW Vorpex ::"));
+    QCOMPARE(w.productList()->model()->rowCount(), f.dm->TbProdutos->rowCount());
+    QCOMPARE(w.productList()->model()->headerData(6, Qt::Horizontal).toString(), QString("Preço"));
+    QVERIFY(w.productList()->isColumnHidden(3));
+    QVERIFY(w.productList()->isColumnHidden(5));
+
+    QCOMPARE(w.statusText(0), QString("05/03/2026"));
+    Table &messages = *f.dm->TbMens;
+    QVERIFY(messages.locate({"DDMM"}, {"0503"}));
+    QCOMPARE(w.statusText(1), messages.text("MENSAGEM") + " - " + messages.text("VERSO"));
+    QCOMPARE(w.statusText(2), "(1) PC: " + NomedoComputador() + "  Versão: " + VersaoExe());
+    // The default store chosen in the store list, by its two digits.
+    QCOMPARE(w.storeList()->currentText().left(2), QString("01"));
+    QCOMPARE(w.LojaAtual(), w.storeList()->currentIndex());
+    QCOMPARE(w.wDivisao(), QString("01"));
+}
+
+void TestMainWindow::screenSettingsRoundTrip()
+{
+    Fixture f(m_catalogue.path());
+    QFile::remove(QDir(f.userFolder()).filePath("Config.Ini"));
+    // An old settings file under its former name, with a width of 0.
+    IniFile old;
+    old.setValue("Grid", "Aplicação", "0");
+    old.setValue("Grid", "Especificação", "310");
+    old.setValue("Historico Versao", "Ultima Visualizada", VersaoExe());
+    old.save(QDir(f.userFolder()).filePath("Grids.Ini"));
+    TfInicialVorpex &w = f.start();
+    QVERIFY(QFile::exists(QDir(f.userFolder()).filePath("Config.Ini")));
+    QVERIFY(!QFile::exists(QDir(f.userFolder()).filePath("Grids.Ini")));
+    QCOMPARE(w.sizes().LARGURA_GRID_PECAS_ESPECIFICACAO, 310);
+    QCOMPARE(w.productList()->columnWidth(0), 310);
+    w.show();
+    QVERIFY(w.close());
+    const IniFile saved = IniFile::load(QDir(f.userFolder()).filePath("Config.Ini"));
+    QCOMPARE(saved.value("Grid", "Especificação"), QString("310"));
+    QCOMPARE(saved.value("Grid", "Aplicação"), QString("300")); // 0 is written as the default
+    QCOMPARE(saved.value("Paineis", "Altura Painel Grids Inferiores"), QString("245"));
+    QCOMPARE(saved.value("Preco", "Exibir"), QString("1"));
+}
+
+void TestMainWindow::fixedSizesWhenNotMaximized()
+{
+    Fixture f(m_catalogue.path());
+    IniFile ini = IniFile::load(QDir(f.userFolder()).filePath("Config.Ini"));
+    ini.setValue("Paineis", "Altura Painel Grids Inferiores", "300");
+    ini.save(QDir(f.userFolder()).filePath("Config.Ini"));
+    TfInicialVorpex &w = f.start();
+    w.resize(1200, 700);
+    w.show();
+    QVERIFY(!w.isMaximized());
+    QCOMPARE(w.sizes().ALTURA_PAINEL_GRIDS_INFERIORES, 300); // kept for a maximized window
+    QCOMPARE(w.splitter(Splitter::ProductList)->sizes().value(1), 245);
+    QCOMPARE(w.splitter(Splitter::PhotoWidth)->sizes().value(1), 246);
+    QVERIFY(!w.splitter(Splitter::ProductList)->handle(1)->isEnabled());
+}
+
+void TestMainWindow::storeChange_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("no") << false;
+    QTest::newRow("yes") << true;
+}
+
+void TestMainWindow::storeChange()
+{
+    QFETCH(bool, yes);
+    Fixture f(m_catalogue.path());
+    TfInicialVorpex &w = f.start();
+    w.show();
+    const int before = w.LojaAtual();
+    // The entry already current changes nothing and asks nothing.
+    w.CbxLojaPadraoChange(before);
+    QVERIFY(f.questions.isEmpty());
+
+    const int other = before == 0 ? 1 : 0;
+    f.answers = {yes};
+    w.storeList()->setCurrentIndex(other);
+    w.CbxLojaPadraoChange(other);
+    QCOMPARE(f.questions.size(), 1);
+    QVERIFY(f.questions.front().startsWith("ATENÇÃO !!!\nMudando a loja a aplicação será fechada!"));
+    QCOMPARE(w.ended(), yes);
+
+    Table saved("TbMain");
+    applySchema(saved, *findSchema("TbMain"));
+    TableFile::load(saved, QDir(f.userFolder()).filePath("MAIN.FDS"));
+    saved.first();
+    const int expected = w.storeList()->itemText(yes ? other : before).left(2).toInt();
+    QCOMPARE(int(saved.integer("IDEMPFAT")), expected);
+    if (!yes)
+        QCOMPARE(w.storeList()->currentIndex(), before);
+}
+
+void TestMainWindow::nightTimeClose_data()
+{
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("23:30") << QTime(23, 30) << true;
+    QTest::newRow("05:59") << QTime(5, 59) << true;
+    QTest::newRow("22:59") << QTime(22, 59) << false;
+    QTest::newRow("06:01") << QTime(6, 1) << false;
+}
+
+void TestMainWindow::nightTimeClose()
+{
+    QFETCH(QTime, time);
+    QFETCH(bool, closes);
+    Fixture f(m_catalogue.path());
+    TfInicialVorpex &w = f.start();
+    w.show();
+    // A pending order: the night close asks nothing and keeps it as saved.
+    f.dm->TbItensPE->appendRow({"", "00001.01"});
+    f.dm->saveUserTable(f.dm->TbItensPE);
+    f.now = QDateTime(QDate(2026, 3, 5), time);
+    w.Timer2Timer();
+    QCOMPARE(w.ended(), closes);
+    QVERIFY(f.questions.isEmpty());
+    if (closes) // screen settings are not saved by this close
+        QCOMPARE(IniFile::load(QDir(f.userFolder()).filePath("Config.Ini")).contains("Grid", "Código"), false);
+}
+
+void TestMainWindow::closeQuestions_data()
+{
+    QTest::addColumn<bool>("vc");
+    QTest::addColumn<bool>("pd");
+    QTest::addColumn<bool>("quote");
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<QList<int>>("rowsLeft"); // VC, PD, quotation
+    QTest::newRow("VC kept: closes at once") << true << true << true << QList<bool>{false} << 1 << true << QList<int>{1, 1, 1};
+    QTest::newRow("all dropped") << true << true << true << QList<bool>{true, true, true} << 3 << true << QList<int>{0, 0, 0};
+    QTest::newRow("quotation kept: stays open") << true << true << true << QList<bool>{true, true, false} << 3 << false
+                                                << QList<int>{0, 0, 1};
+    QTest::newRow("only a quotation, no") << false << false << true << QList<bool>{false} << 1 << false << QList<int>{0, 0, 1};
+    QTest::newRow("nothing pending") << false << false << false << QList<bool>{} << 0 << true << QList<int>{0, 0, 0};
+}
+
+void TestMainWindow::closeQuestions()
+{
+    QFETCH(bool, vc);
+    QFETCH(bool, pd);
+    QFETCH(bool, quote);
+    QFETCH(QList<bool>, answers);
+    QFETCH(int, asked);
+    QFETCH(bool, closed);
+    QFETCH(QList<int>, rowsLeft);
+    Fixture f(m_catalogue.path());
+    TfInicialVorpex &w = f.start();
+    w.show();
+    TDmDados &dm = *f.dm;
+    if (vc)
+        dm.TbItensPE->appendRow({"", "00001.01"});
+    if (pd)
+        dm.TbItensPao->appendRow({"", "00002.01"});
+    if (quote)
+        dm.TbItensOrc->appendRow({1.0, QDate(2026, 3, 5), "CLIENTE", "00003.01"});
+    for (Table *t : {dm.TbItensPE, dm.TbItensPao, dm.TbItensOrc})
+        dm.saveUserTable(t);
+    f.answers = answers;
+    QCOMPARE(w.close(), closed);
+    QCOMPARE(f.questions.size(), asked);
+    if (asked > 0)
+        QVERIFY(f.questions.front().contains(vc ? "VENDA CASADA" : "ORÇAMENTO"));
+    // What is left is also what the files hold.
+    const QList<QPair<QString, QString>> files = {{"TbItensPE", "ITENSVC.FDS"}, {"TbItensPao", "ITENSPD.FDS"},
+                                                  {"TbItensOrc", "ITENSORC.FDS"}};
+    for (int i = 0; i < files.size(); ++i) {
+        Table t(files[i].first);
+        applySchema(t, *findSchema(files[i].first));
+        TableFile::load(t, QDir(f.userFolder()).filePath(files[i].second));
+        QCOMPARE(t.physicalRowCount(), rowsLeft[i]);
+    }
+    QCOMPARE(QFile::exists(QDir(f.userFolder()).filePath("Config.Ini")) && IniFile::load(QDir(f.userFolder()).filePath("Config.Ini")).contains("Grid", "Código"), closed);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
