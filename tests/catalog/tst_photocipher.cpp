@@ -1,3 +1,5 @@
+#include "testfiles.h"
+
 #include "catalog/photocipher.h"
 
 #include <QBuffer>
@@ -11,6 +13,7 @@
 #include <QThread>
 
 using namespace vorpex;
+using namespace testfiles;
 
 namespace {
 
@@ -24,13 +27,6 @@ QByteArray jpegOf(const QSize &size)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPEG");
     return bytes;
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    file.write(bytes);
 }
 
 // Enough distinct colours that the picture cannot be a drawing or a fill.
@@ -114,7 +110,7 @@ void TestPhotoCipher::encipherThenDecipher()
 
     QTemporaryDir dir;
     const QString path = dir.filePath("00001.01.ms");
-    writeFile(path, enciphered);
+    QVERIFY(writeFile(path, enciphered));
     const QImage image = vorpex::loadPhoto(path, edition, QSize(5, 5));
     QCOMPARE(image.size(), QSize(64, 48));
     QVERIFY(qRed(image.pixel(8, 24)) > 180 && qBlue(image.pixel(56, 24)) > 130);
@@ -139,7 +135,7 @@ void TestPhotoCipher::loadPhoto()
     QTemporaryDir dir;
     const QString path = dir.filePath("foto.ms");
     if (!bytes.isNull())
-        writeFile(path, bytes);
+        QVERIFY(writeFile(path, bytes));
     const QImage image = vorpex::loadPhoto(path, "VR", QSize(40, 30));
     if (!noise) {
         QVERIFY(image.isNull());
@@ -188,7 +184,7 @@ void TestPhotoCipher::photoList()
     QFETCH(QStringList, photos);
     QTemporaryDir dir;
     for (const QString &name : files)
-        writeFile(dir.filePath(name), "x");
+        QVERIFY(writeFile(dir.filePath(name), "x"));
     PhotoFolder folder(dir.path());
     QCOMPARE(folder.ContarFotos(code), photos);
 }
@@ -199,12 +195,12 @@ void TestPhotoCipher::photoFolderSeesNewFiles()
     PhotoFolder folder(dir.filePath("VR")); // not there yet
     QCOMPARE(folder.ContarFotos("00001.01"), QStringList{});
     QVERIFY(QDir(dir.path()).mkdir("VR"));
-    writeFile(dir.filePath("VR/00001.01.MS"), "x");
+    QVERIFY(writeFile(dir.filePath("VR/00001.01.MS"), "x"));
     QCOMPARE(folder.ContarFotos("00001.01"), QStringList{"00001.01.MS"});
     QCOMPARE(folder.path("00001.01.ms"), dir.filePath("VR/00001.01.MS"));
 
     QThread::msleep(20); // past the resolution of the folder's modification time
-    writeFile(dir.filePath("VR/00001.01.a.ms"), "x");
+    QVERIFY(writeFile(dir.filePath("VR/00001.01.a.ms"), "x"));
     QCOMPARE(folder.ContarFotos("00001.01"), (QStringList{"00001.01.MS", "00001.01.a.ms"}));
     QCOMPARE(folder.find("for0123.ms"), QString());
 }
@@ -241,7 +237,7 @@ void TestPhotoCipher::advertisementChoice()
     QTemporaryDir dir;
     for (const QString &name : files) {
         QDir(dir.path()).mkpath(QFileInfo(dir.filePath(name)).path());
-        writeFile(dir.filePath(name), "x");
+        QVERIFY(writeFile(dir.filePath(name), "x"));
     }
     const QString file = advertisementFile(dir.path(), "VR", wDivisao);
     QCOMPARE(file, chosen.isEmpty() ? QString() : dir.filePath(chosen));

@@ -1,4 +1,5 @@
 #include "samplecatalogue.h"
+#include "testfiles.h"
 
 #include "data/cripto.h"
 #include "data/datevalue.h"
@@ -18,25 +19,9 @@
 #include <QTest>
 
 using namespace vorpex;
+using namespace testfiles;
 
 namespace {
-
-void copyTree(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(source));
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile::copy(source, target);
-    }
-}
-
-QByteArray digest(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : QByteArray();
-}
 
 // A program folder with a small catalogue and an empty documents folder.
 struct Installation

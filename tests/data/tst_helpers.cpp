@@ -1,3 +1,5 @@
+#include "testfiles.h"
+
 #include "data/cripto.h"
 #include "data/funcoes.h"
 #include "data/table.h"
@@ -15,34 +17,22 @@
 #include <QTest>
 
 using namespace vorpex;
+using namespace testfiles;
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &content = "x")
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    file.write(content);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // A folder with files that do and do not match "*.fds" in any letter case, a hidden one,
 // and a sub-folder whose name itself matches.
 void fillFolder(const QDir &dir)
 {
-    writeFile(dir.filePath(QStringLiteral("PEDVCG.FDS")), "pedvcg");
-    writeFile(dir.filePath(QStringLiteral("main.fds")), "main");
-    writeFile(dir.filePath(QStringLiteral(".oculto.Fds")), "hidden");
-    writeFile(dir.filePath(QStringLiteral("notas.txt")));
-    writeFile(dir.filePath(QStringLiteral("copia.fdsx")));
-    writeFile(dir.filePath(QStringLiteral("fds")));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("PEDVCG.FDS")), "pedvcg"));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("main.fds")), "main"));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral(".oculto.Fds")), "hidden"));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("notas.txt")), "x"));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("copia.fdsx")), "x"));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("fds")), "x"));
     QVERIFY(dir.mkdir(QStringLiteral("BKP.FDS")));
-    writeFile(QDir(dir.filePath(QStringLiteral("BKP.FDS"))).filePath(QStringLiteral("dentro.fds")));
+    QVERIFY(writeFile(QDir(dir.filePath(QStringLiteral("BKP.FDS"))).filePath(QStringLiteral("dentro.fds")), "x"));
 }
 
 } // namespace
@@ -687,7 +677,7 @@ void TestHelpers::emptyFolderNameIsNotTheWorkingFolder()
     QVERIFY(tmp.isValid());
     const QString previous = QDir::currentPath();
     QVERIFY(QDir::setCurrent(tmp.path()));
-    writeFile(QDir(tmp.path()).filePath(QStringLiteral("A.FDS")));
+    QVERIFY(writeFile(QDir(tmp.path()).filePath(QStringLiteral("A.FDS")), "x"));
     const int counted = ContarArquivos(QString(), QStringLiteral("fds"));
     const int deleted = ApagarArquivos(QString(), QStringLiteral("fds"));
     const int moved = MoverArquivos(QString(), QDir(tmp.path()).filePath(QStringLiteral("destino")),
@@ -709,8 +699,8 @@ void TestHelpers::moveFiles()
     const QDir source(root.filePath(QStringLiteral("origem")));
     const QDir destination(root.filePath(QStringLiteral("destino")));
     fillFolder(source);
-    writeFile(destination.filePath(QStringLiteral("PEDVCG.FDS")), "old");
-    writeFile(destination.filePath(QStringLiteral("outro.fds")), "kept");
+    QVERIFY(writeFile(destination.filePath(QStringLiteral("PEDVCG.FDS")), "old"));
+    QVERIFY(writeFile(destination.filePath(QStringLiteral("outro.fds")), "kept"));
 
     QCOMPARE(MoverArquivos(source.path(), destination.path(), QStringLiteral("fds")), 3);
 
@@ -733,7 +723,7 @@ void TestHelpers::moveFilesCreatesDestination()
     const QDir root(tmp.path());
     QVERIFY(root.mkdir(QStringLiteral("origem")));
     const QDir source(root.filePath(QStringLiteral("origem")));
-    writeFile(source.filePath(QStringLiteral("A.FDS")), "a");
+    QVERIFY(writeFile(source.filePath(QStringLiteral("A.FDS")), "a"));
     const QString destination =
         QDir(root.filePath(QStringLiteral("BKP"))).filePath(QStringLiteral("Ultimo"));
 
@@ -746,7 +736,7 @@ void TestHelpers::moveFilesOntoItselfKeepsFiles()
     QTemporaryDir tmp;
     QVERIFY(tmp.isValid());
     const QDir dir(tmp.path());
-    writeFile(dir.filePath(QStringLiteral("A.FDS")), "a");
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("A.FDS")), "a"));
     // The same folder written another way.
     const QString same = dir.filePath(QStringLiteral("."));
 

@@ -1,3 +1,5 @@
+#include "testfiles.h"
+
 #include "data/error.h"
 #include "data/table.h"
 #include "data/tablefile.h"
@@ -19,16 +21,9 @@
 #endif
 
 using namespace vorpex;
+using namespace testfiles;
 
 namespace {
-
-QByteArray digest(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
 
 std::unique_ptr<Table> makeTable(const QString &name)
 {
@@ -55,13 +50,6 @@ std::unique_ptr<Table> sampleTable()
     t->appendRow({QString(QChar(0x3)) + "\u00e9\U0001F600", -1e-9, -2147483647, QDate(2024, 2, 29), QVariant(), QVariant(),
                   QByteArray(5000, 'x')});
     return t;
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
 }
 
 void execSql(const QString &path, const char *sql)

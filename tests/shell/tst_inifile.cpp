@@ -1,3 +1,5 @@
+#include "testfiles.h"
+
 #include "shell/inifile.h"
 
 #include <QDir>
@@ -6,21 +8,9 @@
 #include <QTest>
 
 using namespace vorpex;
+using namespace testfiles;
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    file.write(content);
-}
 
 // A file as an old Windows installation leaves it: CRLF, a comment, a key outside any
 // section, an accented key with blanks, letter case that differs from the program's.
@@ -228,7 +218,7 @@ void TestIniFile::saveReplacesWholeFile()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("Config.Ini"));
-    writeFile(path, QByteArray(4000, 'x'));
+    QVERIFY(writeFile(path, QByteArray(4000, 'x')));
 
     IniFile ini;
     ini.setValue(QStringLiteral("Preco"), QStringLiteral("Exibir"), 1);

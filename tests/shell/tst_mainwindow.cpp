@@ -1,4 +1,5 @@
 #include "samplecatalogue.h"
+#include "testfiles.h"
 
 #include "data/dmdados.h"
 #include "data/globals.h"
@@ -19,19 +20,9 @@
 #include <QTest>
 
 using namespace vorpex;
+using namespace testfiles;
 
 namespace {
-
-void copyTree(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(source));
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile::copy(source, target);
-    }
-}
 
 // An installation with a small catalogue, and a stand-in for the clock, the disk, the
 // screen and the user's answers.

@@ -1,3 +1,5 @@
+#include "testfiles.h"
+
 #include "data/numberformat.h"
 #include "shell/inifile.h"
 #include "shell/screensettings.h"
@@ -8,23 +10,11 @@
 #include <QTest>
 
 using namespace vorpex;
+using namespace testfiles;
 
 namespace {
 
 const QString Running = QStringLiteral("1.0.0.60");
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    file.write(content);
-}
 
 // Every size set to a value unlike any default.
 ScreenSizes changedSizes()
@@ -220,9 +210,9 @@ void TestScreenSettings::oldGridsFile()
     QFETCH(bool, configExists);
 
     const QByteArray grids = "[Grid]\r\nAplicação=411\r\n";
-    writeFile(gridsPath(), grids);
+    QVERIFY(writeFile(gridsPath(), grids));
     if (configExists)
-        writeFile(configPath(), "[Grid]\r\nGrupo=95\r\n");
+        QVERIFY(writeFile(configPath(), "[Grid]\r\nGrupo=95\r\n"));
 
     const ScreenSizes sizes = CarregaConfig(m_dir->path(), Running);
     if (configExists) {
@@ -239,7 +229,7 @@ void TestScreenSettings::oldGridsFile()
 
 void TestScreenSettings::obsoleteKeysRemovedUnknownKept()
 {
-    writeFile(configPath(), "[Usuario]\r\n"
+    QVERIFY(writeFile(configPath(), "[Usuario]\r\n"
                             "Tema=escuro\r\n"
                             "[Grid]\r\n"
                             "SaldoGeral=60\r\n"
@@ -248,7 +238,7 @@ void TestScreenSettings::obsoleteKeysRemovedUnknownKept()
                             "Especificação=280\r\n"
                             "[Paineis]\r\n"
                             "Altura Painel Rodape Fotos=90\r\n"
-                            "Largura Painel Fotos=250\r\n");
+                            "Largura Painel Fotos=250\r\n"));
 
     QVERIFY(SalvaConfig(m_dir->path(), CarregaConfig(m_dir->path(), Running), true, Running));
     const IniFile ini = IniFile::load(configPath());
@@ -282,8 +272,8 @@ void TestScreenSettings::keysLiteralInFile()
 
 void TestScreenSettings::oldLatin1File()
 {
-    writeFile(configPath(), "[Grid]\r\nEspecifica\xE7\xE3o=333\r\nN\xFAm. F\xE1"
-                            "brica=111\r\n[Grid Similaridades]\r\nPre\xE7o Promo.=91\r\n");
+    QVERIFY(writeFile(configPath(), "[Grid]\r\nEspecifica\xE7\xE3o=333\r\nN\xFAm. F\xE1"
+                            "brica=111\r\n[Grid Similaridades]\r\nPre\xE7o Promo.=91\r\n"));
     const ScreenSizes sizes = CarregaConfig(m_dir->path(), Running);
     QCOMPARE(sizes.LARGURA_GRID_PECAS_ESPECIFICACAO, 333);
     QCOMPARE(sizes.LARGURA_GRID_PECAS_NUMERO_FABRICA, 111);
@@ -314,7 +304,7 @@ void TestScreenSettings::showPrices()
     QFETCH(QByteArray, file);
     QFETCH(bool, ticked);
 
-    writeFile(configPath(), file);
+    QVERIFY(writeFile(configPath(), file));
     ScreenSizes sizes = CarregaConfig(m_dir->path(), Running);
     QCOMPARE(sizes.CheckBoxPrecosMarcadoNoIni, ticked);
 
@@ -345,7 +335,7 @@ void TestScreenSettings::versionHistory()
     QFETCH(QString, running);
     QFETCH(bool, show);
 
-    writeFile(configPath(), file);
+    QVERIFY(writeFile(configPath(), file));
     const ScreenSizes sizes = CarregaConfig(m_dir->path(), running);
     QCOMPARE(sizes.ExibirHistorico, show);
 

@@ -1,4 +1,5 @@
 #include "csvtable.h"
+#include "testfiles.h"
 
 #include "catalog/photocipher.h"
 #include "data/cripto.h"
@@ -16,21 +17,9 @@
 #include <QTest>
 
 using namespace vorpex;
+using namespace testfiles;
 
 namespace {
-
-void writeText(const QString &path, const QByteArray &text)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(text);
-}
-
-QByteArray readText(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 std::unique_ptr<Table> load(const QString &tableName, const QString &path)
 {
@@ -114,10 +103,10 @@ void TestDist::csvParsing()
 void TestDist::convertEnciphersAndSorts()
 {
     QTemporaryDir dir;
-    writeText(dir.filePath("precos.csv"), "CODIGO,LA,PC_BT,SD,DTUENT,QTUENT,INV,LC\n"
+    QVERIFY(writeFile(dir.filePath("precos.csv"), "CODIGO,LA,PC_BT,SD,DTUENT,QTUENT,INV,LC\n"
                                           "00002.01,01,\"123,45\",7,2026-11-30,12,N,\"\"\n"
                                           "00001.01,02,99,0,30/11/2026,,S,\n"
-                                          "00001.01,01,1.5,,,,N,A1\n");
+                                          "00001.01,01,1.5,,,,N,A1\n"));
     QCOMPARE(CsvTable::convert(dir.filePath("precos.csv"), *findSchema("TbParPr"), "ZL", dir.filePath("PARPR.FDS")), 3);
     auto prices = load("TbParPr", dir.filePath("PARPR.FDS"));
     // Stored in the order of the main index, so loading finds it sorted.
@@ -150,25 +139,25 @@ void TestDist::convertRejectsBadInput()
     QFETCH(QByteArray, csv);
     QFETCH(QString, message);
     QTemporaryDir dir;
-    writeText(dir.filePath("lojas.csv"), csv);
+    QVERIFY(writeFile(dir.filePath("lojas.csv"), csv));
     const QString out = dir.filePath("LOJAS.FDS");
-    writeText(out, "previous");
+    QVERIFY(writeFile(out, "previous"));
     try {
         CsvTable::convert(dir.filePath("lojas.csv"), *findSchema("TbLojas"), "VR", out);
         QFAIL("no error");
     } catch (const Error &e) {
         QCOMPARE(e.message(), message);
     }
-    QCOMPARE(readText(out), QByteArray("previous")); // nothing written
+    QCOMPARE(readFile(out), QByteArray("previous")); // nothing written
 }
 
 void TestDist::exportRoundTrips()
 {
     QTemporaryDir dir;
     // Every type, nulls, empty texts, quotes, line breaks and accents.
-    writeText(dir.filePath("in.csv"), "NUM,COD,PREBRU,QUA,DAT,ESPECIF,PRIORIDADE\n"
+    QVERIFY(writeFile(dir.filePath("in.csv"), "NUM,COD,PREBRU,QUA,DAT,ESPECIF,PRIORIDADE\n"
                                       "000001,00001.01,10.25,2,2026-01-31,\"JUNTA \"\"ESPECIAL\"\"\nDO CABEÇOTE\",*\n"
-                                      "000002,00002.01,,0.5,,\"\",\n");
+                                      "000002,00002.01,,0.5,,\"\",\n"));
     CsvTable::convert(dir.filePath("in.csv"), *findSchema("TbItensVCG"), "VR", dir.filePath("ITENSVCG.FDS"));
     QCOMPARE(CsvTable::exportCsv(dir.filePath("ITENSVCG.FDS"), dir.filePath("out.csv"), "VR"), 2);
     CsvTable::convert(dir.filePath("out.csv"), *findSchema("TbItensVCG"), "VR", dir.filePath("AGAIN.FDS"));
@@ -181,12 +170,12 @@ void TestDist::exportRoundTrips()
         }
 
     // Enciphered fields: plain with --decipher, so convert enciphers them once again.
-    writeText(dir.filePath("cdvf.csv"), "CDC,PC3,TP_PAGAMENTO\n4512,\"2,5\",P\n");
+    QVERIFY(writeFile(dir.filePath("cdvf.csv"), "CDC,PC3,TP_PAGAMENTO\n4512,\"2,5\",P\n"));
     CsvTable::convert(dir.filePath("cdvf.csv"), *findSchema("TbCDVF"), "VR", dir.filePath("CDVF.FDS"));
     CsvTable::exportCsv(dir.filePath("CDVF.FDS"), dir.filePath("cdvf-out.csv"), "VR");
-    QVERIFY(readText(dir.filePath("cdvf-out.csv")).contains("\"4512\""));
+    QVERIFY(readFile(dir.filePath("cdvf-out.csv")).contains("\"4512\""));
     CsvTable::exportCsv(dir.filePath("CDVF.FDS"), dir.filePath("cdvf-raw.csv"));
-    QVERIFY(!readText(dir.filePath("cdvf-raw.csv")).contains("\"4512\""));
+    QVERIFY(!readFile(dir.filePath("cdvf-raw.csv")).contains("\"4512\""));
     CsvTable::convert(dir.filePath("cdvf-raw.csv"), *findSchema("TbCDVF"), "VR", dir.filePath("RAW.FDS"), true);
     QCOMPARE(load("TbCDVF", dir.filePath("RAW.FDS"))->text(0, 0), encipher("4512", "VR"));
 }
@@ -238,27 +227,27 @@ void TestDist::photoCommand()
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
     QVERIFY(image.save(&buffer, "JPEG"));
-    writeText(dir.filePath("foto.jpg"), jpeg);
+    QVERIFY(writeFile(dir.filePath("foto.jpg"), jpeg));
 
     const Run encipher = runDist(
         {"photo", "--edition", edition, dir.filePath("foto.jpg"), dir.filePath("12345.01.ms")});
     QCOMPARE(encipher.exitCode, 0);
-    QCOMPARE(readText(dir.filePath("12345.01.ms")), DecryptImage(jpeg, edition));
+    QCOMPARE(readFile(dir.filePath("12345.01.ms")), DecryptImage(jpeg, edition));
     QCOMPARE(loadPhoto(dir.filePath("12345.01.ms"), edition, QSize(1, 1)).size(), QSize(48, 32));
 
     // The same call deciphers.
     const Run decipher =
         runDist({"photo", "-e", edition, dir.filePath("12345.01.ms"), dir.filePath("back.jpg")});
     QCOMPARE(decipher.exitCode, 0);
-    QCOMPARE(readText(dir.filePath("back.jpg")), jpeg);
+    QCOMPARE(readFile(dir.filePath("back.jpg")), jpeg);
 
     // A failed run leaves the output as it was.
-    writeText(dir.filePath("kept.ms"), "previous");
+    QVERIFY(writeFile(dir.filePath("kept.ms"), "previous"));
     const Run missing =
         runDist({"photo", "--edition", edition, dir.filePath("none.jpg"), dir.filePath("kept.ms")});
     QVERIFY(missing.exitCode != 0);
     QVERIFY2(missing.err.contains("cannot open"), missing.err.constData());
-    QCOMPARE(readText(dir.filePath("kept.ms")), QByteArray("previous"));
+    QCOMPARE(readFile(dir.filePath("kept.ms")), QByteArray("previous"));
 }
 
 void TestDist::sampleCommandWritesProgramFolder()
@@ -276,7 +265,7 @@ void TestDist::sampleCommandWritesProgramFolder()
 
     // The advertisement, enciphered for the edition.
     const QString ad = dir.filePath("Anuncios/ZL/ANUNCIO.ms");
-    QVERIFY(!readText(ad).startsWith("\xFF\xD8"));
+    QVERIFY(!readFile(ad).startsWith("\xFF\xD8"));
     QCOMPARE(loadPhoto(ad, "ZL", QSize(1, 1)).size(), QSize(800, 450));
 }
 
