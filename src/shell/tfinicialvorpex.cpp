@@ -970,18 +970,9 @@ void TfInicialVorpex::SpeedButton5Click()
     if (!m_env.confirm
         || !m_env.confirm(QStringLiteral("Deseja realmente restaurar os tamanhos originais das informações apresentadas na tela ?")))
         return;
+    // The defaults are also the fixed sizes, so the layout rule gives them either way.
     restoreDefaultSizes(m_sizes);
-    applyColumnWidths();
-    const ScreenSizes defaults;
-    const auto place = [](QSplitter *s, int second) {
-        const int total = std::max(s->orientation() == Qt::Vertical ? s->height() : s->width(), second + 40);
-        s->setSizes({total - second, second});
-    };
-    place(m_splitterLista, defaults.ALTURA_PAINEL_GRIDS_INFERIORES);
-    place(m_splitterSimilares, defaults.ALTURA_PAINEL_GRIDS_SIMILARIDADES);
-    place(m_splitterFotoLargura, defaults.LARGURA_PAINEL_FOTOS);
-    place(m_splitterFotoAltura, defaults.ALTURA_PAINEL_FOTOS);
-    m_searchSide->setFixedWidth(std::max(0, m_photoTop->width()));
+    AjustarLeiaute();
 }
 
 void TfInicialVorpex::Layout()

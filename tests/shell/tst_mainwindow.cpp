@@ -242,6 +242,11 @@ void TestMainWindow::fixedSizesWhenNotMaximized()
     QCOMPARE(w.splitter(Splitter::ProductList)->sizes().value(1), 245);
     QCOMPARE(w.splitter(Splitter::PhotoWidth)->sizes().value(1), 246);
     QVERIFY(!w.splitter(Splitter::ProductList)->handle(1)->isEnabled());
+    // Restoring the default screen needs a maximized window, and changes nothing otherwise.
+    w.SpeedButton5Click();
+    QCOMPARE(f.messages, QStringList{"Para usar essa opção você deve antes colocar o sistema em tela cheia."});
+    QVERIFY(f.questions.isEmpty());
+    QCOMPARE(w.sizes().ALTURA_PAINEL_GRIDS_INFERIORES, 300);
 }
 
 void TestMainWindow::storeChange_data()
