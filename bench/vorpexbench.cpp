@@ -3,6 +3,9 @@
 
 #include "samplecatalogue.h"
 
+#include "catalog/productsearch.h"
+#include "catalog/searchquery.h"
+#include "data/datevalue.h"
 #include "data/dmdados.h"
 #include "data/error.h"
 #include "data/folders.h"
@@ -214,6 +217,226 @@ int scenarioWindow(const QString &base, int products)
     return 0;
 }
 
+// The searched columns copied into a plain in-memory SQLite table (its own storage, not the
+// virtual table over ours), so SQLite answers the search questions at its best.
+sqlite3 *plainProductTable(const Table &products)
+{
+    static const QStringList Text = {"ESPECIF", "APLICAC", "GRUPONOME", "NUMFAB", "GRUPO", "MONTADORA", "CODSEG"};
+    sqlite3 *db = nullptr;
+    sqlite3_open(":memory:", &db);
+    sqlite3_exec(db, "PRAGMA case_sensitive_like=ON", nullptr, nullptr, nullptr);
+    sqlite3_exec(db,
+                 "CREATE TABLE TbProdutos(ESPECIF TEXT, APLICAC TEXT, GRUPONOME TEXT, NUMFAB TEXT, GRUPO TEXT, "
+                 "MONTADORA TEXT, CODSEG TEXT, DATACAD TEXT)",
+                 nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt *insert = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO TbProdutos(rowid, ESPECIF, APLICAC, GRUPONOME, NUMFAB, GRUPO, MONTADORA, CODSEG, "
+                       "DATACAD) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                       -1, &insert, nullptr);
+    std::vector<int> fields;
+    for (const QString &name : Text)
+        fields.push_back(products.field(name));
+    const int registered = products.field(QStringLiteral("DATACAD"));
+    for (int row = 0; row < products.physicalRowCount(); ++row) {
+        sqlite3_bind_int64(insert, 1, row);
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            const int p = int(i) + 2;
+            if (products.isNull(row, fields[i])) {
+                sqlite3_bind_null(insert, p);
+            } else {
+                const std::string_view v = products.utf8(row, fields[i]);
+                sqlite3_bind_text(insert, p, v.data(), int(v.size()), SQLITE_STATIC);
+            }
+        }
+        if (products.isNull(row, registered)) {
+            sqlite3_bind_null(insert, 9);
+        } else {
+            const QByteArray day = formatIsoDateTime(products.dateTime(row, registered)).toLatin1();
+            sqlite3_bind_text(insert, 9, day.constData(), int(day.size()), SQLITE_TRANSIENT);
+        }
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    return db;
+}
+
+// SQLite's rows for the query's own WHERE clause, parameters bound as the engine binds them.
+std::vector<quint32> sqliteSearch(sqlite3 *db, const SearchQuery &query)
+{
+    const SearchQuery::Sql sql = query.toSql();
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db, ("SELECT rowid FROM TbProdutos WHERE " + sql.where).toUtf8().constData(), -1, &stmt,
+                           nullptr)
+        != SQLITE_OK)
+        throw Error(QString::fromUtf8(sqlite3_errmsg(db)));
+    for (int i = 0; i < sql.params.size(); ++i) {
+        const QVariant &v = sql.params[i];
+        const QByteArray text = v.typeId() == QMetaType::QDateTime ? formatIsoDateTime(v.toDateTime()).toUtf8()
+                                                                    : v.toString().toUtf8();
+        sqlite3_bind_text(stmt, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    }
+    std::vector<quint32> ids;
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        ids.push_back(quint32(sqlite3_column_int64(stmt, 0)));
+    sqlite3_finalize(stmt);
+    return ids;
+}
+
+template<typename F>
+double medianMs(int runs, F run)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        run();
+        ms.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+// One process: load (from the load images), build the search index, run every search
+// with the engine, with the engine without its index, and with SQLite.
+int searchOnce(const QString &folder, const QString &documents)
+{
+    TDmDados dm;
+    dm.setProgramFolder(folder);
+    dm.setDocumentsFolder(documents);
+    dm.CarregarDados(QStringLiteral("VR"));
+    const Table &products = *dm.TbProdutos;
+    const std::vector<quint32> order =
+        dm.sql().selectRowIds(QStringLiteral("SELECT rowid FROM TbProdutos ORDER BY ESPECIF"));
+
+    ProductSearch search(products);
+    search.startBuilding();
+    search.buildIndex(); // waits for the worker
+    const ProductSearch::IndexStats stats = search.indexStats();
+    const double indexMb = stats.bytes / 1048576.0;
+    out() << "  " << products.physicalRowCount() << " product rows; index built in "
+          << QString::number(stats.buildMs, 'f', 0) << " ms, " << QString::number(indexMb, 'f', 1) << " MB" << Qt::endl;
+    for (const QString &line : stats.columns)
+        out() << "    " << line << Qt::endl;
+    ProductSearch scan(products); // never indexed: checks every row
+
+    sqlite3 *db = plainProductTable(products);
+
+    struct Case
+    {
+        QString mode;
+        QString input;
+        SearchQuery query;
+        bool typical = true; // counts for the summary
+    };
+    const QDate today = QDate::currentDate();
+    const QList<Case> cases = {
+        {"F7", "FREIO", SearchQuery::completeSearch("FREIO")},
+        {"F7", "FILTRO", SearchQuery::completeSearch("FILTRO")},
+        {"F7", "TRIZETA", SearchQuery::completeSearch("TRIZETA")},
+        {"F7", "0986", SearchQuery::completeSearch("0986")},
+        {"F7", "FILTRO JETTA", SearchQuery::completeSearch("FILTRO JETTA")},
+        {"F7", "AMORTECEDOR DIANTEIRO GOL", SearchQuery::completeSearch("AMORTECEDOR DIANTEIRO GOL")},
+        {"F7", "PASTILHA DE FREIO PALIO", SearchQuery::completeSearch("PASTILHA DE FREIO PALIO")},
+        {"F7", "8V (short: scan)", SearchQuery::completeSearch("8V"), false},
+        {"F9", "0986", SearchQuery::advancedFactoryNumber("0986")},
+        {"F9", "0986 452", SearchQuery::advancedFactoryNumber("0986 452")},
+        {"F9", "PH3762", SearchQuery::advancedFactoryNumber("PH3762")},
+        {"F9", "5U0", SearchQuery::advancedFactoryNumber("5U0")},
+        {"F10", "FILTRO / GOL", SearchQuery::nameAndApplication("FILTRO", "GOL")},
+        {"F10", "PASTILHA FREIO / PALIO 1.0", SearchQuery::nameAndApplication("PASTILHA FREIO", "PALIO 1.0")},
+        {"F10", "/ AMAROK 3.0", SearchQuery::nameAndApplication("", "AMAROK 3.0")},
+        {"F10", "FILTRO / GOL / BOSCH / 0986", SearchQuery::fourFields("FILTRO", "GOL", "BOSCH", "0986")},
+        {"F10", "AMORTECEDOR / / COFAP /", SearchQuery::fourFields("AMORTECEDOR", "", "COFAP", "")},
+        {"F11", "group 12", SearchQuery::groups("12", "", "")},
+        {"F11", "group 125 maker 01", SearchQuery::groups("125", "01", "")},
+        {"F11", "segment 003", SearchQuery::groups("", "", "003")},
+        {"new", QStringLiteral("since %1").arg(today.addDays(-90).toString("dd/MM/yyyy")),
+         SearchQuery::newItems(today.addDays(-90))},
+    };
+
+    out() << QStringLiteral("  %1 %2 %3 %4 %5 %6 %7")
+                 .arg("mode", -5)
+                 .arg("input", -30)
+                 .arg("rows", 7)
+                 .arg("engine ms", 10)
+                 .arg("no index", 9)
+                 .arg("sqlite ms", 10)
+                 .arg("ratio", 7)
+          << Qt::endl;
+    if (qEnvironmentVariableIsSet("PROFILE_CASE")) { // TEMP
+        for (const Case &c : cases)
+            if (c.input == qEnvironmentVariable("PROFILE_CASE")) {
+                QElapsedTimer t; t.start();
+                for (int i = 0; i < 300; ++i) search.filter(order, c.query);
+                out() << "profile " << t.elapsed() / 300.0 << " ms" << Qt::endl;
+            }
+        return 0;
+    }
+    double worstMs = 0, smallestRatio = 1e9;
+    bool allSame = true;
+    for (const Case &c : cases) {
+        std::vector<quint32> engineRows, scanRows, sqliteRowIds;
+        const double engineMs = medianMs(7, [&] { engineRows = search.filter(order, c.query); });
+        const double scanMs = medianMs(3, [&] { scanRows = scan.filter(order, c.query); });
+        const double sqliteMs = medianMs(3, [&] { sqliteRowIds = sqliteSearch(db, c.query); });
+        std::vector<quint32> sorted = engineRows;
+        std::sort(sorted.begin(), sorted.end());
+        std::sort(sqliteRowIds.begin(), sqliteRowIds.end());
+        const bool same = sorted == sqliteRowIds && scanRows == engineRows;
+        allSame = allSame && same;
+        const double ratio = sqliteMs / std::max(engineMs, 1e-3);
+        if (c.typical) {
+            worstMs = std::max(worstMs, engineMs);
+            smallestRatio = std::min(smallestRatio, ratio);
+        }
+        out() << QStringLiteral("  %1 %2 %3 %4 %5 %6 %7%8")
+                     .arg(c.mode, -5)
+                     .arg(c.input, -30)
+                     .arg(engineRows.size(), 7)
+                     .arg(engineMs, 10, 'f', 2)
+                     .arg(scanMs, 9, 'f', 2)
+                     .arg(sqliteMs, 10, 'f', 1)
+                     .arg(ratio, 7, 'f', 0)
+                     .arg(same ? QString() : QStringLiteral("  DIFFERENT ROWS"))
+              << Qt::endl;
+    }
+    sqlite3_close(db);
+    if (!allSame)
+        throw Error(QStringLiteral("the engine and SQLite disagree"));
+    out() << "once: median_ms=" << QString::number(worstMs, 'f', 2) << " ratio_sqlite=" << QString::number(smallestRatio, 'f', 0)
+          << " index_build_ms=" << QString::number(stats.buildMs, 'f', 0) << " index_mb=" << QString::number(indexMb, 'f', 1)
+          << Qt::endl;
+    return 0;
+}
+
+int scenarioSearch(const QString &base, int products)
+{
+    const QString folder = catalogueFolder(base, products);
+    ensureCatalogue(folder, products);
+    QTemporaryDir documents;
+    const auto run = [&](const QString &scenario) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--dir"), folder, QStringLiteral("--documents"), documents.path(), scenario});
+        child.waitForFinished(-1);
+        const QString text = QString::fromUtf8(child.readAllStandardOutput());
+        if (child.exitCode() != 0)
+            throw Error(QStringLiteral("%1 failed: %2").arg(scenario, text));
+        return text;
+    };
+    run(QStringLiteral("load-once")); // the first start writes the load images
+    const QString text = run(QStringLiteral("search-once"));
+    out() << "searches on " << products << " products (engine: median of 7 runs; without index and SQLite: of 3):"
+          << Qt::endl
+          << text;
+    out() << "search:" << text.trimmed().split(u'\n').last().mid(QStringLiteral("once:").size()) << Qt::endl;
+    return 0;
+}
+
 int scenarioLoad(const QString &base, int products)
 {
     const QString folder = catalogueFolder(base, products);
@@ -280,7 +503,8 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Benchmarks on a large generated catalogue.\n\nScenarios:\n"
                                                     "  load     load all tables with the data module\n"
-                                                    "  window   open the main window: time to the list's first paint"));
+                                                    "  window   open the main window: time to the list's first paint\n"
+                                                    "  search   the filtering searches, against SQLite on the same data"));
     parser.addHelpOption();
     const QCommandLineOption products(QStringLiteral("products"), QStringLiteral("Products in the catalogue."),
                                       QStringLiteral("N"), QStringLiteral("200000"));
@@ -305,6 +529,10 @@ int main(int argc, char *argv[])
             return scenarioLoad(parser.value(dir), n);
         if (scenario == QLatin1String("window"))
             return scenarioWindow(parser.value(dir), n);
+        if (scenario == QLatin1String("search"))
+            return scenarioSearch(parser.value(dir), n);
+        if (scenario == QLatin1String("search-once"))
+            return searchOnce(parser.value(dir), parser.value(documents));
         if (scenario == QLatin1String("window-once"))
             return windowOnce(parser.value(dir), parser.value(documents));
         if (scenario == QLatin1String("load-once"))

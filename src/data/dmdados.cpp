@@ -253,7 +253,8 @@ void TDmDados::CarregarDados(const QString &edition)
     prefetch.storeImages(loaded);
 
     step(QStringLiteral("Carregando: Lançamentos"));
-    TbFiltro->setRowIds(m_sql.selectRowIds(QStringLiteral("SELECT rowid FROM TbProdutos ORDER BY ESPECIF")));
+    m_browseOrder = m_sql.selectRowIds(QStringLiteral("SELECT rowid FROM TbProdutos ORDER BY ESPECIF"));
+    TbFiltro->setRowIds(m_browseOrder);
 
     step(QStringLiteral("Realizando Backup de Tabelas do Usuário"));
     Backup(edition);

@@ -98,6 +98,8 @@ public:
     std::optional<AccountRecord> principalAccount();
 
     QString vLojaPadrao() const { return m_vLojaPadrao; }
+    // Every product row in the order of the result list (by description), as loaded.
+    const std::vector<quint32> &browseOrder() const { return m_browseOrder; }
 
     // Loading progress: called once per gauge step with the step's text; a null text
     // advances the gauge and keeps the text.
@@ -118,6 +120,7 @@ private:
     QString m_documentsFolder;
     QString m_edition;
     QString m_vLojaPadrao;
+    std::vector<quint32> m_browseOrder;
     bool m_accountsLoaded = false;
     bool m_useLoadCache = true;
     TablePrefetch *m_prefetch = nullptr; // catalogue files being read ahead, while loading

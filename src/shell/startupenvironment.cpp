@@ -34,6 +34,7 @@ StartupEnvironment StartupEnvironment::system(const QStringList &arguments)
         box.exec();
     };
     env.information = [](const QString &text) { ShowOk(text); };
+    env.error = [](const QString &text) { ShowCancel(text); };
     env.confirm = [](const QString &text) {
         wConfirma = false;
         ShowConfirma(text);

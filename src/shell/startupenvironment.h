@@ -26,6 +26,7 @@ struct StartupEnvironment
     // The user's side of the dialogs.
     std::function<void(const QString &)> plainMessage; // the system's message box
     std::function<void(const QString &)> information;  // ShowOk
+    std::function<void(const QString &)> error;        // ShowCancel
     std::function<bool(const QString &)> confirm;      // ShowConfirma, "&Sim"/"&Não"
     std::function<void(const QString &)> onStep;       // the splash, when shown
 
@@ -35,10 +36,8 @@ struct StartupEnvironment
     std::function<bool()> selfUpdate;
     std::function<void()> installMissingContent;
     std::function<void()> dailyDataUpdate;
-    // Later parts of the main window: the back-in-stock reminders refreshed at the end of
-    // start-up, and the search mode started at the first activation.
+    // The back-in-stock reminders, refreshed at the end of start-up, plug in here.
     std::function<void()> refreshReminders;
-    std::function<void()> firstActivation;
 
     static StartupEnvironment system(const QStringList &arguments);
 };

@@ -15,7 +15,9 @@
 #include "shell/editiontheme.h"
 #include "shell/startuprules.h"
 #include "catalog/photocipher.h"
+#include "catalog/catalogbrowser.h"
 #include "catalog/storefields.h"
+#include "catalog/tfgrupos.h"
 #include "shell/dialogs.h"
 #include "shell/tfalertaresolucao.h"
 #include "shell/tfanuncio.h"
@@ -237,7 +239,7 @@ QWidget *TfInicialVorpex::buildMenuPanel()
     addButton(bar, QStringLiteral("SpeedButton26"), QStringLiteral("Chegou !!!"), false)
         ->setToolTip(QStringLiteral("Itens que voltaram a ter estoque"));
     bar = rows[1];
-    addButton(bar, QStringLiteral("btnLancamentos"), QStringLiteral("Lançamentos"), false);
+    addButton(bar, QStringLiteral("btnLancamentos"), QStringLiteral("Lançamentos"), false); // enabled with the lists
     addButton(bar, QStringLiteral("btnClientes"), QStringLiteral("Clie&ntes"), false);
     addButton(bar, QStringLiteral("btnRelatorios"), QStringLiteral("Relatórios"), false);
     addButton(bar, QStringLiteral("btnAtualizacao"), QStringLiteral("Atuali&zação"), false);
@@ -358,39 +360,6 @@ QWidget *TfInicialVorpex::buildPhotoPanel()
     return m_photoPanel;
 }
 
-QWidget *TfInicialVorpex::buildSearchBar()
-{
-    m_searchBar = new QWidget(this);
-    m_searchBar->setObjectName(QStringLiteral("PanelBusca"));
-    m_searchBar->setAutoFillBackground(true);
-    auto *layout = new QHBoxLayout(m_searchBar);
-    layout->setContentsMargins(6, 3, 6, 3);
-    m_label1 = makeLabel(QStringLiteral("Label1"), QStringLiteral("Código:"), m_searchBar);
-    m_label1->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
-    layout->addWidget(m_label1);
-    m_searchSide = new QWidget(m_searchBar);
-    m_searchSide->setObjectName(QStringLiteral("PanelBuscaCampos"));
-    layout->addWidget(m_searchSide);
-    auto *keys = new QWidget(m_searchBar);
-    keys->setObjectName(QStringLiteral("PanelTeclas"));
-    keys->setAutoFillBackground(true);
-    auto *keyLayout = new QHBoxLayout(keys);
-    keyLayout->setContentsMargins(2, 2, 2, 2);
-    keyLayout->setSpacing(2);
-    // The search modes arrive with the search step: named, not yet usable.
-    for (const auto &[name, caption] : std::initializer_list<std::pair<const char *, const char *>>{
-             {"btnF5", "F5-Reorganizar"},
-             {"btnF6", "F6-Código"},
-             {"btnF7", "F7-Busca Completa"},
-             {"btnF8", "F8-Num.Fáb."},
-             {"btnF9", "F9-Num.Fáb(Avan.)"},
-             {"btnF10", "F10-Nome + Aplicação + Núm. NF.(Av.)"},
-             {"btnF11", "F11-Grupo"}})
-        addButton(keys, QString::fromUtf8(name), QString::fromUtf8(caption), false);
-    layout->addWidget(keys, 1);
-    return m_searchBar;
-}
-
 void TfInicialVorpex::buildWindow()
 {
     auto *central = new QWidget(this);
@@ -420,7 +389,12 @@ void TfInicialVorpex::buildWindow()
     m_splitterLista->addWidget(m_lowerBand);
     m_splitterLista->setStretchFactor(0, 1);
     layout->addWidget(m_splitterLista, 1);
-    layout->addWidget(buildSearchBar());
+    // The search bar comes with the catalogue, once it is loaded.
+    m_searchArea = new QWidget(central);
+    m_searchArea->setObjectName(QStringLiteral("PanelBuscaArea"));
+    auto *searchLayout = new QVBoxLayout(m_searchArea);
+    searchLayout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_searchArea);
     setCentralWidget(central);
 
     for (int i = 0; i < 3; ++i) {
@@ -615,6 +589,28 @@ void TfInicialVorpex::FormCreate()
         grid->viewport()->installEventFilter(this);
         grid->horizontalHeader()->viewport()->installEventFilter(this);
     }
+    CatalogBrowser::Dialogs dialogs{m_env.error, m_env.information, m_env.plainMessage};
+    m_browser = new CatalogBrowser(m_dm, {m_lists, m_grid1, m_grid2, m_label8}, dialogs, m_searchArea);
+    m_browser->setToday([this]() { return m_env.now().date(); });
+    m_browser->setGroupsWindow([this](const QString &group, QString *grupo, QString *montadora, QString *segmento) {
+        TfGrupos window(m_dm, this);
+        window.setGrupoItem(group);
+        window.setPlainMessage(m_env.plainMessage);
+        if (window.exec() != QDialog::Accepted)
+            return false;
+        *grupo = window.grupo();
+        *montadora = window.montadora();
+        *segmento = window.segmento();
+        return true;
+    });
+    m_searchArea->layout()->addWidget(m_browser->searchBar());
+    connect(m_buttons.value(QStringLiteral("btnLancamentos")), &QAbstractButton::clicked, m_browser,
+            &CatalogBrowser::Lancamentos);
+    m_buttons.value(QStringLiteral("btnLancamentos"))->setEnabled(true);
+    connect(m_browser->newItemsButton(), &QAbstractButton::clicked, this, [this]() {
+        m_buttons.value(QStringLiteral("btnLancamentos"))->setText(m_browser->newItemsButton()->text());
+    });
+    connect(m_browser, &CatalogBrowser::labelsChanged, this, &TfInicialVorpex::refreshLabelsCount);
     AjustarLeiaute();
 
     // 17. The idle hour starts counting.
@@ -727,10 +723,10 @@ void TfInicialVorpex::FormActivate()
     if (m_wVezActive != 1)
         return;
     m_wVezActive = 2;
-    // The advertisement shows once the window is up; the search mode F5 plugs in here.
+    // The advertisement shows once the window is up; the list starts reorganized.
     m_timer1->start();
-    if (m_env.firstActivation)
-        m_env.firstActivation();
+    if (m_browser)
+        m_browser->Reorganizar();
 }
 
 void TfInicialVorpex::AnuncioClick()
@@ -940,7 +936,8 @@ void TfInicialVorpex::AjustarLeiaute()
     place(m_splitterFotoLargura, panels.photoPanelWidth);
     place(m_splitterFotoAltura, panels.photoPanelHeight);
     // The panel beside the search bar as wide as the one above the photo.
-    m_searchSide->setFixedWidth(std::max(0, m_photoTop->width()));
+    if (m_browser)
+        m_browser->searchSide()->setFixedWidth(std::max(0, m_photoTop->width()));
 }
 
 void TfInicialVorpex::captureColumns(QTableView *grid)
@@ -993,8 +990,13 @@ void TfInicialVorpex::Layout()
     summary(m_dm.TbItensPE, "TOTAL", "QUA", QStringLiteral("VC"), true);
     summary(m_dm.TbItensPao, "TOTAL", "QUA", QStringLiteral("PD"), true);
     summary(m_dm.TbItensOrc, "PRECO", "QUANT", QStringLiteral("Orc"), false);
-    m_summary.value(QStringLiteral("itensEtiquetas"))->setText(labelCountText(m_dm.TbEtiquetas->physicalRowCount()));
+    refreshLabelsCount();
     applyTheme();
+}
+
+void TfInicialVorpex::refreshLabelsCount()
+{
+    m_summary.value(QStringLiteral("itensEtiquetas"))->setText(labelCountText(m_dm.TbEtiquetas->physicalRowCount()));
 }
 
 void TfInicialVorpex::applyTheme()
@@ -1012,9 +1014,11 @@ void TfInicialVorpex::applyTheme()
         w->setPalette(p);
         w->setAutoFillBackground(true);
     };
-    paint(m_searchBar, theme.panel());
+    if (m_browser) {
+        paint(m_browser->searchBar(), theme.panel());
+        paint(m_browser->searchBar()->findChild<QWidget *>(QStringLiteral("PanelTeclas")), theme.buttonBar());
+    }
     paint(m_pricePanel, theme.panel());
-    paint(findChild<QWidget *>(QStringLiteral("PanelTeclas")), theme.buttonBar());
     paint(m_menuPanel, theme.buttonBar());
     for (QLabel *label : m_priceLabels)
         label->setStyleSheet(QStringLiteral("color: white;"));

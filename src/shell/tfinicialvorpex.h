@@ -19,6 +19,7 @@ class QWidget;
 
 namespace vorpex {
 
+class CatalogBrowser;
 class TableModel;
 class TDmDados;
 class TfAnuncio;
@@ -45,6 +46,7 @@ public:
     const QStringList &startupLog() const { return m_log; }
 
     QTableView *productList() const { return m_grid1; }
+    CatalogBrowser *browser() const { return m_browser; }
     QTableView *resultList() const { return m_grid2; }
     QComboBox *storeList() const { return m_cbxLojaPadrao; }
     QString statusText(int panel) const;
@@ -74,7 +76,6 @@ private:
     QWidget *buildMenuPanel();
     QWidget *buildLowerBand();
     QWidget *buildPhotoPanel();
-    QWidget *buildSearchBar();
     QAbstractButton *addButton(QWidget *bar, const QString &name, const QString &caption, bool available);
 
     void FormCreate();
@@ -87,6 +88,7 @@ private:
     void SalvaConfig();
     void AjustarLeiaute();
     void Layout();
+    void refreshLabelsCount();
     void applyTheme();
     void fillChoiceLists();
     void ExibirPrecos();
@@ -124,9 +126,8 @@ private:
     TableModel *m_model1 = nullptr;
     TableModel *m_model2 = nullptr;
     QLabel *m_label8 = nullptr;
-    QLabel *m_label1 = nullptr;
-    QWidget *m_searchBar = nullptr;
-    QWidget *m_searchSide = nullptr;
+    QWidget *m_searchArea = nullptr;
+    CatalogBrowser *m_browser = nullptr;
     QWidget *m_menuPanel = nullptr;
     QWidget *m_pricePanel = nullptr;
     QWidget *m_photoPanel = nullptr;

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAbstractButton;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QStackedWidget;
+class QTableView;
+class QWidget;
+
+namespace vorpex {
+
+class ProductSearch;
+class Table;
+class TDmDados;
+class SearchQuery;
+
+// The two product lists and the search bar under them: the search modes F5 to F11 and the
+// new-items list, the key dispatcher, and the selection of a product's run of rows.
+class CatalogBrowser : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Mode { None, Codigo, Completa, NumFab, NumFabAvancado, NomeAplicacao };
+
+    struct Views
+    {
+        QStackedWidget *lists = nullptr;
+        QTableView *grid1 = nullptr; // full list over TbProdutos
+        QTableView *grid2 = nullptr; // result list over TbFiltro
+        QLabel *label8 = nullptr;    // count of the result list
+    };
+    struct Dialogs
+    {
+        std::function<void(const QString &)> error;       // error dialog
+        std::function<void(const QString &)> information; // information dialog
+        std::function<void(const QString &)> plain;       // plain message box
+    };
+
+    CatalogBrowser(TDmDados &dm, const Views &views, const Dialogs &dialogs, QWidget *searchBarParent);
+    ~CatalogBrowser() override;
+
+    QWidget *searchBar() const { return m_searchBar; }
+    QWidget *searchSide() const { return m_searchSide; }
+    QAbstractButton *newItemsButton() const { return m_newItems; }
+    void setToday(std::function<QDate()> today) { m_today = std::move(today); }
+    // The groups window's part: given the selected item's group, it returns the three codes
+    // to filter by, or nothing when the user cancels.
+    void setGroupsWindow(std::function<bool(const QString &group, QString *grupo, QString *montadora, QString *segmento)> window)
+    {
+        m_groupsWindow = std::move(window);
+    }
+
+    // The selected item: the current row of the list shown.
+    Table *selectedTable() const;
+    int selectedRow() const;
+    bool resultListShown() const;
+    Mode mode() const { return m_mode; }
+    QLineEdit *field(const QString &name) const;
+
+    // The dispatcher and the searches.
+    void TeclaBusca(int key);
+    void Reorganizar();      // F5
+    void switchMode(Mode mode);
+    void ExecutaBusca_F6();
+    void buscaCompleta();    // Enter in EditEsp
+    void buscaNumeroFabrica(); // Enter in EditNDF
+    void ExecutaBusca_F9();
+    void buscaNomeAplicacao();  // Enter in EditApl
+    void buscaQuatroCampos();   // Enter in EditGrupo
+    void Lancamentos();
+    void grupos();              // F11
+    void incluirEtiqueta();     // E
+    void titleClicked(QTableView *grid, int column);
+    void LimparBuscas();
+    void SelecionarVarios(QTableView *grid);
+    void SelecionarVariosDuasDirecoes(QTableView *grid);
+
+signals:
+    // The selected item changed: the panels, related items, prices and photos follow.
+    void itemChanged();
+    // A row went into the labels list.
+    void labelsChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildSearchBar(QWidget *parent);
+    QLineEdit *addField(const QString &name, bool upperCase);
+    bool translateAndDispatch(QObject *source, QKeyEvent *event);
+    void showResult(const SearchQuery &query, bool clearPanelsWhenEmpty, const QString &emptyMessage);
+    void applyRows(std::vector<quint32> rows);
+    void showResultList(bool shown);
+    void moveByProduct(QTableView *grid, int key);
+    QString runCode(const Table &table, int rowId) const;
+    void refreshItem();
+
+    TDmDados &m_dm;
+    Views m_views;
+    Dialogs m_dialogs;
+    std::unique_ptr<ProductSearch> m_search;
+    std::function<QDate()> m_today;
+    std::function<bool(const QString &, QString *, QString *, QString *)> m_groupsWindow;
+    Mode m_mode = Mode::None;
+    QWidget *m_searchBar = nullptr;
+    QWidget *m_searchSide = nullptr;
+    QWidget *m_fieldsArea = nullptr;
+    QLabel *m_label1 = nullptr;
+    QLabel *m_label2 = nullptr;
+    QLabel *m_label5 = nullptr;
+    QLabel *m_label3 = nullptr;
+    QAbstractButton *m_newItems = nullptr;
+    std::vector<QLineEdit *> m_fields;
+};
+
+} // namespace vorpex

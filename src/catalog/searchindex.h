@@ -1,0 +1,75 @@
+#pragma once
+
+#include "catalog/rowbitmap.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <string>
+#include <vector>
+
+namespace vorpex {
+
+class Column;
+class LikePattern;
+class Table;
+
+// An index of some text columns of a table that narrows a "like" search to candidate rows.
+//
+// A column with few distinct values (group names, codes) keeps each row's value number and
+// the values themselves: a pattern is matched once per value, which is exact. Any other
+// column keeps trigram signatures, bit-sliced: the column's 3-byte windows are hashed into
+// a number of slices, and slice s is a bitmap of the rows holding a window that hashes to s.
+// A pattern's candidates are the rows holding every window of its plain runs; they still
+// have to be checked against the pattern.
+//
+// The index describes the table as it was when built (see generation()).
+class SearchIndex
+{
+public:
+    // Builds the index of the named text columns on up to threads threads. The table must
+    // not change meanwhile.
+    SearchIndex(const Table &table, const QStringList &fields, int threads);
+
+    quint64 generation() const { return m_generation; }
+    std::size_t rowCount() const { return m_rows; }
+    bool covers(int field) const { return find(field) != nullptr; }
+
+    // A superset of the rows whose field matches the pattern (never a null one); *exact is
+    // set when it holds exactly those rows.
+    RowBitmap candidates(int field, const LikePattern &pattern, bool *exact) const;
+    // Mean length of the column's values in bytes: what checking one row costs.
+    double meanBytes(int field) const;
+
+    std::size_t memoryBytes() const;
+    // One line per column: how it is indexed and what that takes.
+    QStringList describe() const;
+
+private:
+    struct ColumnIndex
+    {
+        int field = -1;
+        QString name;
+        const Column *column = nullptr;
+        double meanBytes = 0;
+        // Few distinct values: value number per row (0 for null) and the values.
+        bool dictionary = false;
+        std::vector<quint16> codes;
+        std::vector<std::string> values;
+        // Otherwise: 2^sliceBits slices of wordCount words each, and the non-null rows.
+        int sliceBits = 0;
+        std::vector<quint64> slices;
+        RowBitmap nonNull;
+    };
+
+    const ColumnIndex *find(int field) const;
+    static bool buildDictionary(ColumnIndex &index, std::size_t rows);
+    static void buildTrigrams(ColumnIndex &index, std::size_t rowBegin, std::size_t rowEnd);
+
+    std::vector<ColumnIndex> m_columns;
+    std::size_t m_rows = 0;
+    std::size_t m_words = 0;
+    quint64 m_generation = 0;
+};
+
+} // namespace vorpex
