@@ -97,6 +97,9 @@ struct Harness
         browser = std::make_unique<CatalogBrowser>(dm, CatalogBrowser::Views{lists, grid1, grid2, label8}, dialogs, &window);
         browser->setToday([]() { return QDate(2026, 3, 6); });
         window.show();
+        window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&window))
+            qWarning("the test window did not become active");
         browser->Reorganizar();
     }
 
@@ -132,6 +135,8 @@ private slots:
     void newItemsOfTheLastNinetyDays();
     void upAndDownMoveByProduct();
     void labelsList();
+    void keysInFieldsAndLists();
+    void titleClickOrdersFullList();
 };
 
 void TestCatalogBrowser::emptyFieldsAreRefused_data()
@@ -275,6 +280,38 @@ void TestCatalogBrowser::labelsList()
     QCOMPARE(saved.physicalRowCount(), 1);
     QCOMPARE(saved.text(0, saved.field("DESCRICAO")), QString("BOMBA D'ÁGUA"));
     QVERIFY(saved.isNull(0, saved.field("APLICAC")));
+}
+
+void TestCatalogBrowser::keysInFieldsAndLists()
+{
+    Harness h;
+    QVERIFY(h.dm.TbProdutos->locate({"CODIGO"}, {"00040.01"}));
+    // In a search field E is text, F-keys still switch modes.
+    h.browser->TeclaBusca(Qt::Key_F7);
+    QLineEdit *edit = h.browser->field("EditEsp");
+    QTest::keyClicks(edit, "freio e");
+    QCOMPARE(edit->text(), QString("FREIO E"));
+    QVERIFY(h.information.isEmpty());
+    QTest::keyClick(edit, Qt::Key_F10);
+    QCOMPARE(h.browser->mode(), CatalogBrowser::Mode::NomeAplicacao);
+    QVERIFY(h.browser->field("EditEspAv")->hasFocus());
+    // In the list E adds the selected item to the labels list.
+    h.grid1->setFocus();
+    QTest::keyClick(h.grid1, Qt::Key_E);
+    QCOMPARE(h.information, QStringList{"O item 00040.01 foi incluido na lista de etiquetas com sucesso."});
+}
+
+void TestCatalogBrowser::titleClickOrdersFullList()
+{
+    Harness h;
+    QVERIFY(h.dm.TbProdutos->locate({"CODIGO"}, {"00030.01"}));
+    h.browser->titleClicked(h.grid1, 0); // Especificação
+    QCOMPARE(h.dm.TbProdutos->activeIndex(), QString("ESPECIF"));
+    QCOMPARE(h.codes(*h.dm.TbProdutos).first(), QString("00050.01")); // AMORTECEDOR first
+    QCOMPARE(h.selectedCode(), QString("00030.01"));                 // still on the same product
+    h.browser->titleClicked(h.grid1, 2); // Núm. Fábrica
+    QCOMPARE(h.dm.TbProdutos->activeIndex(), QString("NUMFAB"));
+    QCOMPARE(h.selectedCode(), QString("00030.01"));
 }
 
 QTEST_MAIN(TestCatalogBrowser)
