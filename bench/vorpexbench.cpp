@@ -367,15 +367,6 @@ int searchOnce(const QString &folder, const QString &documents)
                  .arg("sqlite ms", 10)
                  .arg("ratio", 7)
           << Qt::endl;
-    if (qEnvironmentVariableIsSet("PROFILE_CASE")) { // TEMP
-        for (const Case &c : cases)
-            if (c.input == qEnvironmentVariable("PROFILE_CASE")) {
-                QElapsedTimer t; t.start();
-                for (int i = 0; i < 300; ++i) search.filter(order, c.query);
-                out() << "profile " << t.elapsed() / 300.0 << " ms" << Qt::endl;
-            }
-        return 0;
-    }
     double worstMs = 0, smallestRatio = 1e9;
     bool allSame = true;
     for (const Case &c : cases) {

@@ -89,8 +89,8 @@ LikePattern::LikePattern(std::string_view utf8)
     std::size_t nonEmpty = 0;
     for (const Segment &segment : m_segments)
         nonEmpty += segment.empty() ? 0 : 1;
-    if (m_segments.size() >= 3 && nonEmpty == 1 && m_segments.front().empty()
-        && m_segments.back().empty()) {
+    if (m_segments.size() >= 3 && nonEmpty == 1 && m_segments.front().empty() &&
+        m_segments.back().empty()) {
         for (const Segment &segment : m_segments)
             if (segment.size() == 1 && segment.front().anyChars == 0) {
                 m_isContains = true;

@@ -19,7 +19,7 @@ namespace vorpex {
 
 namespace {
 
-int buildThreads()
+int workerThreads()
 {
     return int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
 }
@@ -85,7 +85,7 @@ void keepHolding(const Clause &clause, std::vector<quint32> &rows)
         return kept;
     };
     const std::size_t threads =
-        std::min<std::size_t>(buildThreads(), rows.size() / ParallelCandidates + 1);
+        std::min<std::size_t>(workerThreads(), rows.size() / ParallelCandidates + 1);
     if (threads <= 1) {
         rows.resize(std::size_t(check(rows.data(), rows.data() + rows.size()) - rows.data()));
         return;
@@ -109,8 +109,7 @@ void keepHolding(const Clause &clause, std::vector<quint32> &rows)
 
 ProductSearch::ProductSearch(const Table &products)
     : m_table(products)
-{
-}
+{}
 
 ProductSearch::~ProductSearch()
 {
@@ -129,14 +128,7 @@ void ProductSearch::startBuilding()
 {
     reset();
     const Table *table = &m_table;
-    m_build = std::async(std::launch::async, [table] {
-                  QElapsedTimer timer;
-                  timer.start();
-                  Built built;
-                  built.index = std::make_shared<SearchIndex>(*table, indexedFields(), buildThreads());
-                  built.buildMs = double(timer.nsecsElapsed()) / 1e6;
-                  return built;
-              }).share();
+    m_build = std::async(std::launch::async, [table] { return build(*table); }).share();
 }
 
 void ProductSearch::buildIndex()
@@ -146,20 +138,30 @@ void ProductSearch::buildIndex()
         if (isIndexReady())
             return;
     }
+    std::promise<Built> done;
+    done.set_value(build(m_table));
+    m_build = done.get_future().share();
+}
+
+ProductSearch::Built ProductSearch::build(const Table &table)
+{
     QElapsedTimer timer;
     timer.start();
     Built built;
-    built.index = std::make_shared<SearchIndex>(m_table, indexedFields(), buildThreads());
+    try {
+        built.index = std::make_shared<SearchIndex>(table, indexedFields(), workerThreads());
+    } catch (const std::exception &) {
+        // Without an index (no memory for it) every search checks every row.
+        return {};
+    }
     built.buildMs = double(timer.nsecsElapsed()) / 1e6;
-    std::promise<Built> done;
-    done.set_value(std::move(built));
-    m_build = done.get_future().share();
+    return built;
 }
 
 bool ProductSearch::isIndexReady() const
 {
-    return m_build.valid() && m_build.wait_for(std::chrono::seconds(0)) == std::future_status::ready
-           && m_build.get().index->generation() == m_table.generation();
+    return m_build.valid() &&
+           m_build.wait_for(std::chrono::seconds(0)) == std::future_status::ready && currentIndex();
 }
 
 void ProductSearch::reset()
@@ -174,7 +176,7 @@ std::shared_ptr<const SearchIndex> ProductSearch::currentIndex() const
     if (!m_build.valid())
         return {};
     const Built &built = m_build.get();
-    if (built.index->generation() != m_table.generation())
+    if (!built.index || built.index->generation() != m_table.generation())
         return {};
     return built.index;
 }
@@ -219,8 +221,6 @@ std::vector<quint32> ProductSearch::filter(const std::vector<quint32> &order,
                 c.cost = std::numeric_limits<double>::max();
             }
             any |= c.rows;
-            if (qEnvironmentVariableIsSet("VORPEX_SEARCH_DEBUG"))
-                qDebug("%s %s candidates %zu exact %d", qPrintable(like.field), qPrintable(like.pattern), c.rows.count(), int(c.exact));
             clause.exact = clause.exact && c.exact;
             clause.conditions.push_back(std::move(c));
         }

@@ -60,10 +60,11 @@ private:
         double buildMs = 0;
     };
 
+    static Built build(const Table &table);
     std::shared_ptr<const SearchIndex> currentIndex() const;
 
     const Table &m_table;
-    mutable std::shared_future<Built> m_build;
+    std::shared_future<Built> m_build;
 };
 
 } // namespace vorpex

@@ -54,8 +54,7 @@ public:
     }
 
     // Calls f(row) for every set row, in row order.
-    template<typename F>
-    void forEach(F &&f) const
+    template<typename F> void forEach(F &&f) const
     {
         for (std::size_t i = 0; i < m_words.size(); ++i)
             for (quint64 w = m_words[i]; w; w &= w - 1)

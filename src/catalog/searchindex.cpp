@@ -7,6 +7,7 @@
 #include <atomic>
 #include <bit>
 #include <cstring>
+#include <queue>
 #include <thread>
 #include <unordered_map>
 
@@ -14,43 +15,84 @@ namespace vorpex {
 
 namespace {
 
-// More distinct values than this and a column gets trigram signatures instead.
+// A column is kept as a dictionary when it has no more distinct values than this, nor more
+// than one for every DictionaryShare rows: only then is matching each value once cheap.
 constexpr std::size_t DictionaryLimit = 4096;
+constexpr std::size_t DictionaryShare = 16;
+// Trigrams are first hashed into this many buckets, whose row counts decide the slices.
+constexpr int BucketBits = 16;
+constexpr std::size_t Buckets = std::size_t(1) << BucketBits;
+constexpr quint16 NoSlice = 0xFFFF; // a bucket no row has
 // Slices per column: about four per byte of the mean value, within these bounds.
-constexpr int MinSliceBits = 6;
-constexpr int MaxSliceBits = 9;
+constexpr std::size_t MinSlices = 64;
+constexpr std::size_t MaxSlices = 512;
 // Rows a build step handles at once: eight words of every slice, one cache line each.
 constexpr std::size_t BatchRows = 512;
 constexpr std::size_t BatchWords = BatchRows / 64;
 constexpr std::size_t ChunkRows = 16 * BatchRows;
+// The bucket counts come from one batch of rows in this many.
+constexpr std::size_t SampleEvery = 4;
 
-constexpr quint32 Multipliers[] = {0x9E3779B1u, 0x85EBCA77u, 0xC2B2AE3Du};
-
-inline quint32 slotOf(quint32 trigram, int bits, int hash)
+inline quint32 bucketOf(quint32 trigram)
 {
-    return (trigram * Multipliers[hash]) >> (32 - bits);
+    return (trigram * 0x9E3779B1u) >> (32 - BucketBits);
 }
 
-int hashCount()
+// Calls f(bucket) for every 3-byte window of the text.
+template<typename F> inline void forEachBucket(std::string_view text, F &&f)
 {
-    return qEnvironmentVariableIntValue("VORPEX_K") ? qEnvironmentVariableIntValue("VORPEX_K") : 1;
+    if (text.size() < 3)
+        return;
+    const auto *p = reinterpret_cast<const unsigned char *>(text.data());
+    quint32 window = (quint32(p[0]) << 8) | p[1];
+    for (std::size_t i = 2; i < text.size(); ++i) {
+        window = ((window << 8) | p[i]) & 0xFFFFFF;
+        f(bucketOf(window));
+    }
 }
 
-// Runs task(0) .. task(count - 1) on up to threads threads.
-template<typename F>
-void runParallel(int threads, std::size_t count, F task)
+// Runs task(i, worker) for i in 0 .. count - 1 on up to threads workers (0 .. threads - 1).
+template<typename F> void runParallel(int threads, std::size_t count, F task)
 {
     std::atomic<std::size_t> next{0};
-    const auto worker = [&] {
+    const auto worker = [&](int id) {
         for (std::size_t i; (i = next.fetch_add(1)) < count;)
-            task(i);
+            task(i, id);
     };
     std::vector<std::thread> pool;
-    for (int i = 1; i < threads && std::size_t(i) < count; ++i)
-        pool.emplace_back(worker);
-    worker();
+    for (int id = 1; id < threads && std::size_t(id) < count; ++id)
+        pool.emplace_back(worker, id);
+    worker(0);
     for (std::thread &t : pool)
         t.join();
+}
+
+// Spreads the buckets over the slices so that the slices fill evenly: the most frequent
+// buckets first, each to the emptiest slice, so a frequent trigram has a slice of its own
+// and rare ones share. Buckets the sample missed are rare: they are spread evenly.
+std::vector<quint16> assignSlices(const std::vector<quint32> &rowsOfBucket, std::size_t slices)
+{
+    std::vector<quint16> sliceOf(Buckets);
+    std::vector<quint32> used;
+    for (std::size_t b = 0; b < Buckets; ++b) {
+        sliceOf[b] = quint16(b % slices);
+        if (rowsOfBucket[b])
+            used.push_back(quint32(b));
+    }
+    std::stable_sort(used.begin(), used.end(),
+                     [&](quint32 a, quint32 b) { return rowsOfBucket[a] > rowsOfBucket[b]; });
+    using Load = std::pair<quint64, quint16>; // rows so far, slice
+    std::priority_queue<Load, std::vector<Load>, std::greater<>> emptiest;
+    for (std::size_t s = 0; s < slices; ++s)
+        emptiest.push({0, quint16(s)});
+    for (const quint32 b : used) {
+        Load load = emptiest.top();
+        emptiest.pop();
+        sliceOf[b] = load.second;
+        load.first += rowsOfBucket[b];
+        emptiest.push(load);
+    }
+    return sliceOf;
 }
 
 } // namespace
@@ -69,8 +111,8 @@ SearchIndex::SearchIndex(const Table &table, const QStringList &fields, int thre
         m_columns.push_back(std::move(index));
     }
 
-    // Few distinct values make a dictionary; the others get slices sized by their length.
-    runParallel(threads, m_columns.size(), [&](std::size_t i) {
+    // Few distinct values make a dictionary.
+    runParallel(threads, m_columns.size(), [&](std::size_t i, int) {
         ColumnIndex &index = m_columns[i];
         std::size_t bytes = 0, values = 0;
         for (std::size_t r = 0; r < m_rows; ++r)
@@ -80,36 +122,99 @@ SearchIndex::SearchIndex(const Table &table, const QStringList &fields, int thre
             }
         index.meanBytes = values ? double(bytes) / double(values) : 0;
         index.dictionary = buildDictionary(index, m_rows);
-        if (!index.dictionary) {
-            index.sliceBits = std::clamp(int(std::bit_width(std::size_t(index.meanBytes * 4))),
-                                         MinSliceBits, MaxSliceBits);
-            index.slices.assign(m_words << index.sliceBits, 0);
-            index.nonNull = RowBitmap(m_rows);
-        }
     });
 
-    struct Chunk
-    {
-        ColumnIndex *index;
-        std::size_t begin, end;
-    };
-    std::vector<Chunk> chunks;
+    std::vector<ColumnIndex *> trigramColumns;
     for (ColumnIndex &index : m_columns)
         if (!index.dictionary)
-            for (std::size_t r = 0; r < m_rows; r += ChunkRows)
-                chunks.push_back({&index, r, std::min(m_rows, r + ChunkRows)});
-    // Long columns first, so no thread is left with one at the end.
-    std::stable_sort(chunks.begin(), chunks.end(), [](const Chunk &a, const Chunk &b) {
-        return a.index->meanBytes > b.index->meanBytes;
+            trigramColumns.push_back(&index);
+    struct Chunk
+    {
+        std::size_t column, begin, end;
+    };
+    std::vector<Chunk> chunks;
+    for (std::size_t c = 0; c < trigramColumns.size(); ++c)
+        for (std::size_t r = 0; r < m_rows; r += ChunkRows)
+            chunks.push_back({c, r, std::min(m_rows, r + ChunkRows)});
+    // Long columns first, so no worker is left with one at the end.
+    std::stable_sort(chunks.begin(), chunks.end(), [&](const Chunk &a, const Chunk &b) {
+        return trigramColumns[a.column]->meanBytes > trigramColumns[b.column]->meanBytes;
     });
-    runParallel(threads, chunks.size(), [&](std::size_t i) {
-        buildTrigrams(*chunks[i].index, chunks[i].begin, chunks[i].end);
+
+    // How many rows hold each bucket, from a sample of the rows, each worker on its own.
+    struct Tally
+    {
+        quint32 lastRow = 0; // row + 1 that counted it last
+        quint32 rows = 0;
+    };
+    const std::size_t workers = std::size_t(threads);
+    std::vector<std::vector<Tally>> tallies(workers * trigramColumns.size());
+    runParallel(threads, chunks.size(), [&](std::size_t i, int worker) {
+        const Chunk &chunk = chunks[i];
+        const Column &column = *trigramColumns[chunk.column]->column;
+        std::vector<Tally> &tally =
+            tallies[std::size_t(worker) * trigramColumns.size() + chunk.column];
+        if (tally.empty())
+            tally.resize(Buckets);
+        for (std::size_t first = chunk.begin; first < chunk.end; first += BatchRows) {
+            if ((first / BatchRows) % SampleEvery != 0)
+                continue;
+            for (std::size_t r = first; r < std::min(chunk.end, first + BatchRows); ++r) {
+                if (column.isNull(r))
+                    continue;
+                forEachBucket(column.utf8(r), [&](quint32 b) {
+                    if (tally[b].lastRow != r + 1) {
+                        tally[b].lastRow = quint32(r + 1);
+                        ++tally[b].rows;
+                    }
+                });
+            }
+        }
     });
+    for (std::size_t c = 0; c < trigramColumns.size(); ++c) {
+        ColumnIndex &index = *trigramColumns[c];
+        std::vector<quint32> rowsOfBucket(Buckets, 0);
+        for (std::size_t w = 0; w < workers; ++w)
+            if (const std::vector<Tally> &tally = tallies[w * trigramColumns.size() + c];
+                !tally.empty())
+                for (std::size_t b = 0; b < Buckets; ++b)
+                    rowsOfBucket[b] += tally[b].rows;
+        const std::size_t seen = std::size_t(std::count_if(rowsOfBucket.begin(), rowsOfBucket.end(),
+                                                           [](quint32 n) { return n > 0; }));
+        // Never more slices than buckets seen: then each has one of its own.
+        const std::size_t wanted = std::clamp<std::size_t>(
+            std::bit_ceil(std::size_t(index.meanBytes * 4)), MinSlices, MaxSlices);
+        index.sliceCount = std::max<std::size_t>(1, std::min(seen, wanted));
+        index.sliceOf = assignSlices(rowsOfBucket, index.sliceCount);
+        // Every word is written by the build: no need to clear them first.
+        index.slices.reset(LargeAllocator<quint64>().allocate(
+            std::max<std::size_t>(1, m_words * index.sliceCount)));
+        index.nonNull = RowBitmap(m_rows);
+    }
+    tallies.clear();
+
+    // The slices, and which buckets occur at all.
+    std::vector<std::vector<quint64>> present(workers * trigramColumns.size(),
+                                              std::vector<quint64>(Buckets / 64, 0));
+    runParallel(threads, chunks.size(), [&](std::size_t i, int worker) {
+        const Chunk &chunk = chunks[i];
+        buildTrigrams(*trigramColumns[chunk.column], chunk.begin, chunk.end,
+                      present[std::size_t(worker) * trigramColumns.size() + chunk.column].data());
+    });
+    for (std::size_t c = 0; c < trigramColumns.size(); ++c)
+        for (std::size_t b = 0; b < Buckets; ++b) {
+            bool occurs = false;
+            for (std::size_t w = 0; w < workers; ++w)
+                occurs = occurs || (present[w * trigramColumns.size() + c][b / 64] >> (b % 64)) & 1;
+            if (!occurs)
+                trigramColumns[c]->sliceOf[b] = NoSlice;
+        }
 }
 
 bool SearchIndex::buildDictionary(ColumnIndex &index, std::size_t rows)
 {
     const Column &column = *index.column;
+    const std::size_t limit = std::min(DictionaryLimit, rows / DictionaryShare);
     std::unordered_map<std::string_view, quint16> codeOf;
     index.codes.assign(rows, 0);
     std::string_view previous;
@@ -125,7 +230,7 @@ bool SearchIndex::buildDictionary(ColumnIndex &index, std::size_t rows)
         }
         const auto [it, added] = codeOf.try_emplace(value, quint16(index.values.size() + 1));
         if (added) {
-            if (index.values.size() == DictionaryLimit) {
+            if (index.values.size() == limit) {
                 index.codes = {};
                 index.values = {};
                 return false;
@@ -140,14 +245,13 @@ bool SearchIndex::buildDictionary(ColumnIndex &index, std::size_t rows)
 
 // Rows [rowBegin, rowEnd) of the slices; rowBegin is a multiple of BatchRows, so each call
 // writes words no other call touches.
-void SearchIndex::buildTrigrams(ColumnIndex &index, std::size_t rowBegin, std::size_t rowEnd)
+void SearchIndex::buildTrigrams(ColumnIndex &index, std::size_t rowBegin, std::size_t rowEnd,
+                                quint64 *present)
 {
     const Column &column = *index.column;
-    const int bits = index.sliceBits;
-    const int k = hashCount();
-    const std::size_t slices = std::size_t(1) << bits;
+    const quint16 *sliceOf = index.sliceOf.data();
     const std::size_t words = index.nonNull.wordCount();
-    std::vector<quint64> batch(slices * BatchWords);
+    std::vector<quint64> batch(index.sliceCount * BatchWords);
     for (std::size_t first = rowBegin; first < rowEnd; first += BatchRows) {
         const std::size_t last = std::min(rowEnd, first + BatchRows);
         std::fill(batch.begin(), batch.end(), 0);
@@ -155,23 +259,16 @@ void SearchIndex::buildTrigrams(ColumnIndex &index, std::size_t rowBegin, std::s
             if (column.isNull(r))
                 continue;
             index.nonNull.set(r);
-            const std::string_view value = column.utf8(r);
-            if (value.size() < 3)
-                continue;
-            const auto *p = reinterpret_cast<const unsigned char *>(value.data());
-            const std::size_t n = value.size();
-            const std::size_t word = (r - first) >> 6;
+            quint64 *word = batch.data() + ((r - first) >> 6);
             const quint64 bit = quint64(1) << ((r - first) & 63);
-            quint32 window = (quint32(p[0]) << 8) | p[1];
-            for (std::size_t i = 2; i < n; ++i) {
-                window = ((window << 8) | p[i]) & 0xFFFFFF;
-                for (int j = 0; j < k; ++j)
-                    batch[slotOf(window, bits, j) * BatchWords + word] |= bit;
-            }
+            forEachBucket(column.utf8(r), [&](quint32 b) {
+                word[std::size_t(sliceOf[b]) * BatchWords] |= bit;
+                present[b >> 6] |= quint64(1) << (b & 63);
+            });
         }
         const std::size_t firstWord = first >> 6;
         const std::size_t count = (last - first + 63) >> 6;
-        for (std::size_t s = 0; s < slices; ++s)
+        for (std::size_t s = 0; s < index.sliceCount; ++s)
             std::memcpy(&index.slices[s * words + firstWord], &batch[s * BatchWords],
                         count * sizeof(quint64));
     }
@@ -211,18 +308,21 @@ RowBitmap SearchIndex::candidates(int field, const LikePattern &pattern, bool *e
     *exact = pattern.matchesAnything();
     if (*exact)
         return out;
-    std::vector<bool> used(std::size_t(1) << index.sliceBits);
+    std::vector<bool> used(index.sliceCount);
     for (std::string_view run : pattern.literalRuns()) {
-        const auto *p = reinterpret_cast<const unsigned char *>(run.data());
-        for (std::size_t i = 2; i < run.size(); ++i)
-            for (int j = 0; j < hashCount(); ++j) {
-                const quint32 slot = slotOf((quint32(p[i - 2]) << 16) | (quint32(p[i - 1]) << 8) | p[i],
-                                            index.sliceBits, j);
-                if (!used[slot]) {
-                    used[slot] = true;
-                    out.andWords(&index.slices[std::size_t(slot) * m_words]);
-                }
+        bool absent = false;
+        forEachBucket(run, [&](quint32 b) {
+            const quint16 slice = index.sliceOf[b];
+            if (slice == NoSlice) {
+                absent = true;
+            } else if (!used[slice]) {
+                used[slice] = true;
+                out.andWords(&index.slices[std::size_t(slice) * m_words]);
             }
+        });
+        // A trigram no row holds: nothing can match.
+        if (absent)
+            return RowBitmap(m_rows);
     }
     return out;
 }
@@ -231,8 +331,9 @@ std::size_t SearchIndex::memoryBytes() const
 {
     std::size_t bytes = sizeof(*this);
     for (const ColumnIndex &index : m_columns) {
-        bytes += sizeof(index) + index.codes.capacity() * sizeof(quint16)
-                 + index.slices.capacity() * sizeof(quint64) + index.nonNull.memoryBytes();
+        bytes += sizeof(index) + index.codes.capacity() * sizeof(quint16) +
+                 m_words * index.sliceCount * sizeof(quint64) + index.nonNull.memoryBytes() +
+                 index.sliceOf.capacity() * sizeof(quint16);
         for (const std::string &v : index.values)
             bytes += sizeof(v) + (v.size() > 15 ? v.capacity() : 0);
     }
@@ -251,15 +352,17 @@ QStringList SearchIndex::describe() const
             continue;
         }
         std::size_t set = 0;
-        for (quint64 w : index.slices)
-            set += std::size_t(std::popcount(w));
-        const std::size_t slices = std::size_t(1) << index.sliceBits;
+        for (std::size_t i = 0; i < m_words * index.sliceCount; ++i)
+            set += std::size_t(std::popcount(index.slices[i]));
+        const std::size_t slices = index.sliceCount;
         lines << QStringLiteral("%1: %2 trigram slices, mean %3 bytes, slice density %4%, %5 MB")
                      .arg(index.name)
                      .arg(slices)
                      .arg(index.meanBytes, 0, 'f', 0)
-                     .arg(100.0 * double(set) / double(slices) / double(std::max<std::size_t>(1, m_rows)), 0, 'f', 1)
-                     .arg(double(index.slices.capacity() * 8) / 1048576.0, 0, 'f', 1);
+                     .arg(100.0 * double(set) / double(slices) /
+                              double(std::max<std::size_t>(1, m_rows)),
+                          0, 'f', 1)
+                     .arg(double(m_words * index.sliceCount * 8) / 1048576.0, 0, 'f', 1);
     }
     return lines;
 }

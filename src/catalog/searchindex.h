@@ -1,10 +1,12 @@
 #pragma once
 
 #include "catalog/rowbitmap.h"
+#include "data/largeallocator.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,10 +20,12 @@ class Table;
 //
 // A column with few distinct values (group names, codes) keeps each row's value number and
 // the values themselves: a pattern is matched once per value, which is exact. Any other
-// column keeps trigram signatures, bit-sliced: the column's 3-byte windows are hashed into
-// a number of slices, and slice s is a bitmap of the rows holding a window that hashes to s.
-// A pattern's candidates are the rows holding every window of its plain runs; they still
-// have to be checked against the pattern.
+// column keeps trigram signatures, bit-sliced: every 3-byte window of a value is hashed to
+// a bucket, each bucket belongs to one slice, and a slice is the bitmap of the rows holding
+// a window of one of its buckets. Buckets are given to slices by how many rows hold them,
+// so frequent trigrams get slices of their own and do not drown the rare ones. A pattern's
+// candidates are the rows holding every window of its plain runs; they still have to be
+// checked against the pattern.
 //
 // The index describes the table as it was when built (see generation()).
 class SearchIndex
@@ -46,6 +50,11 @@ public:
     QStringList describe() const;
 
 private:
+    struct FreeWords
+    {
+        void operator()(quint64 *words) const { LargeAllocator<quint64>().deallocate(words, 0); }
+    };
+
     struct ColumnIndex
     {
         int field = -1;
@@ -56,15 +65,18 @@ private:
         bool dictionary = false;
         std::vector<quint16> codes;
         std::vector<std::string> values;
-        // Otherwise: 2^sliceBits slices of wordCount words each, and the non-null rows.
-        int sliceBits = 0;
-        std::vector<quint64> slices;
+        // Otherwise: the slice of each trigram bucket, sliceCount slices of one bitmap each,
+        // and the rows with a value.
+        std::vector<quint16> sliceOf;
+        std::size_t sliceCount = 0;
+        std::unique_ptr<quint64[], FreeWords> slices; // left unset until built
         RowBitmap nonNull;
     };
 
     const ColumnIndex *find(int field) const;
     static bool buildDictionary(ColumnIndex &index, std::size_t rows);
-    static void buildTrigrams(ColumnIndex &index, std::size_t rowBegin, std::size_t rowEnd);
+    static void buildTrigrams(ColumnIndex &index, std::size_t rowBegin, std::size_t rowEnd,
+                              quint64 *present);
 
     std::vector<ColumnIndex> m_columns;
     std::size_t m_rows = 0;
