@@ -253,17 +253,17 @@ void CatalogBrowser::switchMode(Mode mode)
     m_label3->setVisible(combined);
     for (QLineEdit *f : m_fields)
         f->setVisible(false);
-    for (const Spec &spec : specs) {
-        if (spec.mode != mode)
+    for (const Spec &entry : specs) {
+        if (entry.mode != mode)
             continue;
-        m_label1->setText(QString::fromUtf8(spec.caption));
+        m_label1->setText(QString::fromUtf8(entry.caption));
         m_label1->setVisible(true);
-        for (const char *name : spec.fields) {
+        for (const char *name : entry.fields) {
             QLineEdit *f = field(QLatin1String(name));
             f->clear();
             f->setVisible(true);
         }
-        field(QLatin1String(spec.fields.front()))->setFocus();
+        field(QLatin1String(entry.fields.front()))->setFocus();
     }
 }
 
