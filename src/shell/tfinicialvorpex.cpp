@@ -16,6 +16,9 @@
 #include "shell/startuprules.h"
 #include "catalog/photocipher.h"
 #include "catalog/catalogbrowser.h"
+#include "catalog/infopanel.h"
+#include "catalog/itempanels.h"
+#include "pricing/pricepanel.h"
 #include "catalog/storefields.h"
 #include "catalog/tfgrupos.h"
 #include "shell/dialogs.h"
@@ -279,6 +282,9 @@ QWidget *TfInicialVorpex::buildLowerBand()
     auto *listsLayout = new QHBoxLayout(lists);
     listsLayout->setContentsMargins(0, 0, 0, 0);
     listsLayout->setSpacing(2);
+    m_infoPanel = new InfoPanel(lists);
+    m_infoPanel->setFixedWidth(300);
+    listsLayout->addWidget(m_infoPanel);
 
     m_splitterSimilares = new QSplitter(Qt::Vertical, lists);
     m_splitterSimilares->setObjectName(QStringLiteral("SplitterSimilares"));
@@ -301,7 +307,7 @@ QWidget *TfInicialVorpex::buildLowerBand()
     m_pricePanel = new QWidget(lists);
     m_pricePanel->setObjectName(QStringLiteral("PanelPrecos"));
     m_pricePanel->setAutoFillBackground(true);
-    m_pricePanel->setFixedWidth(150);
+    m_pricePanel->setFixedWidth(170);
     auto *prices = new QGridLayout(m_pricePanel);
     prices->setContentsMargins(6, 4, 6, 4);
     m_checkBox3 = new QCheckBox(m_pricePanel);
@@ -350,6 +356,10 @@ QWidget *TfInicialVorpex::buildPhotoPanel()
     m_splitterFotoAltura->setObjectName(QStringLiteral("SplitterFotoAltura"));
     m_photoTop = new QWidget(m_splitterFotoAltura);
     m_photoTop->setObjectName(QStringLiteral("PanelFotoTopo"));
+    auto *top = new QVBoxLayout(m_photoTop);
+    top->setContentsMargins(0, 0, 0, 0);
+    top->addWidget(m_infoPanel->identification());
+    top->addStretch();
     auto *photo = new QLabel(m_splitterFotoAltura);
     photo->setObjectName(QStringLiteral("ImgPeca"));
     photo->setAlignment(Qt::AlignCenter);
@@ -611,6 +621,7 @@ void TfInicialVorpex::FormCreate()
         m_buttons.value(QStringLiteral("btnLancamentos"))->setText(m_browser->newItemsButton()->text());
     });
     connect(m_browser, &CatalogBrowser::labelsChanged, this, &TfInicialVorpex::refreshLabelsCount);
+    connect(m_browser, &CatalogBrowser::itemChanged, this, &TfInicialVorpex::refreshItemViews);
     AjustarLeiaute();
 
     // 17. The idle hour starts counting.
@@ -677,6 +688,8 @@ void TfInicialVorpex::FormShow()
     m_grid1->setFocus();
     if (m_dm.TbProdutos->rowCount() > 0)
         m_grid1->setCurrentIndex(m_model1->index(0, 0));
+    // 10. The selected item's panels.
+    refreshItemViews();
 }
 
 void TfInicialVorpex::fillChoiceLists()
@@ -992,6 +1005,64 @@ void TfInicialVorpex::Layout()
     summary(m_dm.TbItensOrc, "PRECO", "QUANT", QStringLiteral("Orc"), false);
     refreshLabelsCount();
     applyTheme();
+}
+
+// Everything shown about the selected item, in its fixed order: panels, similar items,
+// factory numbers, suggestions, prices, photos.
+void TfInicialVorpex::refreshItemViews()
+{
+    Table *items = m_browser->selectedTable();
+    const int row = items->currentRowId();
+    if (row < 0) {
+        m_infoPanel->LimpaDadosPaineis();
+        LimpaPrecos();
+        return;
+    }
+    QDate lastUpdate;
+    try {
+        lastUpdate = m_dm.updateControl().DataUltimaAtualizacaoDados();
+    } catch (const Error &) {
+    }
+    const ItemPanelValues values = ItemPanels::AtualizaDadosPaineis(m_dm, *items, row, lastUpdate);
+    m_infoPanel->show(values);
+    m_priceLabels.value(QStringLiteral("Label75"))->setVisible(values.saleBlocked);
+    m_priceLabels.value(QStringLiteral("Label76"))->setVisible(values.discountBlocked);
+    AtualizaPrecos();
+}
+
+void TfInicialVorpex::AtualizaPrecos()
+{
+    Table *items = m_browser->selectedTable();
+    const int row = items->currentRowId();
+    if (row < 0)
+        return;
+    Table &main = *m_dm.TbMain;
+    const PricePanelValues v = PricePanel::AtualizaPrecos(*items, row, decipher(main.text(QStringLiteral("MODOPRECO")), Sistema),
+                                                          main.real(QStringLiteral("MARGEM")), TipoUsu);
+    const auto label = [this](const char *name) { return m_priceLabels.value(QLatin1String(name)); };
+    const auto setBold = [](QLabel *l, bool bold) {
+        QFont f = l->font();
+        f.setBold(bold);
+        l->setFont(f);
+    };
+    // Bold for a customer account; the promotional row then goes by the promotion alone.
+    setBold(label("Label70"), v.normalBold);
+    setBold(label("Label72"), v.update ? v.promotion : v.normalBold);
+    if (v.update) {
+        setBold(label("Label73"), v.promotion);
+        label("Label70")->setText(v.wholesale);
+        label("Label71")->setText(v.retail);
+        label("Label72")->setText(v.promoWholesale);
+        label("Label73")->setText(v.promoRetail);
+    }
+    label("Label69")->setVisible(v.showSale);
+    label("Label69")->setText(v.saleCopiesRetailLabel ? label(v.promotion ? "Label73" : "Label71")->text() : v.sale);
+}
+
+void TfInicialVorpex::LimpaPrecos()
+{
+    for (const char *name : {"Label69", "Label70", "Label71", "Label72", "Label73"})
+        m_priceLabels.value(QLatin1String(name))->clear();
 }
 
 void TfInicialVorpex::refreshLabelsCount()

@@ -20,6 +20,7 @@ class QWidget;
 namespace vorpex {
 
 class CatalogBrowser;
+class InfoPanel;
 class TableModel;
 class TDmDados;
 class TfAnuncio;
@@ -47,6 +48,8 @@ public:
 
     QTableView *productList() const { return m_grid1; }
     CatalogBrowser *browser() const { return m_browser; }
+    InfoPanel *infoPanel() const { return m_infoPanel; }
+    QLabel *priceLabel(const QString &name) const { return m_priceLabels.value(name); }
     QTableView *resultList() const { return m_grid2; }
     QComboBox *storeList() const { return m_cbxLojaPadrao; }
     QString statusText(int panel) const;
@@ -89,6 +92,9 @@ private:
     void AjustarLeiaute();
     void Layout();
     void refreshLabelsCount();
+    void refreshItemViews();
+    void AtualizaPrecos();
+    void LimpaPrecos();
     void applyTheme();
     void fillChoiceLists();
     void ExibirPrecos();
@@ -128,6 +134,7 @@ private:
     QLabel *m_label8 = nullptr;
     QWidget *m_searchArea = nullptr;
     CatalogBrowser *m_browser = nullptr;
+    InfoPanel *m_infoPanel = nullptr;
     QWidget *m_menuPanel = nullptr;
     QWidget *m_pricePanel = nullptr;
     QWidget *m_photoPanel = nullptr;

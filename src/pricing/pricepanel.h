@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+namespace vorpex {
+
+class Table;
+
+// What the price panel shows for the selected item.
+struct PricePanelValues
+{
+    bool update = false;     // false: a display mode other than normal or coded keeps the labels
+    bool normalBold = false; // Label70 and Label72 bold for a customer account
+    bool promotion = false;  // promotional row bold
+    QString wholesale, retail;                   // Label70, Label71
+    QString promoWholesale, promoRetail;         // Label72, Label73
+    bool showSale = false;                       // Label69 shown (margin not 0)
+    QString sale;                                // Label69
+    // Group "800" under an unknown mode: the sale price is what the retail label still shows
+    // (Label73 when on promotion, else Label71).
+    bool saleCopiesRetailLabel = false;
+};
+
+namespace PricePanel {
+
+// "###,##0.00" with the program's separators.
+QString normalForm(double value);
+// "#" + the first five characters of the value as "00000.00" + "@" + its 7th and 8th.
+QString codedForm(double value);
+
+// The panel for a row of the product table or the result list. mode is the deciphered
+// MODOPRECO; margin the settings' MARGEM; userType TipoUsu.
+PricePanelValues AtualizaPrecos(const Table &items, int rowId, const QString &mode, double margin, const QString &userType);
+
+} // namespace PricePanel
+} // namespace vorpex
