@@ -3,10 +3,12 @@
 
 #include "samplecatalogue.h"
 
+#include "catalog/photocipher.h"
 #include "catalog/productsearch.h"
 #include "catalog/searchquery.h"
 #include "data/datevalue.h"
 #include "data/dmdados.h"
+#include "data/edition.h"
 #include "data/error.h"
 #include "data/folders.h"
 #include "data/table.h"
@@ -18,7 +20,11 @@
 #include <QApplication>
 #include <QTableView>
 #include <QDir>
+#include <QBuffer>
 #include <QElapsedTimer>
+#include <QImageWriter>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -26,6 +32,8 @@
 #include <QTextStream>
 
 #include <sqlite3.h>
+
+#include <random>
 
 using namespace vorpex;
 
@@ -188,6 +196,37 @@ int windowOnce(const QString &folder, const QString &documents)
           << QString::number(perPage, 'f', 2) << " ms; peak resident memory " << QString::number(rss, 'f', 0) << " MB" << Qt::endl;
     out() << "once: first_paint_s=" << QString::number(watch.seconds, 'f', 3) << " page_ms=" << QString::number(perPage, 'f', 2)
           << " rss_mb=" << QString::number(rss, 'f', 0) << Qt::endl;
+    return 0;
+}
+
+// One start of the main window, then the item views refreshed for many row changes.
+int viewsOnce(const QString &folder, const QString &documents)
+{
+    TDmDados dm;
+    StartupEnvironment env = StartupEnvironment::system({QStringLiteral("Vorpex"), QStringLiteral("VR")});
+    env.shortDateFormat = QStringLiteral("dd/MM/yyyy");
+    env.programFolder = folder;
+    env.documentsFolder = documents;
+    TfInicialVorpex window(dm, env);
+    window.resize(1366, 768);
+    window.show();
+    QCoreApplication::processEvents();
+    Table &products = *dm.TbProdutos;
+    std::vector<double> times;
+    quint64 state = 12345;
+    for (int i = 0; i < 300; ++i) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        products.setPosition(int((state >> 33) % quint64(products.rowCount())));
+        QElapsedTimer timer;
+        timer.start();
+        window.refreshItemViews();
+        times.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    const double median = times[times.size() / 2];
+    out() << "  item views refreshed for 300 rows: median " << QString::number(median, 'f', 2) << " ms, 90th percentile "
+          << QString::number(times[times.size() * 9 / 10], 'f', 2) << " ms" << Qt::endl;
+    out() << "once: refresh_ms=" << QString::number(median, 'f', 2) << Qt::endl;
     return 0;
 }
 
@@ -482,6 +521,67 @@ int scenarioLoad(const QString &base, int products)
     return 0;
 }
 
+// Deciphering and decoding one photo of about 200 kB, as the photo panel does on every row
+// change: median of repeated runs, in milliseconds. bytes receives the file's size.
+double photoDecodeMs(int runs = 31, qint64 *bytes = nullptr)
+{
+    constexpr qint64 Target = 200 * 1024;
+    QImage picture(1280, 960, QImage::Format_RGB32);
+    {
+        QPainter p(&picture);
+        QLinearGradient background(0, 0, 0, picture.height());
+        background.setColorAt(0, QColor(236, 236, 238));
+        background.setColorAt(1, QColor(170, 172, 180));
+        p.fillRect(picture.rect(), background);
+        p.setBrush(QColor(40, 90, 170));
+        p.drawEllipse(picture.rect().adjusted(300, 200, -300, -200));
+    }
+    std::mt19937 grain(7);
+    for (int y = 0; y < picture.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            const int d = int(grain() % 17) - 8;
+            const QRgb c = line[x];
+            line[x] = qRgb(std::clamp(qRed(c) + d, 0, 255), std::clamp(qGreen(c) + d, 0, 255), std::clamp(qBlue(c) + d, 0, 255));
+        }
+    }
+    // The highest quality that keeps the file near the size of a large catalogue photo.
+    QByteArray jpeg;
+    for (int quality = 95; quality >= 30; quality -= 5) {
+        jpeg.clear();
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setQuality(quality);
+        writer.write(picture);
+        if (jpeg.size() <= Target * 11 / 10)
+            break;
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("00001.01.ms"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(DecryptImage(jpeg, SisVR)) != jpeg.size())
+        throw Error(QStringLiteral("cannot write %1").arg(path));
+    file.close();
+    if (bytes)
+        *bytes = jpeg.size();
+    return medianMs(runs, [&]() {
+        const QImage photo = loadPhoto(path, SisVR, QSize(300, 225));
+        if (photo.size() != picture.size())
+            throw Error(QStringLiteral("the photo did not decode"));
+    });
+}
+
+int scenarioPhoto()
+{
+    qint64 bytes = 0;
+    const double ms = photoDecodeMs(31, &bytes);
+    out() << "  photo of " << bytes / 1024 << " kB deciphered and decoded: median " << QString::number(ms, 'f', 2) << " ms"
+          << Qt::endl;
+    out() << "photo: photo_ms=" << QString::number(ms, 'f', 2) << " photo_kb=" << bytes / 1024 << Qt::endl;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -495,7 +595,8 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(QStringLiteral("Benchmarks on a large generated catalogue.\n\nScenarios:\n"
                                                     "  load     load all tables with the data module\n"
                                                     "  window   open the main window: time to the list's first paint\n"
-                                                    "  search   the filtering searches, against SQLite on the same data"));
+                                                    "  search   the filtering searches, against SQLite on the same data\n"
+                                                    "  photo    decipher and decode a photo of about 200 kB"));
     parser.addHelpOption();
     const QCommandLineOption products(QStringLiteral("products"), QStringLiteral("Products in the catalogue."),
                                       QStringLiteral("N"), QStringLiteral("200000"));
@@ -522,8 +623,12 @@ int main(int argc, char *argv[])
             return scenarioWindow(parser.value(dir), n);
         if (scenario == QLatin1String("search"))
             return scenarioSearch(parser.value(dir), n);
+        if (scenario == QLatin1String("photo"))
+            return scenarioPhoto();
         if (scenario == QLatin1String("search-once"))
             return searchOnce(parser.value(dir), parser.value(documents));
+        if (scenario == QLatin1String("views-once"))
+            return viewsOnce(parser.value(dir), parser.value(documents));
         if (scenario == QLatin1String("window-once"))
             return windowOnce(parser.value(dir), parser.value(documents));
         if (scenario == QLatin1String("load-once"))

@@ -19,6 +19,7 @@
 #include "catalog/infopanel.h"
 #include "catalog/itempanels.h"
 #include "pricing/pricepanel.h"
+#include "pricing/pricing.h"
 #include "catalog/storefields.h"
 #include "catalog/tfgrupos.h"
 #include "shell/dialogs.h"
@@ -578,6 +579,14 @@ void TfInicialVorpex::FormCreate()
     }
     TipoUsu = decipher(m_dm.TbMain->text(QStringLiteral("TIPOUSU")), edition);
     log(QStringLiteral("identidade"));
+    // The price functions read the selected item of the list shown.
+    PricingData pricingData = PricingData::of(m_dm, TipoUsu);
+    pricingData.visibleList = [this]() { return m_browser ? m_browser->selectedTable() : m_dm.TbProdutos; };
+    pricingData.onMessage = m_env.plainMessage;
+    pricing().attach(pricingData);
+    // A customer account sees its own discounts from the start.
+    if (TipoUsu == QLatin1String("1"))
+        pricing().GetPerDescCli(QString(), m_dm.vLojaPadrao(), 0, m_dm.TbMain->text(QStringLiteral("CODIGO")).toLongLong());
 
     // The lists over the loaded tables.
     m_model1 = new TableModel(m_dm.TbProdutos, productColumns(), this);

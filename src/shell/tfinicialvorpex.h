@@ -62,6 +62,8 @@ public:
     void CbxLojaPadraoChange(int index);
     void SpeedButton5Click(); // "Restaurar Tela Padrão"
     void AnuncioClick();
+    // Everything shown about the selected item, in its fixed order.
+    void refreshItemViews();
 
 signals:
     // The program is to end (the caller quits the application).
@@ -92,7 +94,6 @@ private:
     void AjustarLeiaute();
     void Layout();
     void refreshLabelsCount();
-    void refreshItemViews();
     void AtualizaPrecos();
     void LimpaPrecos();
     void applyTheme();

@@ -1,0 +1,212 @@
+#include "pricing/pricing.h"
+
+#include "catalog/storefields.h"
+#include "data/dmdados.h"
+#include "data/globals.h"
+#include "data/table.h"
+#include "pricing/customerconditions.h"
+
+namespace vorpex {
+
+namespace {
+
+// The per-store values of one row of the product table or the result list.
+struct Item
+{
+    const Table &t;
+    int row;
+
+    QString text(const char *name) const { return t.text(row, t.field(QLatin1String(name))); }
+    double real(const char *name) const { return t.real(row, t.field(QLatin1String(name))); }
+
+    bool onPromotion() const { return !text("Exp_OkLoja").trimmed().isEmpty(); }
+    double ata() const { return real(onPromotion() ? "PreAtaPro" : "PreAta"); }
+    double var() const { return real(onPromotion() ? "PreVarPro" : "PreVar"); }
+};
+
+double markup(double price, double percent)
+{
+    return price + percent * price / 100;
+}
+
+double discount(double price, double percent)
+{
+    return price - percent * price / 100;
+}
+
+int settingsRow(const Table *main)
+{
+    if (!main)
+        return -1;
+    const int row = main->currentRowId();
+    return row >= 0 ? row : main->rowIdAt(0);
+}
+
+int productRow(const Table *products, const QString &codigo)
+{
+    return products ? products->findRow({QStringLiteral("CODIGO")}, {codigo}) : -1;
+}
+
+bool curveAB(const QString &curve)
+{
+    const QString c = curve.trimmed();
+    return c == u"A" || c == u"B";
+}
+
+} // namespace
+
+PricingData PricingData::of(TDmDados &dm, const QString &tipoUsu)
+{
+    PricingData d;
+    d.TbProdutos = dm.TbProdutos;
+    d.TbMain = dm.TbMain;
+    d.TbCDVF = dm.TbCDVF;
+    d.TbPolitcom = dm.TbPolitcom;
+    d.TbLojas = dm.TbLojas;
+    d.edition = dm.edition().isEmpty() ? Sistema : dm.edition(); // as the per-store fields do
+    d.tipoUsu = tipoUsu;
+    return d;
+}
+
+Pricing::Pricing(PricingData data)
+    : m_data(std::move(data))
+{}
+
+Table *Pricing::visibleList() const
+{
+    if (m_data.visibleList)
+        if (Table *list = m_data.visibleList())
+            return list;
+    return m_data.TbProdutos;
+}
+
+QString Pricing::LojaPadrao() const
+{
+    const int row = settingsRow(m_data.TbMain);
+    if (row < 0)
+        return {};
+    const int f = m_data.TbMain->field(QStringLiteral("IDEMPFAT"));
+    if (m_data.TbMain->isNull(row, f))
+        return {};
+    return QStringLiteral("%1").arg(m_data.TbMain->integer(row, f), 2, 10, QLatin1Char('0'));
+}
+
+double Pricing::PerMargem() const
+{
+    const int row = settingsRow(m_data.TbMain);
+    return row < 0 ? 0.0 : m_data.TbMain->real(row, m_data.TbMain->field(QStringLiteral("MARGEM")));
+}
+
+double Pricing::PrecoBruto() const
+{
+    const Table *list = visibleList();
+    const int row = list ? list->currentRowId() : -1;
+    return row < 0 ? 0.0 : Item{*list, row}.ata();
+}
+
+double Pricing::PrecoVenda(const QString &codigo, double margem)
+{
+    Table *list = visibleList();
+    const Table *source = list;
+    int row = -1;
+    if (list) {
+        row = list->currentRowId();
+        if (row < 0 || list->text(row, list->field(QStringLiteral("CODIGO"))) != codigo)
+            row = list->locate({QStringLiteral("CODIGO")}, {codigo}) ? list->currentRowId() : -1;
+    }
+    if (row < 0) {
+        // Not in the visible list: never the price of whatever row it stands on.
+        source = m_data.TbProdutos;
+        row = productRow(source, codigo);
+        if (row < 0)
+            return 0.0;
+    }
+    const Item item{*source, row};
+    const double base = m_data.tipoUsu == u"1" && margem == 0 ? item.var() : item.ata();
+    if (margem >= 0)
+        return markup(base, margem);
+    const bool blocked = item.text("BLOQDESC") == u"S" || item.text("BloqDescLoja") == u"S";
+    return blocked ? base : markup(base, margem);
+}
+
+double Pricing::PrecoVendaOrc(const QString &codigo) const
+{
+    const int row = productRow(m_data.TbProdutos, codigo);
+    if (row < 0)
+        return 0.0;
+    const Item item{*m_data.TbProdutos, row};
+    const double margem = PerMargem();
+    return margem != 0 ? markup(item.ata(), margem) : item.var();
+}
+
+double Pricing::PrecoCompra(const QString &codigo, const QString &vendedor, QString *descricao)
+{
+    DiscountProfile &p = m_perfil;
+    if (m_data.tipoUsu == u"2" && p.vTipoTabPreco.isEmpty())
+        p.vTipoTabPreco = QStringLiteral("A");
+
+    const int row = productRow(m_data.TbProdutos, codigo);
+    if (descricao)
+        *descricao = QString();
+    if (row < 0)
+        return 0.0;
+    const Item item{*m_data.TbProdutos, row};
+    if (descricao)
+        *descricao = item.text("ESPECIF");
+    const QString curva = item.text("CLASSABC");
+    const QString tipoIcm = item.text("TIPOICM");
+    double price = p.vTipoTabPreco == u"A" ? item.ata() : item.var();
+
+    const QString bloq = item.text("BLOQDESC");
+    if (!bloq.isEmpty() && bloq != u"N" && bloq != u"0")
+        return price;
+
+    if (p.vPerDescDifICMS != 0 && DiscountProfile::vendedorPermite(p.vVendDescDifICMS, vendedor) &&
+        tipoIcm != u"1" && tipoIcm != u"2")
+        price = discount(price, p.vPerDescDifICMS);
+
+    if (p.vPerDescExtraord != 0 &&
+        DiscountProfile::vendedorPermite(p.vVendDescExtraord, vendedor)) {
+        // The extraordinary discount replaces the negotiated ones.
+        price = discount(price, p.vPerDescExtraord);
+    } else if (!curveAB(curva)) {
+        if (p.vPerDescNegociadoG != 0 && vendedor.isEmpty())
+            price = discount(price, p.vPerDescNegociadoG);
+        else if (p.vPerDescNegociado != 0 &&
+                 DiscountProfile::vendedorPermite(p.vVendDescNegociado, vendedor))
+            price = discount(price, p.vPerDescNegociado);
+    }
+
+    if (p.vPerDescEsp != 0 && !curveAB(curva))
+        price = discount(price, p.vPerDescEsp);
+    if (p.wPForma != 0)
+        price = discount(price, p.wPForma);
+    return price;
+}
+
+int Pricing::StatusFatCliente(qint64 cliente)
+{
+    if (!m_data.TbCDVF)
+        return 3;
+    const StoreCipher cipher(m_data.edition);
+    const CustomerRow found = findCustomerConditions(*m_data.TbCDVF, cipher, cliente);
+    if (found.rowId < 0)
+        return 3;
+    const Table &t = *m_data.TbCDVF;
+    return cipher.text(t.utf8(found.rowId, t.field(QStringLiteral("STSFT"))), false) == u"S" ? 1
+                                                                                             : 3;
+}
+
+void Pricing::GetPerDescCli(const QString &formaPagamento, const QString &lojaFaturamento,
+                            double prazoMedio, qint64 cliente)
+{
+    m_perfil = loadDiscountProfile(m_data, formaPagamento, lojaFaturamento, prazoMedio, cliente);
+}
+
+Pricing &pricing()
+{
+    static Pricing instance;
+    return instance;
+}
+
+} // namespace vorpex
