@@ -1,4 +1,5 @@
 #include "samplecatalogue.h"
+#include "samplephotos.h"
 
 #include "catalog/photocipher.h"
 #include "data/cripto.h"
@@ -1035,6 +1036,8 @@ private:
     void suggestedItems(std::vector<quint32> &out, Rng &rng, quint32 product) const;
     void save(TableBuilder &builder);
     void writeAdvertisement();
+    void writePhotos();
+    void writePicture(const QString &folder, const QString &name, const QImage &image);
     QImage drawAdvertisement() const;
 
     void writeProducts(TableBuilder &b);
@@ -1156,6 +1159,7 @@ SampleSummary Generator::run()
         save(builder);
     }
     writeAdvertisement();
+    writePhotos();
     return m_summary;
 }
 
@@ -2239,6 +2243,77 @@ void Generator::writeAdvertisement()
     if (m_options.progress)
         m_options.progress(
             QStringLiteral("ANUNCIO.ms: anúncio de %1 bytes").arg(enciphered.size()));
+}
+
+// ------------------------------------------------------------------ photos and logos
+
+// Photo files of a share of the products (some with several photos, with gaps in the
+// letters as the distributor leaves them) and the logo of every group, enciphered.
+// A large catalogue gets photos for a bounded number of products only, so that generating
+// it stays quick; those products are spread over the whole catalogue.
+void Generator::writePhotos()
+{
+    constexpr double PhotoShare = 0.35;
+    constexpr double MaxPhotoProducts = 600;
+    const QString folder = Folders(m_options.outDir, QString(), m_options.edition).photos(m_options.edition);
+    if (!QDir().mkpath(folder))
+        throw Error(QStringLiteral("Não foi possível criar a pasta %1").arg(QDir::toNativeSeparators(folder)));
+    const bool text = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
+
+    Rng rng = stream(m_options.seed, "fotos");
+    const double share = std::min(PhotoShare, MaxPhotoProducts / double(m_products.size()));
+    int files = 0;
+    for (const Product &product : m_products) {
+        if (!rng.chance(share))
+            continue;
+        const double u = rng.unit();
+        const int count = u < 0.6 ? 1 : (u < 0.85 ? 2 : 3);
+        // The first photo is usually the plain code; the next letters may skip "a".
+        const bool plainFirst = rng.chance(0.9);
+        char letter = plainFirst ? (rng.chance(0.5) ? 'a' : 'b') : 'a';
+        const QString code = qs(productCode(product.code));
+        PartPhoto photo;
+        photo.code = code;
+        switch (Kinds[product.kind].category) {
+        case Freios: photo.shape = PartShape::Disc; break;
+        case Suspensao: case Direcao: photo.shape = PartShape::Shock; break;
+        case Filtros: case Arrefecimento: case Injecao: photo.shape = PartShape::Canister; break;
+        case Correias: case Juntas: photo.shape = PartShape::Belt; break;
+        case Ignicao: case Eletrica: case Iluminacao: photo.shape = PartShape::Plug; break;
+        default: photo.shape = PartShape::Gear; break;
+        }
+        for (int view = 0; view < count; ++view) {
+            QString name;
+            if (view == 0 && plainFirst) {
+                name = code + QStringLiteral(".ms");
+            } else {
+                name = code + u'.' + QChar(letter) + QStringLiteral(".ms");
+                ++letter;
+            }
+            photo.view = view;
+            photo.seed = quint32(rng.next());
+            writePicture(folder, name, drawPartPhoto(photo, text));
+            ++files;
+        }
+    }
+    for (std::size_t g = 0; g < m_groups.size(); ++g) {
+        const QString name = QStringLiteral("FOR0") + qs(m_groups[g].code) + QStringLiteral(".MS");
+        writePicture(folder, name, drawBrandLogo(qs(m_groups[g].name), int(g) * 47, text));
+    }
+    if (m_options.progress)
+        m_options.progress(QStringLiteral("Fotos: %1 fotos e %2 logotipos").arg(files).arg(m_groups.size()));
+}
+
+void Generator::writePicture(const QString &folder, const QString &name, const QImage &image)
+{
+    const QByteArray jpeg = jpegBytes(image, 85);
+    if (jpeg.isEmpty())
+        throw Error(QStringLiteral("Não foi possível gerar a imagem %1").arg(name));
+    const QByteArray enciphered = DecryptImage(jpeg, m_options.edition);
+    const QString path = Folders::file(folder, name);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(enciphered) != enciphered.size() || !file.commit())
+        throw Error(QStringLiteral("Não foi possível gravar %1").arg(QDir::toNativeSeparators(path)));
 }
 
 // ------------------------------------------------------------------ user tables

@@ -24,8 +24,11 @@ struct SampleSummary
 };
 
 // Writes a realistic sample catalogue: every catalogue table file and the first copy of
-// every user table file, each in the order of its active index, and the distributor's
-// enciphered advertisement outDir/Anuncios/<edition>/ANUNCIO.ms. Throws vorpex::Error.
+// every user table file, each in the order of its active index, the distributor's
+// enciphered advertisement outDir/Anuncios/<edition>/ANUNCIO.ms, and enciphered product
+// photos and group logos in outDir/Fotos/<edition>/: about a third of the products have
+// photos (at most about 600 products in a large catalogue), some of them several.
+// Throws vorpex::Error.
 SampleSummary generateSampleCatalogue(const SampleOptions &options);
 
 } // namespace vorpex

@@ -43,7 +43,7 @@ Commands:
   cipher    pass a text through an edition's text cipher
   photo     pass a file through an edition's photo cipher (JPEG to ".ms" and back)
   sample    generate a complete sample catalogue in the program-folder layout,
-            with the edition's advertisement
+            with the edition's advertisement, product photos and group logos
 
 Run "vorpex-dist COMMAND --help" for the options of a command.
 )";
@@ -176,8 +176,9 @@ int sample(const QStringList &args)
 {
     QCommandLineParser parser;
     setup(parser, "Generates a complete, deterministic sample catalogue for an edition in the "
-                  "program-folder layout: DIR/Dados/<edition>/*.FDS and the advertisement "
-                  "DIR/Anuncios/<edition>/ANUNCIO.ms, ready to serve as a program folder.");
+                  "program-folder layout: DIR/Dados/<edition>/*.FDS, the advertisement "
+                  "DIR/Anuncios/<edition>/ANUNCIO.ms and the product photos and group logos "
+                  "in DIR/Fotos/<edition>/, ready to serve as a program folder.");
     const QCommandLineOption edition({"e", "edition"}, "Edition: VR or ZL.", "edition", "VR");
     const QCommandLineOption products({"p", "products"}, "Number of products.", "N", "1000");
     const QCommandLineOption stores("stores", "Number of stores.", "N", "10");

@@ -76,6 +76,10 @@ CatalogBrowser::CatalogBrowser(TDmDados &dm, const Views &views, const Dialogs &
         });
         connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
                 [this, grid](int column) { titleClicked(grid, column); });
+        connect(grid, &QTableView::doubleClicked, this, [this, grid]() {
+            if (grid == m_views.grid1 || m_dm.TbFiltro->rowCount() > 0)
+                emit zoomRequested(false);
+        });
     }
     // A table moved by code takes its list along.
     for (auto [table, grid] : {std::pair{m_dm.TbProdutos, m_views.grid1}, std::pair{m_dm.TbFiltro, m_views.grid2}}) {
@@ -511,7 +515,12 @@ void CatalogBrowser::TeclaBusca(int key)
     case Qt::Key_F2:
     case Qt::Key_F10: switchMode(Mode::NomeAplicacao); break;
     case Qt::Key_F11: grupos(); break;
-    default: break; // F3, F4, Insert, the keypad plus and O arrive with their windows
+    case Qt::Key_F3:
+    case Qt::Key_F4:
+    case Qt::Key_Insert:
+    case Qt::Key_Plus:
+    case Qt::Key_O: emit windowKeyPressed(key); break;
+    default: break;
     }
 }
 
@@ -550,10 +559,22 @@ bool CatalogBrowser::eventFilter(QObject *watched, QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         if (grid && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) && key->modifiers() == Qt::NoModifier)
             moveByProduct(grid, key->key()); // the list's own move then lands on the next product
+        if (grid && key->key() == Qt::Key_A)
+            return true; // the zoom opens on key-up; the list must not jump to an "A" row
+        if (grid && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            if (grid == m_views.grid1 || m_dm.TbFiltro->rowCount() > 0)
+                emit zoomRequested(false);
+            return true;
+        }
         if (translateAndDispatch(watched, key))
             return true;
     } else if (event->type() == QEvent::KeyRelease && grid) {
         static const int moves[] = {Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Home, Qt::Key_Up, Qt::Key_Down};
+        const int released = static_cast<QKeyEvent *>(event)->key();
+        if (released == Qt::Key_Right || released == Qt::Key_Left)
+            emit photoPageRequested(released == Qt::Key_Right ? 1 : -1);
+        if (released == Qt::Key_A)
+            emit zoomRequested(true);
         SelecionarVariosDuasDirecoes(grid);
         if (std::find(std::begin(moves), std::end(moves), static_cast<QKeyEvent *>(event)->key()) != std::end(moves))
             refreshItem();

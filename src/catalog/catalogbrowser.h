@@ -89,6 +89,12 @@ signals:
     void itemChanged();
     // A row went into the labels list.
     void labelsChanged();
+    // Keys whose windows belong to others: F3, F4, Insert, the keypad plus and O.
+    void windowKeyPressed(int key);
+    // Enter or a double click in a list (not modal), key-up of A (modal).
+    void zoomRequested(bool modal);
+    // Key-up of Right (+1) or Left (-1) in a list.
+    void photoPageRequested(int step);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

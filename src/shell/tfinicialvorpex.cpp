@@ -17,6 +17,14 @@
 #include "catalog/photocipher.h"
 #include "catalog/catalogbrowser.h"
 #include "catalog/infopanel.h"
+#include "catalog/photopanel.h"
+#include "catalog/photoview.h"
+#include "catalog/productlistmenu.h"
+#include "catalog/productrowdelegate.h"
+#include "catalog/relatedlists.h"
+#include "catalog/tfcaracteristicas.h"
+#include "catalog/tfinformacoesestoque.h"
+#include "catalog/tfzoom.h"
 #include "catalog/itempanels.h"
 #include "pricing/pricepanel.h"
 #include "pricing/pricing.h"
@@ -300,8 +308,19 @@ QWidget *TfInicialVorpex::buildLowerBand()
                                   {QStringLiteral("Saldo"), 80},
                                   {QStringLiteral("Núm. Fábrica"), 176}},
                                  m_splitterSimilares);
-    m_splitterSimilares->addWidget(m_grid6);
-    m_splitterSimilares->addWidget(m_grid5);
+    // Each list under its heading (the heading comes with the lists' unit).
+    const auto box = [this](QTableView *grid) {
+        auto *w = new QWidget(m_splitterSimilares);
+        auto *v = new QVBoxLayout(w);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->setSpacing(0);
+        v->addWidget(grid, 1);
+        return w;
+    };
+    m_suggestedBox = box(m_grid6);
+    m_similarBox = box(m_grid5);
+    m_splitterSimilares->addWidget(m_suggestedBox);
+    m_splitterSimilares->addWidget(m_similarBox);
     listsLayout->addWidget(m_splitterSimilares, 1);
 
     // Prices of the selected item (filled by the pricing step).
@@ -361,12 +380,9 @@ QWidget *TfInicialVorpex::buildPhotoPanel()
     top->setContentsMargins(0, 0, 0, 0);
     top->addWidget(m_infoPanel->identification());
     top->addStretch();
-    auto *photo = new QLabel(m_splitterFotoAltura);
-    photo->setObjectName(QStringLiteral("ImgPeca"));
-    photo->setAlignment(Qt::AlignCenter);
-    photo->setFrameShape(QFrame::StyledPanel);
+    m_photos = new PhotoPanel(m_splitterFotoAltura);
     m_splitterFotoAltura->addWidget(m_photoTop);
-    m_splitterFotoAltura->addWidget(photo);
+    m_splitterFotoAltura->addWidget(m_photos);
     layout->addWidget(m_splitterFotoAltura, 1);
     return m_photoPanel;
 }
@@ -631,6 +647,7 @@ void TfInicialVorpex::FormCreate()
     });
     connect(m_browser, &CatalogBrowser::labelsChanged, this, &TfInicialVorpex::refreshLabelsCount);
     connect(m_browser, &CatalogBrowser::itemChanged, this, &TfInicialVorpex::refreshItemViews);
+    connectLists();
     AjustarLeiaute();
 
     // 17. The idle hour starts counting.
@@ -668,6 +685,7 @@ void TfInicialVorpex::FormShow()
     // 3.
     m_wDivisao = StartupRules::divisionCode(main.value(QStringLiteral("IDEMPFAT")));
     m_wDirBin = m_dm.folders().photos(edition);
+    m_photos->setPhotoFolder(m_wDirBin, edition);
     // 4. Last updates.
     try {
         const UpdateControl control = m_dm.updateControl();
@@ -1036,7 +1054,80 @@ void TfInicialVorpex::refreshItemViews()
     m_infoPanel->show(values);
     m_priceLabels.value(QStringLiteral("Label75"))->setVisible(values.saleBlocked);
     m_priceLabels.value(QStringLiteral("Label76"))->setVisible(values.discountBlocked);
+    m_related->atualizar();
     AtualizaPrecos();
+    m_photos->AtualizaImagens(values.code.trimmed(), values.group);
+}
+
+// The lists under the products, the zoom window, the lists' colours and menus.
+void TfInicialVorpex::connectLists()
+{
+    m_related = new RelatedLists(m_dm, *m_browser, {m_grid3, m_grid5, m_grid6}, this);
+    static_cast<QVBoxLayout *>(m_suggestedBox->layout())->insertWidget(0, m_related->sugeridosHeading());
+    static_cast<QVBoxLayout *>(m_similarBox->layout())->insertWidget(0, m_related->similaresHeading());
+    m_related->setInformation(m_env.information);
+    m_related->setDispatcher([this](int key) { m_browser->TeclaBusca(key); });
+
+    TfZoom::Hooks hooks;
+    hooks.selectedItem = [this]() { return TfZoom::SelectedItem{m_browser->selectedTable(), m_browser->selectedRow()}; };
+    hooks.dispatch = [this](int key) { m_browser->TeclaBusca(key); };
+    hooks.moveList = [this](int key) {
+        QTableView *list = m_browser->resultListShown() ? m_grid2 : m_grid1;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(list, &press);
+        QCoreApplication::sendEvent(list, &release);
+    };
+    hooks.salePrice = [this]() { return m_priceLabels.value(QStringLiteral("Label69"))->text(); };
+    hooks.information = m_env.information;
+    hooks.today = [this]() { return m_env.now().date(); };
+    m_zoom = new TfZoom(m_dm, *m_photos, hooks, this);
+    m_related->setZoom([this]() { m_zoom->showModal(); });
+    connect(m_photos, &PhotoPanel::zoomRequested, m_zoom, &TfZoom::showNonModal);
+    connect(m_browser, &CatalogBrowser::zoomRequested, this, [this](bool modal) {
+        if (modal)
+            m_zoom->showModal();
+        else
+            m_zoom->showNonModal();
+    });
+    connect(m_browser, &CatalogBrowser::photoPageRequested, this, [this](int step) {
+        if (step > 0)
+            m_photos->nextPhoto();
+        else
+            m_photos->previousPhoto();
+    });
+    connect(m_browser, &CatalogBrowser::windowKeyPressed, this, &TfInicialVorpex::windowKey);
+    connect(m_infoPanel, &InfoPanel::stockRequested, this, [this]() { windowKey(Qt::Key_F3); });
+    connect(m_infoPanel, &InfoPanel::applicationsRequested, this, [this]() { windowKey(Qt::Key_F4); });
+
+    for (auto [grid, table, kind] : {std::tuple{m_grid1, m_dm.TbProdutos, ProductList::Full},
+                                     std::tuple{m_grid2, m_dm.TbFiltro, ProductList::Result}}) {
+        auto *delegate = new ProductRowDelegate(*table, kind, grid);
+        delegate->setToday([this]() { return m_env.now().date(); });
+        grid->setItemDelegate(delegate);
+        auto *menu = new ProductListMenu(grid, *table, kind, m_dm);
+        menu->setInformation(m_env.information);
+        menu->setPlainMessage(m_env.plainMessage);
+    }
+}
+
+// F3 and F4 open the selected item's windows; Insert, the keypad plus and O belong to the
+// order and quotation windows.
+void TfInicialVorpex::windowKey(int key)
+{
+    const int row = m_browser->selectedRow();
+    if (row < 0)
+        return;
+    const QString code = m_browser->selectedTable()->text(row, m_browser->selectedTable()->field(QStringLiteral("CODIGO")));
+    if (key == Qt::Key_F3) {
+        TfInformacoesEstoque window(m_dm, this);
+        window.setItem(code, QPixmap::fromImage(m_photos->imgPeca()->picture()));
+        window.exec();
+    } else if (key == Qt::Key_F4) {
+        TfCaracteristicas window(m_dm, this);
+        window.setItem(code);
+        window.exec();
+    }
 }
 
 void TfInicialVorpex::AtualizaPrecos()

@@ -21,6 +21,9 @@ namespace vorpex {
 
 class CatalogBrowser;
 class InfoPanel;
+class PhotoPanel;
+class RelatedLists;
+class TfZoom;
 class TableModel;
 class TDmDados;
 class TfAnuncio;
@@ -49,6 +52,8 @@ public:
     QTableView *productList() const { return m_grid1; }
     CatalogBrowser *browser() const { return m_browser; }
     InfoPanel *infoPanel() const { return m_infoPanel; }
+    PhotoPanel *photos() const { return m_photos; }
+    RelatedLists *related() const { return m_related; }
     QLabel *priceLabel(const QString &name) const { return m_priceLabels.value(name); }
     QTableView *resultList() const { return m_grid2; }
     QComboBox *storeList() const { return m_cbxLojaPadrao; }
@@ -94,6 +99,8 @@ private:
     void AjustarLeiaute();
     void Layout();
     void refreshLabelsCount();
+    void windowKey(int key);
+    void connectLists();
     void AtualizaPrecos();
     void LimpaPrecos();
     void applyTheme();
@@ -136,6 +143,11 @@ private:
     QWidget *m_searchArea = nullptr;
     CatalogBrowser *m_browser = nullptr;
     InfoPanel *m_infoPanel = nullptr;
+    PhotoPanel *m_photos = nullptr;
+    RelatedLists *m_related = nullptr;
+    TfZoom *m_zoom = nullptr;
+    QWidget *m_suggestedBox = nullptr;
+    QWidget *m_similarBox = nullptr;
     QWidget *m_menuPanel = nullptr;
     QWidget *m_pricePanel = nullptr;
     QWidget *m_photoPanel = nullptr;

@@ -1,4 +1,5 @@
 #include "samplecatalogue.h"
+#include "testfiles.h"
 
 #include "catalog/photocipher.h"
 #include "data/accounts.h"
@@ -82,6 +83,7 @@ private slots:
     void accountSettingsAndCustomersAgree();
     void paymentTermsAreConsistent();
     void advertisementDeciphersAndRepeats();
+    void photosAndLogos();
     void badOptionsAreRefused_data();
     void badOptionsAreRefused();
 
@@ -511,6 +513,57 @@ void TestSampleCatalogue::advertisementDeciphersAndRepeats()
     QVERIFY(first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly));
     QCOMPARE(first.readAll(), second.readAll());
     QCOMPARE(m_progress.filter(QStringLiteral("ANUNCIO.ms")).size(), 1);
+}
+
+void TestSampleCatalogue::photosAndLogos()
+{
+    const auto photoFolder = [](const QTemporaryDir &dir) {
+        return Folders(dir.path(), QString(), Edition).photos(Edition);
+    };
+    PhotoFolder folder(photoFolder(m_first));
+    QSet<QString> expected; // every file the folder should hold
+
+    const std::unique_ptr<Table> products = loadFile(m_first.path(), "PRODUTO.FDS");
+    QSet<QString> codes;
+    for (int r = 0; r < products->physicalRowCount(); ++r)
+        codes.insert(text(*products, r, "CODIGO"));
+    int withPhotos = 0, withSeveral = 0, withGap = 0;
+    for (const QString &code : codes) {
+        const QStringList photos = folder.ContarFotos(code);
+        withPhotos += !photos.isEmpty();
+        withSeveral += photos.size() > 1;
+        withGap += photos.contains(code + ".b.ms") && !photos.contains(code + ".a.ms");
+        for (const QString &name : photos)
+            expected.insert(name);
+    }
+    QVERIFY2(withPhotos > codes.size() / 4 && withPhotos < codes.size() / 2, qPrintable(QString::number(withPhotos)));
+    QVERIFY(withSeveral > 0);
+    QVERIFY(withGap > 0);
+
+    const std::unique_ptr<Table> groups = loadFile(m_first.path(), "GRUPOS.FDS");
+    QVERIFY(groups->physicalRowCount() > 0);
+    for (int r = 0; r < groups->physicalRowCount(); ++r) {
+        const QString logo = QStringLiteral("FOR0") + text(*groups, r, "CODIGO") + QStringLiteral(".MS");
+        QVERIFY2(!folder.find(logo).isEmpty(), qPrintable(logo));
+        expected.insert(logo);
+    }
+
+    const QStringList files = QDir(photoFolder(m_first)).entryList(QDir::Files);
+    QCOMPARE(QSet<QString>(files.begin(), files.end()), expected);
+    for (const QString &name : files) {
+        const QString path = folder.path(name);
+        const QByteArray plainBytes = DecryptImage(testfiles::readFile(path), Edition);
+        QVERIFY2(plainBytes.startsWith("\xFF\xD8\xFF"), qPrintable(name));
+        QImage image;
+        QVERIFY2(image.loadFromData(plainBytes, "JPEG"), qPrintable(name));
+        if (!name.startsWith(QStringLiteral("FOR0"))) {
+            QCOMPARE(image.size(), QSize(400, 300));
+            // As large as a real photo of that size, not a flat drawing.
+            QVERIFY2(plainBytes.size() > 12000 && plainBytes.size() < 100000, qPrintable(name));
+        }
+        QCOMPARE(testfiles::digest(path), testfiles::digest(QDir(photoFolder(m_second)).filePath(name)));
+    }
+    QCOMPARE(m_progress.filter(QStringLiteral("Fotos: ")).size(), 1);
 }
 
 void TestSampleCatalogue::badOptionsAreRefused_data()
