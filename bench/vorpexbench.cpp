@@ -230,31 +230,46 @@ int viewsOnce(const QString &folder, const QString &documents)
     return 0;
 }
 
-int scenarioWindow(const QString &base, int products)
+// Runs a scenario in a process of its own on the warm path: a first start has written the
+// load images, so the measured start reads them as every later start does.
+QString runWarm(const QString &base, int products, const QString &scenario, QTemporaryDir &documents)
 {
     const QString folder = catalogueFolder(base, products);
     ensureCatalogue(folder, products);
-    QTemporaryDir documents;
-    const auto run = [&](const QString &scenario) {
+    const auto run = [&](const QString &name) {
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--dir"), folder, QStringLiteral("--documents"), documents.path(), scenario});
+                    {QStringLiteral("--dir"), folder, QStringLiteral("--documents"), documents.path(), name});
         child.waitForFinished(-1);
         const QString text = QString::fromUtf8(child.readAllStandardOutput());
         if (child.exitCode() != 0)
-            throw Error(QStringLiteral("%1 failed: %2").arg(scenario, text));
+            throw Error(QStringLiteral("%1 failed: %2").arg(name, text));
         return text;
     };
-    run(QStringLiteral("load-once")); // the first start writes the load images
-    const QString text = run(QStringLiteral("window-once"));
-    out() << "main window on " << products << " products:" << Qt::endl << text;
+    run(QStringLiteral("load-once"));
+    return run(scenario);
+}
+
+// The figures of the last line "once: key=value ...".
+QMap<QString, QString> lastFigures(const QString &text)
+{
     QMap<QString, QString> figures;
     for (const QString &pair : text.trimmed().split(u'\n').last().split(u' ').mid(1))
         figures[pair.section(u'=', 0, 0)] = pair.section(u'=', 1);
+    return figures;
+}
+
+int scenarioWindow(const QString &base, int products)
+{
+    QTemporaryDir documents;
+    const QString text = runWarm(base, products, QStringLiteral("window-once"), documents);
+    out() << "main window on " << products << " products:" << Qt::endl << text;
+    const auto figures = lastFigures(text);
     out() << "window: first_paint_s=" << figures.value("first_paint_s") << " page_ms=" << figures.value("page_ms")
           << " rss_mb=" << figures.value("rss_mb") << Qt::endl;
     return 0;
 }
+
 
 // The searched columns copied into a plain in-memory SQLite table (its own storage, not the
 // virtual table over ours), so SQLite answers the search questions at its best.
@@ -445,21 +460,8 @@ int searchOnce(const QString &folder, const QString &documents)
 
 int scenarioSearch(const QString &base, int products)
 {
-    const QString folder = catalogueFolder(base, products);
-    ensureCatalogue(folder, products);
     QTemporaryDir documents;
-    const auto run = [&](const QString &scenario) {
-        QProcess child;
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--dir"), folder, QStringLiteral("--documents"), documents.path(), scenario});
-        child.waitForFinished(-1);
-        const QString text = QString::fromUtf8(child.readAllStandardOutput());
-        if (child.exitCode() != 0)
-            throw Error(QStringLiteral("%1 failed: %2").arg(scenario, text));
-        return text;
-    };
-    run(QStringLiteral("load-once")); // the first start writes the load images
-    const QString text = run(QStringLiteral("search-once"));
+    const QString text = runWarm(base, products, QStringLiteral("search-once"), documents);
     out() << "searches on " << products << " products (engine: median of 7 runs; without index and SQLite: of 3):"
           << Qt::endl
           << text;
@@ -572,6 +574,18 @@ double photoDecodeMs(int runs = 31, qint64 *bytes = nullptr)
     });
 }
 
+int scenarioViews(const QString &base, int products)
+{
+    QTemporaryDir documents;
+    const QString text = runWarm(base, products, QStringLiteral("views-once"), documents);
+    out() << "item views on " << products << " products:" << Qt::endl << text;
+    const double photo = photoDecodeMs();
+    out() << "  a 200 kB photo deciphered and decoded in " << QString::number(photo, 'f', 2) << " ms (median)" << Qt::endl;
+    out() << "views: refresh_ms=" << lastFigures(text).value("refresh_ms") << " photo_ms=" << QString::number(photo, 'f', 2)
+          << Qt::endl;
+    return 0;
+}
+
 int scenarioPhoto()
 {
     qint64 bytes = 0;
@@ -619,6 +633,8 @@ int main(int argc, char *argv[])
     try {
         if (scenario == QLatin1String("load"))
             return scenarioLoad(parser.value(dir), n);
+        if (scenario == QLatin1String("views"))
+            return scenarioViews(parser.value(dir), n);
         if (scenario == QLatin1String("window"))
             return scenarioWindow(parser.value(dir), n);
         if (scenario == QLatin1String("search"))

@@ -141,6 +141,7 @@ void CatalogBrowser::buildSearchBar(QWidget *parent)
     addField(QStringLiteral("EditNDFAvF10"), true);
     m_label3 = caption(QStringLiteral("Label3"), QStringLiteral("Grupo:"));
     addField(QStringLiteral("EditGrupo"), true);
+    fields->addStretch();
     layout->addWidget(m_fieldsArea, 1);
 
     connect(field(QStringLiteral("EditCodigo")), &QLineEdit::returnPressed, this, &CatalogBrowser::ExecutaBusca_F6);

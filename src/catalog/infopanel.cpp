@@ -96,6 +96,7 @@ InfoPanel::InfoPanel(QWidget *parent)
     id->setContentsMargins(4, 2, 4, 2);
     id->setSpacing(0);
     auto *top = new QHBoxLayout();
+    top->setSpacing(10);
     top->addWidget(add(QStringLiteral("Label28"), {}, m_identification));
     top->addWidget(add(QStringLiteral("Label29"), {}, m_identification));
     top->addStretch();
