@@ -122,29 +122,8 @@ bool ItemWindow::eventFilter(QObject *watched, QEvent *event)
 
 void ItemWindow::paintEvent(QPaintEvent *)
 {
-    const EditionTheme theme = EditionTheme::current();
-    const QColor base = theme.panel();
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF all(rect());
-    QLinearGradient bg(all.topLeft(), all.bottomRight());
-    bg.setColorAt(0, base.lighter(125));
-    bg.setColorAt(1, base.darker(150));
-    p.fillRect(all, bg);
-
-    const QRectF body = all.adjusted(6.5, HeadingHeight + 0.5, -6.5, -6.5);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 0, 0, 50));
-    p.drawRoundedRect(body.translated(2, 2), 6, 6);
-    p.setBrush(theme.isZL() ? QColor(251, 249, 245) : QColor(246, 250, 253));
-    p.setPen(QPen(base.darker(115), 1));
-    p.drawRoundedRect(body, 6, 6);
-
-    // A borderless window draws its own edge.
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(base.darker(180));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(0, 0, width() - 1, height() - 1);
+    EditionTheme::current().paintWindowFrame(p, rect(), HeadingHeight);
 }
 
 } // namespace vorpex

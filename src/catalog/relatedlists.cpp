@@ -2,6 +2,7 @@
 
 #include "catalog/catalogbrowser.h"
 #include "catalog/keyrangemodel.h"
+#include "catalog/listview.h"
 #include "catalog/productrowdelegate.h"
 #include "data/dmdados.h"
 #include "data/table.h"
@@ -90,16 +91,7 @@ QTableView *RelatedLists::prepare(QTableView *view, const QString &name, KeyRang
 {
     QList<int> widths;
     if (!view) {
-        view = new QTableView(parent);
-        view->setObjectName(name);
-        view->setWordWrap(false);
-        view->setTextElideMode(Qt::ElideRight);
-        view->verticalHeader()->hide();
-        view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-        view->verticalHeader()->setDefaultSectionSize(20);
-        view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-        view->horizontalHeader()->setHighlightSections(false);
-        view->horizontalHeader()->setMinimumSectionSize(0);
+        view = makeListView(name, parent);
     } else if (view->model() && view->model()->columnCount() == model->columnCount()) {
         // Widths the window already restored stay.
         for (int c = 0; c < model->columnCount(); ++c)

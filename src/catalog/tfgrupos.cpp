@@ -1,5 +1,7 @@
 #include "catalog/tfgrupos.h"
 
+#include "catalog/listview.h"
+
 #include "catalog/tablemodel.h"
 #include "data/dmdados.h"
 #include "data/table.h"
@@ -69,17 +71,8 @@ void keepLimit(QLineEdit *edit, int limit)
 QTableView *makeGrid(const QString &name, Table *table, const QVector<ListColumn> &columns,
                      QWidget *parent)
 {
-    auto *view = new QTableView(parent);
-    view->setObjectName(name);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setWordWrap(false);
+    QTableView *view = makeListView(name, parent);
     view->setTabKeyNavigation(false);
-    view->verticalHeader()->hide();
-    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    view->verticalHeader()->setDefaultSectionSize(20);
-    view->horizontalHeader()->setHighlightSections(false);
     view->horizontalHeader()->setStretchLastSection(true);
 
     auto *model = new TableModel(table, columns, view);
@@ -489,29 +482,8 @@ bool TfGrupos::eventFilter(QObject *watched, QEvent *event)
 
 void TfGrupos::paintEvent(QPaintEvent *)
 {
-    const EditionTheme theme = EditionTheme::current();
-    const QColor base = theme.panel();
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF all(rect());
-    QLinearGradient bg(all.topLeft(), all.bottomRight());
-    bg.setColorAt(0, base.lighter(125));
-    bg.setColorAt(1, base.darker(150));
-    p.fillRect(all, bg);
-
-    const QRectF body = all.adjusted(6.5, TitleHeight + 0.5, -6.5, -6.5);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 0, 0, 50));
-    p.drawRoundedRect(body.translated(2, 2), 6, 6);
-    p.setBrush(theme.isZL() ? QColor(251, 249, 245) : QColor(246, 250, 253));
-    p.setPen(QPen(base.darker(115), 1));
-    p.drawRoundedRect(body, 6, 6);
-
-    // Borderless windows need their own edge.
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(base.darker(180));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(0, 0, width() - 1, height() - 1);
+    EditionTheme::current().paintWindowFrame(p, rect(), TitleHeight);
 }
 
 } // namespace vorpex

@@ -1,6 +1,7 @@
 #include "catalog/tfinformacoesestoque.h"
 
 #include "catalog/keyrangemodel.h"
+#include "catalog/listview.h"
 #include "catalog/tablemodel.h"
 #include "data/dmdados.h"
 #include "data/table.h"
@@ -32,17 +33,8 @@ TfInformacoesEstoque::TfInformacoesEstoque(TDmDados &dm, QWidget *parent)
     m_photo->setFrameShape(QFrame::StyledPanel);
     m_photo->setStyleSheet(QStringLiteral("background-color: white;"));
 
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setWordWrap(false);
+    m_grid = makeListView(QStringLiteral("DBGrid1"), this);
     m_grid->setTabKeyNavigation(false);
-    m_grid->verticalHeader()->hide();
-    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_grid->verticalHeader()->setDefaultSectionSize(20);
-    m_grid->horizontalHeader()->setHighlightSections(false);
     m_grid->horizontalHeader()->setStretchLastSection(true);
     const QVector<ListColumn> columns = {
         {QStringLiteral("LA"), QStringLiteral("Loja"), 40},

@@ -110,6 +110,33 @@ QPixmap EditionTheme::dialogPicture(const QSize &size, DialogKind kind) const
     return pix;
 }
 
+void EditionTheme::paintWindowFrame(QPainter &p, const QRect &window, int headingHeight) const
+{
+    const QColor base = panel();
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF all(window);
+    QLinearGradient bg(all.topLeft(), all.bottomRight());
+    bg.setColorAt(0, base.lighter(125));
+    bg.setColorAt(1, base.darker(150));
+    p.fillRect(all, bg);
+
+    const QRectF body = all.adjusted(6.5, headingHeight + 0.5, -6.5, -6.5);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 50));
+    p.drawRoundedRect(body.translated(2, 2), 6, 6);
+    p.setBrush(m_zl ? QColor(251, 249, 245) : QColor(246, 250, 253));
+    p.setPen(QPen(base.darker(115), 1));
+    p.drawRoundedRect(body, 6, 6);
+
+    // A borderless window draws its own edge.
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(base.darker(180));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(window.adjusted(0, 0, -1, -1));
+    p.restore();
+}
+
 QString EditionTheme::brandName() const
 {
     return m_zl ? QStringLiteral("PELORAMA") : QStringLiteral("VORPEX");

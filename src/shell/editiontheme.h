@@ -6,6 +6,8 @@
 #include <QSize>
 #include <QString>
 
+class QPainter;
+
 namespace vorpex {
 
 // Which of the message dialogs a picture is drawn for; only the emblem's glyph changes.
@@ -27,6 +29,9 @@ public:
     // where the message and the buttons sit starts at dialogPanel(size).
     QPixmap dialogPicture(const QSize &size, DialogKind kind = DialogKind::Information) const;
     static QRect dialogPanel(const QSize &size);
+    // The frame of a borderless window: edition gradient, a light body under the heading
+    // band, and an edge of its own.
+    void paintWindowFrame(QPainter &painter, const QRect &window, int headingHeight) const;
     // Start-up picture: the edition's name over its colours.
     QPixmap splashPicture(const QSize &size) const;
     // The edition's own logo, shown in the main window until the user loads one.

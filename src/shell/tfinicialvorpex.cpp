@@ -17,6 +17,7 @@
 #include "catalog/photocipher.h"
 #include "catalog/catalogbrowser.h"
 #include "catalog/infopanel.h"
+#include "catalog/listview.h"
 #include "catalog/photopanel.h"
 #include "catalog/photoview.h"
 #include "catalog/productlistmenu.h"
@@ -82,29 +83,10 @@ QVector<ListColumn> productColumns()
             {QStringLiteral("GRUPONOME"), QStringLiteral("Grupo"), 80}};
 }
 
-QTableView *makeList(const QString &name, QWidget *parent)
-{
-    auto *view = new QTableView(parent);
-    view->setObjectName(name);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setWordWrap(false);
-    view->setTextElideMode(Qt::ElideRight);
-    view->verticalHeader()->hide();
-    // Fixed row heights: a list of any length opens and scrolls at once.
-    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    view->verticalHeader()->setDefaultSectionSize(20);
-    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    view->horizontalHeader()->setHighlightSections(false);
-    view->horizontalHeader()->setMinimumSectionSize(0);
-    return view;
-}
-
 // A list whose rows come with a later step: only its columns for now.
 QTableView *makeHeaderOnlyList(const QString &name, const QList<QPair<QString, int>> &columns, QWidget *parent)
 {
-    QTableView *view = makeList(name, parent);
+    QTableView *view = makeListView(name, parent);
     auto *model = new QStandardItemModel(0, int(columns.size()), view);
     for (int i = 0; i < columns.size(); ++i)
         model->setHeaderData(i, Qt::Horizontal, columns[i].first);
@@ -406,8 +388,8 @@ void TfInicialVorpex::buildWindow()
     m_label8->setVisible(false);
     listLayout->addWidget(m_label8);
     m_lists = new QStackedWidget(listArea);
-    m_grid1 = makeList(QStringLiteral("DBGrid1"), m_lists);
-    m_grid2 = makeList(QStringLiteral("DBGrid2"), m_lists);
+    m_grid1 = makeListView(QStringLiteral("DBGrid1"), m_lists, QAbstractItemView::ExtendedSelection);
+    m_grid2 = makeListView(QStringLiteral("DBGrid2"), m_lists, QAbstractItemView::ExtendedSelection);
     m_lists->addWidget(m_grid1);
     m_lists->addWidget(m_grid2);
     listLayout->addWidget(m_lists, 1);
