@@ -1,0 +1,45 @@
+#pragma once
+
+#include "orders/ordermessages.h"
+
+#include <QString>
+
+namespace vorpex {
+
+class CurrentOrder;
+class Table;
+
+// What became of the add keys (Insert for VC, the keypad plus for PD) on the selected item.
+struct AddItemResult
+{
+    enum class Outcome {
+        NoItem,       // nothing selected
+        Blocked,      // zero balance, inventory or sale block: ask question, offer a reminder
+        NotForOrders, // group "800"
+        NoLocation,   // no location at the store: the new row was abandoned
+        Duplicate,    // already in the order: that item is being edited
+        Added,        // a new item is being inserted
+    };
+
+    Outcome outcome = Outcome::NoItem;
+    // Blocked: the yes/no question; on yes the reminder is recorded with reminderOrigin
+    // (1 zero balance, 2 inventory, 3 blocked for sale).
+    QString question;
+    int reminderOrigin = 0;
+    // NotForOrders (error dialog), NoLocation (plain message), Duplicate (information).
+    OrderMessage message;
+
+    // The order window opens on the item being edited, its quantity focused.
+    bool opensWindow() const { return outcome == Outcome::Duplicate || outcome == Outcome::Added; }
+};
+
+// Message of a group "800" product.
+QString notForOrdersMessage();
+
+// Adds the selected item (the current row of the list the main window shows, TbProdutos or
+// TbFiltro, which must also be the price routines' visible list) to the current order, after
+// the blocking checks in their order. The item row is left in edit or insert mode; the order
+// window confirms or cancels it.
+AddItemResult addSelectedItem(CurrentOrder &order, const Table &list);
+
+} // namespace vorpex

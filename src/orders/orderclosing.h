@@ -1,0 +1,45 @@
+#pragma once
+
+#include "orders/ordermessages.h"
+#include "orders/ordersummary.h"
+#include "orders/paymentterms.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace vorpex {
+
+class CurrentOrder;
+
+// Outcome of closing or saving the current order.
+struct ClosingResult
+{
+    ClosingMode mode = ClosingMode::Close;
+    bool concluded = false;
+    // Why it stopped (empty when the user answered no), or the error of a write that failed.
+    OrderMessage message;
+    QString numero;       // the concluded order's number, six digits
+    PaymentPolicy policy; // its payment term: instalments for the transmission
+    OrderSummary summary; // what the summary window showed, once it was reached
+
+    // Only a closing offers printing (OrderQuestions::print()) and then transmission
+    // (OrderQuestions::transmit()); a saved order is neither.
+    bool offersPrintAndTransmission() const { return concluded && mode == ClosingMode::Close; }
+};
+
+// Closes ("&Fechamento do pedido") or saves ("Salvar Pedido", which first asks
+// OrderQuestions::save()) the current order: runs its checks in their fixed order, each
+// refusal returning its message; refreshes the prices; asks the summary window; then numbers
+// the order (IncNumPedNew) and moves it into the concluded tables: the items of value above 0
+// with today's date (for PD with the product's promotion mark), then the header (FECHADO "S"
+// closed, "N" saved), then the current items emptied. The three files are written in that
+// order; if one cannot be written, all three tables go back to what they held and the error
+// is returned. On success the running totals are zero and the header choices cleared.
+ClosingResult concludeOrder(CurrentOrder &order, ClosingMode mode, const OrderPrompts &prompts,
+                            const QDateTime &now = QDateTime::currentDateTime());
+
+// The account-status refusal of a closing for the principal account's row of the customer
+// conditions; empty when the account may order. Exposed for the other order windows.
+QString accountStatusMessage(CurrentOrder &order);
+
+} // namespace vorpex
