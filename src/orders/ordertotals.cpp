@@ -1,5 +1,7 @@
 #include "orders/ordertotals.h"
 
+#include "shell/screensettings.h"
+
 #include "data/dmdados.h"
 #include "data/numberformat.h"
 #include "data/table.h"
@@ -77,15 +79,15 @@ double CalculaTotalPD(const TDmDados &dm)
     return CalculaTotal(dm, OrderKind::PD);
 }
 
+// The main window's summary labels read the same way for orders and quotations.
 QString mainWindowValueText(const OrderTotals &totals)
 {
-    return QStringLiteral("R$ ") + formatNumber(totals.valor, u"###,##0.00");
+    return totalText(totals.valor);
 }
 
 QString mainWindowItemsText(const OrderTotals &totals)
 {
-    return formatPlainNumber(totals.itens) +
-           (totals.quantidade == 1 ? QStringLiteral(" Item") : QStringLiteral(" Itens"));
+    return itemCountText(int(totals.itens), totals.quantidade);
 }
 
 QString windowValueText(const OrderTotals &totals)
