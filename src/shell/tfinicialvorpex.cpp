@@ -29,6 +29,7 @@
 #include "catalog/itempanels.h"
 #include "pricing/pricepanel.h"
 #include "pricing/pricing.h"
+#include "orders/ordertotals.h"
 #include "catalog/storefields.h"
 #include "catalog/tfgrupos.h"
 #include "shell/dialogs.h"
@@ -630,6 +631,7 @@ void TfInicialVorpex::FormCreate()
     connect(m_browser, &CatalogBrowser::labelsChanged, this, &TfInicialVorpex::refreshLabelsCount);
     connect(m_browser, &CatalogBrowser::itemChanged, this, &TfInicialVorpex::refreshItemViews);
     connectLists();
+    connect(&orderTotalsNotifier(), &OrderTotalsNotifier::totalsChanged, this, &TfInicialVorpex::refreshOrderTotals);
     AjustarLeiaute();
 
     // 17. The idle hour starts counting.
@@ -997,23 +999,26 @@ void TfInicialVorpex::SpeedButton5Click()
 void TfInicialVorpex::Layout()
 {
     // Totals and item counts of the current orders, the quotation and the label list.
-    const auto summary = [this](Table *items, const char *priceField, const char *quantityField, const QString &key,
-                                bool totalFromField) {
-        double total = 0, quantity = 0;
-        const int q = items->field(QLatin1String(quantityField));
-        const int p = items->field(QLatin1String(priceField));
-        for (int row = 0; row < items->physicalRowCount(); ++row) {
-            quantity += items->real(row, q);
-            total += totalFromField ? items->real(row, p) : items->real(row, p) * items->real(row, q);
-        }
-        m_summary.value(QStringLiteral("total") + key)->setText(totalText(total));
-        m_summary.value(QStringLiteral("itens") + key)->setText(itemCountText(items->physicalRowCount(), quantity));
-    };
-    summary(m_dm.TbItensPE, "TOTAL", "QUA", QStringLiteral("VC"), true);
-    summary(m_dm.TbItensPao, "TOTAL", "QUA", QStringLiteral("PD"), true);
-    summary(m_dm.TbItensOrc, "PRECO", "QUANT", QStringLiteral("Orc"), false);
+    CalculaTotalVC(m_dm);
+    CalculaTotalPD(m_dm);
+    double total = 0, quantity = 0;
+    Table &quote = *m_dm.TbItensOrc;
+    for (int row = 0; row < quote.physicalRowCount(); ++row) {
+        quantity += quote.real(row, quote.field(QStringLiteral("QUANT")));
+        total += quote.real(row, quote.field(QStringLiteral("PRECO"))) * quote.real(row, quote.field(QStringLiteral("QUANT")));
+    }
+    m_summary.value(QStringLiteral("totalOrc"))->setText(totalText(total));
+    m_summary.value(QStringLiteral("itensOrc"))->setText(itemCountText(quote.physicalRowCount(), quantity));
     refreshLabelsCount();
     applyTheme();
+}
+
+void TfInicialVorpex::refreshOrderTotals(OrderKind kind)
+{
+    const QString key = kind == OrderKind::VC ? QStringLiteral("VC") : QStringLiteral("PD");
+    const OrderTotals totals = runningTotals(kind);
+    m_summary.value(QStringLiteral("total") + key)->setText(mainWindowValueText(totals));
+    m_summary.value(QStringLiteral("itens") + key)->setText(mainWindowItemsText(totals));
 }
 
 // Everything shown about the selected item, in its fixed order: panels, similar items,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "orders/orderkind.h"
 #include "shell/screensettings.h"
 #include "shell/startupenvironment.h"
 
@@ -99,6 +100,7 @@ private:
     void AjustarLeiaute();
     void Layout();
     void refreshLabelsCount();
+    void refreshOrderTotals(OrderKind kind);
     void windowKey(int key);
     void connectLists();
     void AtualizaPrecos();
