@@ -1,0 +1,179 @@
+#include "orders/tfconsultapolprazos.h"
+
+#include "catalog/listview.h"
+#include "catalog/tablemodel.h"
+#include "data/dmdados.h"
+#include "data/table.h"
+#include "orders/paymentterms.h"
+#include "orders/windowpictures.h"
+#include "shell/dialogs.h"
+#include "shell/editiontheme.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QShowEvent>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QValidator>
+
+namespace vorpex {
+
+namespace {
+
+constexpr QSize WindowSize(600, 430);
+constexpr int TitleHeight = 30;
+const QString ByDescription = QStringLiteral("DESCRICAO");
+
+class UpperCaseValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override
+    {
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+
+} // namespace
+
+TfConsultaPolPrazos::TfConsultaPolPrazos(TDmDados &dm, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    , m_dm(dm)
+{
+    setObjectName(QStringLiteral("TfConsultaPolPrazos"));
+    setModal(true);
+    setFixedSize(WindowSize);
+
+    m_titulo = new QLabel(QStringLiteral("::: CONSULTA DE POLÍTICAS DE PRAZOS :::"), this);
+    m_titulo->setObjectName(QStringLiteral("lblTitulo"));
+    m_titulo->setGeometry(14, 0, WindowSize.width() - 60, TitleHeight);
+    QFont titleFont = m_titulo->font();
+    titleFont.setBold(true);
+    titleFont.setPointSize(11);
+    m_titulo->setFont(titleFont);
+
+    m_fechar = makePictureButton(QStringLiteral("imgFechar"), closePicture(), this);
+    m_fechar->setToolTip(QStringLiteral("Fechar"));
+    m_fechar->move(WindowSize.width() - m_fechar->width() - 10,
+                   (TitleHeight - m_fechar->height()) / 2);
+    connect(m_fechar, &QToolButton::clicked, this, &QDialog::reject);
+
+    auto *caption = new QLabel(QStringLiteral("Consultar"), this);
+    caption->setObjectName(QStringLiteral("lblConsultar"));
+    m_consulta = new QLineEdit(this);
+    m_consulta->setObjectName(QStringLiteral("EdtConsultar"));
+    m_consulta->setValidator(new UpperCaseValidator(m_consulta));
+    connect(m_consulta, &QLineEdit::returnPressed, this, &TfConsultaPolPrazos::applyFilter);
+
+    m_grid = makeListView(QStringLiteral("DBGrid1"), this);
+    m_grid->setTabKeyNavigation(false);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+    const QVector<ListColumn> columns = {{ByDescription, QStringLiteral("Condição"), 300},
+                                         {QStringLiteral("PRAZOMEDIO"),
+                                          QStringLiteral("Prazo médio"), 90},
+                                         {QStringLiteral("DESCFORVORPEX"),
+                                          QStringLiteral("Tipo de Forma"), 140}};
+    m_grid->setModel(new TableModel(m_dm.TbPolPrazos, columns, m_grid));
+    for (int c = 0; c < columns.size(); ++c)
+        m_grid->setColumnWidth(c, columns[c].width);
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &TfConsultaPolPrazos::titleClicked);
+    connect(m_grid, &QTableView::doubleClicked, this,
+            [this](const QModelIndex &index) { choosePolicy(index.row()); });
+
+    auto *search = new QHBoxLayout;
+    search->setSpacing(8);
+    search->addWidget(caption);
+    search->addWidget(m_consulta, 1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(18, TitleHeight + 14, 18, 16);
+    layout->setSpacing(10);
+    layout->addLayout(search);
+    layout->addWidget(m_grid, 1);
+    applyTheme();
+}
+
+std::optional<QString> TfConsultaPolPrazos::choose(TDmDados &dm, double vValorPd,
+                                                   const QString &TipoPagamento, QWidget *parent)
+{
+    TfConsultaPolPrazos window(dm, parent);
+    window.setValorPedido(vValorPd);
+    window.setTipoPagamento(TipoPagamento);
+    if (window.exec() != Accepted || window.chosen().isEmpty())
+        return std::nullopt;
+    return window.chosen();
+}
+
+void TfConsultaPolPrazos::applyTheme()
+{
+    const EditionTheme theme = EditionTheme::current();
+    setWindowTitle(theme.title());
+    QPalette white = m_titulo->palette();
+    white.setColor(QPalette::WindowText, Qt::white);
+    m_titulo->setPalette(white);
+    m_grid->horizontalHeader()->setStyleSheet(gridHeaderStyle(theme));
+    update();
+}
+
+void TfConsultaPolPrazos::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    applyTheme();
+    centreOnScreen(this);
+    m_chosen.clear();
+    m_pzMd = allowedAverageTerm(*m_dm.TbPrazos, m_valorPd);
+    m_dm.TbPolPrazos->setActiveIndex(ByDescription);
+    applyFilter();
+    m_consulta->setFocus();
+}
+
+void TfConsultaPolPrazos::applyFilter()
+{
+    Table &policies = *m_dm.TbPolPrazos;
+    policies.setFilter(policyWindowFilter(m_tipoPagamento, m_pzMd, m_consulta->text()));
+    policies.first();
+    if (m_grid->model()->rowCount() > 0)
+        m_grid->selectRow(0);
+}
+
+void TfConsultaPolPrazos::titleClicked(int column)
+{
+    const QString field =
+        m_grid->model()->headerData(column, Qt::Horizontal, Qt::UserRole).toString();
+    m_dm.TbPolPrazos->setActiveIndex(field);
+}
+
+void TfConsultaPolPrazos::choosePolicy(int position)
+{
+    Table &policies = *m_dm.TbPolPrazos;
+    const int row = policies.rowIdAt(position);
+    if (row < 0)
+        return;
+    m_chosen = policies.text(row, policies.field(ByDescription));
+    accept();
+}
+
+void TfConsultaPolPrazos::done(int result)
+{
+    // The order lists and the closing read the policies whole, in description order.
+    Table &policies = *m_dm.TbPolPrazos;
+    policies.clearFilter();
+    policies.setActiveIndex(ByDescription);
+    QDialog::done(result);
+}
+
+void TfConsultaPolPrazos::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    EditionTheme::current().paintWindowFrame(p, rect(), TitleHeight);
+}
+
+} // namespace vorpex
