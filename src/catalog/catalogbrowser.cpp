@@ -296,6 +296,16 @@ void CatalogBrowser::Reorganizar()
     refreshItem();
 }
 
+void CatalogBrowser::orderByCode()
+{
+    Table &products = *m_dm.TbProdutos;
+    const int current = products.currentRowId();
+    products.setActiveIndex(QStringLiteral("CODIGO"));
+    products.moveToRow(current);
+    if (!resultListShown())
+        setCurrentRow(m_views.grid1, products.position());
+}
+
 void CatalogBrowser::ExecutaBusca_F6()
 {
     for (const char *name : {"EditNDF", "EditEsp", "EditApl"})

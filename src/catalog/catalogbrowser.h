@@ -69,6 +69,9 @@ public:
     // The dispatcher and the searches.
     void TeclaBusca(int key);
     void Reorganizar();      // F5
+    // The full list goes back to code order, staying on the selected item (after an order's
+    // prices were recomputed).
+    void orderByCode();
     void switchMode(Mode mode);
     void ExecutaBusca_F6();
     void buscaCompleta();    // Enter in EditEsp

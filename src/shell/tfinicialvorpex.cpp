@@ -29,7 +29,10 @@
 #include "catalog/itempanels.h"
 #include "pricing/pricepanel.h"
 #include "pricing/pricing.h"
+#include "orders/currentorder.h"
+#include "orders/itemadder.h"
 #include "orders/ordertotals.h"
+#include "orders/tfpedido.h"
 #include "catalog/storefields.h"
 #include "catalog/tfgrupos.h"
 #include "shell/dialogs.h"
@@ -631,6 +634,7 @@ void TfInicialVorpex::FormCreate()
     connect(m_browser, &CatalogBrowser::labelsChanged, this, &TfInicialVorpex::refreshLabelsCount);
     connect(m_browser, &CatalogBrowser::itemChanged, this, &TfInicialVorpex::refreshItemViews);
     connectLists();
+    connectOrders();
     connect(&orderTotalsNotifier(), &OrderTotalsNotifier::totalsChanged, this, &TfInicialVorpex::refreshOrderTotals);
     AjustarLeiaute();
 
@@ -784,6 +788,14 @@ bool TfInicialVorpex::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     case QEvent::MouseButtonRelease:
+        for (OrderKind kind : {OrderKind::VC, OrderKind::PD}) {
+            const QString key = kind == OrderKind::VC ? QStringLiteral("VC") : QStringLiteral("PD");
+            if (watched == m_summary.value(QStringLiteral("total") + key) ||
+                watched == m_summary.value(QStringLiteral("itens") + key)) {
+                openOrder(kind);
+                return true;
+            }
+        }
         for (QTableView *grid : {m_grid1, m_grid2, m_grid5, m_grid6})
             if (watched == grid->viewport() || watched == grid->horizontalHeader()->viewport())
                 captureColumns(grid);
@@ -1098,13 +1110,84 @@ void TfInicialVorpex::connectLists()
     }
 }
 
-// F3 and F4 open the selected item's windows; Insert, the keypad plus and O belong to the
-// order and quotation windows.
+CurrentOrder *TfInicialVorpex::order(OrderKind kind) const
+{
+    return kind == OrderKind::VC ? m_orderVC.get() : m_orderPD.get();
+}
+
+TfPedido *TfInicialVorpex::orderWindow(OrderKind kind) const
+{
+    return kind == OrderKind::VC ? m_fPedido : m_fPedidoPD;
+}
+
+// One current order per kind lives for the whole run; its window is created once and shown
+// again, so the header choices persist between openings.
+void TfInicialVorpex::connectOrders()
+{
+    OrderWindowDialogs dialogs;
+    dialogs.information = m_env.information;
+    dialogs.error = m_env.error;
+    dialogs.plain = m_env.plainMessage;
+    dialogs.confirm = m_env.confirm;
+    const auto catalog = [this]() {
+        return CatalogView{m_browser->selectedTable(), m_browser->resultListShown()};
+    };
+    for (OrderKind kind : {OrderKind::VC, OrderKind::PD}) {
+        auto current = std::make_unique<CurrentOrder>(m_dm, pricing(), kind);
+        auto *window = new TfPedido(*current, catalog, this);
+        window->setDialogs(dialogs);
+        connect(window, &TfPedido::catalogueReorderRequested, m_browser, &CatalogBrowser::orderByCode);
+        const QString key = kind == OrderKind::VC ? QStringLiteral("VC") : QStringLiteral("PD");
+        QAbstractButton *button = m_buttons.value(QStringLiteral("btnPedido") + key);
+        button->setEnabled(true);
+        connect(button, &QAbstractButton::clicked, this, [this, kind]() { openOrder(kind); });
+        // The two summary labels open the window like the button.
+        for (const QString &label : {QStringLiteral("total") + key, QStringLiteral("itens") + key}) {
+            m_summary.value(label)->installEventFilter(this);
+            m_summary.value(label)->setCursor(Qt::PointingHandCursor);
+        }
+        (kind == OrderKind::VC ? m_orderVC : m_orderPD) = std::move(current);
+        (kind == OrderKind::VC ? m_fPedido : m_fPedidoPD) = window;
+        refreshOrderTotals(kind);
+    }
+}
+
+void TfInicialVorpex::openOrder(OrderKind kind)
+{
+    wTipoPed = kind == OrderKind::VC ? QStringLiteral("VC") : QStringLiteral("PD");
+    orderWindow(kind)->open();
+}
+
+// Insert (VC) and the keypad plus (PD) on the selected item: the blocking checks, then the
+// order window on the item.
+void TfInicialVorpex::addToOrder(OrderKind kind)
+{
+    const AddItemResult r = addSelectedItem(*order(kind), *m_browser->selectedTable());
+    switch (r.outcome) {
+    case AddItemResult::Outcome::NoItem: return;
+    case AddItemResult::Outcome::Blocked:
+        // A "yes" is to record a back-in-stock reminder, which has no list yet.
+        m_env.confirm(r.question);
+        return;
+    case AddItemResult::Outcome::NotForOrders: m_env.error(r.message.text); return;
+    case AddItemResult::Outcome::NoLocation: m_env.plainMessage(r.message.text); return;
+    case AddItemResult::Outcome::Duplicate: m_env.information(r.message.text); break;
+    case AddItemResult::Outcome::Added: break;
+    }
+    orderWindow(kind)->openEditing();
+}
+
+// F3 and F4 open the selected item's windows; Insert and the keypad plus add it to the
+// current orders; O belongs to the quotation window.
 void TfInicialVorpex::windowKey(int key)
 {
     const int row = m_browser->selectedRow();
     if (row < 0)
         return;
+    if (key == Qt::Key_Insert || key == Qt::Key_Plus) {
+        addToOrder(key == Qt::Key_Insert ? OrderKind::VC : OrderKind::PD);
+        return;
+    }
     const QString code = m_browser->selectedTable()->text(row, m_browser->selectedTable()->field(QStringLiteral("CODIGO")));
     if (key == Qt::Key_F3) {
         TfInformacoesEstoque window(m_dm, this);

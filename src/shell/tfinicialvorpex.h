@@ -8,6 +8,8 @@
 #include <QMap>
 #include <QPointer>
 
+#include <memory>
+
 class QAbstractButton;
 class QCheckBox;
 class QComboBox;
@@ -21,6 +23,8 @@ class QWidget;
 namespace vorpex {
 
 class CatalogBrowser;
+class CurrentOrder;
+class TfPedido;
 class InfoPanel;
 class PhotoPanel;
 class RelatedLists;
@@ -55,6 +59,9 @@ public:
     InfoPanel *infoPanel() const { return m_infoPanel; }
     PhotoPanel *photos() const { return m_photos; }
     RelatedLists *related() const { return m_related; }
+    // The current orders, one per kind, and their windows.
+    CurrentOrder *order(OrderKind kind) const;
+    TfPedido *orderWindow(OrderKind kind) const;
     QLabel *priceLabel(const QString &name) const { return m_priceLabels.value(name); }
     QTableView *resultList() const { return m_grid2; }
     QComboBox *storeList() const { return m_cbxLojaPadrao; }
@@ -102,6 +109,9 @@ private:
     void refreshLabelsCount();
     void refreshOrderTotals(OrderKind kind);
     void windowKey(int key);
+    void connectOrders();
+    void openOrder(OrderKind kind);
+    void addToOrder(OrderKind kind);
     void connectLists();
     void AtualizaPrecos();
     void LimpaPrecos();
@@ -148,6 +158,10 @@ private:
     PhotoPanel *m_photos = nullptr;
     RelatedLists *m_related = nullptr;
     TfZoom *m_zoom = nullptr;
+    std::unique_ptr<CurrentOrder> m_orderVC;
+    std::unique_ptr<CurrentOrder> m_orderPD;
+    TfPedido *m_fPedido = nullptr;
+    TfPedido *m_fPedidoPD = nullptr;
     QWidget *m_suggestedBox = nullptr;
     QWidget *m_similarBox = nullptr;
     QWidget *m_menuPanel = nullptr;

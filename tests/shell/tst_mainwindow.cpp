@@ -8,9 +8,16 @@
 #include "data/tableschema.h"
 #include "data/utils.h"
 #include "shell/inifile.h"
+#include "orders/currentorder.h"
+#include "orders/tfpedido.h"
 #include "shell/tfinicialvorpex.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -21,6 +28,8 @@
 
 using namespace vorpex;
 using namespace testfiles;
+
+Q_DECLARE_METATYPE(vorpex::OrderKind)
 
 namespace {
 
@@ -98,6 +107,8 @@ private slots:
     void nightTimeClose();
     void closeQuestions_data();
     void closeQuestions();
+    void addKeysOpenTheOrderWindow_data();
+    void addKeysOpenTheOrderWindow();
 
 private:
     QTemporaryDir m_catalogue;
@@ -366,6 +377,83 @@ void TestMainWindow::closeQuestions()
         QCOMPARE(t.physicalRowCount(), rowsLeft[i]);
     }
     QCOMPARE(QFile::exists(QDir(f.userFolder()).filePath("Config.Ini")) && IniFile::load(QDir(f.userFolder()).filePath("Config.Ini")).contains("Grid", "Código"), closed);
+}
+
+// The first product of the full list the add keys take without a question: in stock at the
+// store, neither counted nor blocked, located, and of a catalogue group.
+static int orderableProduct(const Table &products)
+{
+    for (int position = 0; position < products.rowCount(); ++position) {
+        const int row = products.rowIdAt(position);
+        const auto text = [&](const char *field) { return products.text(row, products.field(QLatin1String(field))); };
+        if (products.real(row, products.field("SaldoLoja")) > 0 && text("InventarioLoja") != "S" &&
+            text("BloqVendaLoja") != "S" && text("GRUPO") != "800" && !text("LocalLoja").isEmpty())
+            return row;
+    }
+    return -1;
+}
+
+void TestMainWindow::addKeysOpenTheOrderWindow_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<OrderKind>("kind");
+    QTest::newRow("Insert: VC") << int(Qt::Key_Insert) << "::: INCLUSÃO VENDA CASADA :::" << OrderKind::VC;
+    QTest::newRow("keypad plus: PD") << int(Qt::Key_Plus) << "::: INCLUSÃO VENDA PÃO DIÁRIO :::" << OrderKind::PD;
+    QTest::newRow("R in the list: PD") << int(Qt::Key_R) << "::: INCLUSÃO VENDA PÃO DIÁRIO :::" << OrderKind::PD;
+}
+
+// The add key opens the kind's window on the new item; confirming a quantity there writes the
+// item and the main window's totals follow. A second press on the same item is the duplicate.
+void TestMainWindow::addKeysOpenTheOrderWindow()
+{
+    QFETCH(int, key);
+    QFETCH(QString, title);
+    QFETCH(OrderKind, kind);
+    Fixture f(m_catalogue.path());
+    TfInicialVorpex &w = f.start();
+    w.show();
+    const QString suffix = kind == OrderKind::VC ? "VC" : "PD";
+    QVERIFY(w.findChild<QAbstractButton *>("btnPedido" + suffix)->isEnabled());
+    Table &products = *f.dm->TbProdutos;
+    const int row = orderableProduct(products);
+    QVERIFY(row >= 0);
+    products.moveToRow(row);
+    const QString code = products.text(row, products.field("CODIGO"));
+
+    QString shownTitle, shownCode;
+    const auto typeQuantity = [&](const QString &quantity) {
+        QTimer::singleShot(0, [&, quantity]() {
+            auto *window = qobject_cast<TfPedido *>(QApplication::activeModalWidget());
+            QVERIFY(window);
+            shownTitle = window->findChild<QLabel *>("Label12")->text();
+            shownCode = window->findChild<QLineEdit *>("DBEdit1")->text();
+            auto *edit = window->findChild<QLineEdit *>("DBEdit3");
+            edit->selectAll();
+            QTest::keyClicks(edit, quantity);
+            window->findChild<QPushButton *>("BitBtn5")->click();
+            window->findChild<QPushButton *>("BitBtn6")->click();
+        });
+    };
+    typeQuantity("1");
+    QTest::keyClick(w.productList(), Qt::Key(key));
+    QCOMPARE(shownTitle, title);
+    QCOMPARE(shownCode, code);
+    Table &items = w.order(kind)->items();
+    QCOMPARE(items.physicalRowCount(), 1);
+    QCOMPARE(items.real(0, items.field("QUA")), 1.0);
+    QCOMPARE(w.findChild<QLabel *>("lblItens" + suffix)->text(), "1 Item");
+    QCOMPARE(f.messages, QStringList());
+    QVERIFY(!w.findChild<QLabel *>("lblTotal" + suffix)->text().endsWith(" 0,00"));
+
+    typeQuantity("5");
+    QTest::keyClick(w.productList(), Qt::Key(key));
+    // The duplicate is announced; the stock warning follows the confirmation.
+    QCOMPARE(f.messages.value(0), "Atenção: Item já informado nesse pedido");
+    QVERIFY(f.messages.value(1).startsWith("Atenção: Confirmar disponibilidade"));
+    QCOMPARE(items.physicalRowCount(), 1);
+    QCOMPARE(items.real(0, items.field("QUA")), 5.0);
+    QCOMPARE(w.findChild<QLabel *>("lblItens" + suffix)->text(), "1 Itens");
 }
 
 QTEST_MAIN(TestMainWindow)
