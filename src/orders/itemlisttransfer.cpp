@@ -5,6 +5,7 @@
 #include "data/numberformat.h"
 #include "data/table.h"
 #include "orders/currentorder.h"
+#include "orders/itemtiming.h"
 #include "orders/itemlistfile.h"
 #include "orders/sellers.h"
 #include "orders/tablechange.h"
@@ -73,6 +74,7 @@ ItemListImport importItemList(CurrentOrder &order, const QString &path, const QS
     const auto field = [&](const char *name) { return items.field(QLatin1String(name)); };
 
     TableChange change(dm, {&items});
+    ItemTiming timing(order.kind());
     for (const ItemListFile::Line &line : content.lines) {
         if (products.findRow({QStringLiteral("CODIGO")}, {line.codigo}) < 0)
             continue;
@@ -89,6 +91,7 @@ ItemListImport importItemList(CurrentOrder &order, const QString &path, const QS
         items.setValue(row, field("TOTAL"), pre * line.quantidade);
         items.setValue(row, field("ESPECIF"), descricao);
         ++result.processados;
+        timing.lap(line.codigo);
     }
     if (const QString error = change.save(); !error.isEmpty()) {
         result.message = OrderMessage::error(error);
@@ -98,6 +101,7 @@ ItemListImport importItemList(CurrentOrder &order, const QString &path, const QS
     items.first();
     keepCopy(path, backupFolder);
 
+    result.timing = timing.messages(QStringLiteral("GERAL = "));
     result.imported = true;
     result.linhas = content.lineCount;
     result.message = OrderMessage::information(QStringLiteral("Qtd. de itens na lista         : ") +

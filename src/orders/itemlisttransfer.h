@@ -3,6 +3,7 @@
 #include "orders/ordermessages.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace vorpex {
 
@@ -15,6 +16,7 @@ struct ItemListImport
     OrderMessage message; // the counts (information), or why nothing was imported (error)
     int linhas = 0;       // lines of the file
     int processados = 0;  // lines whose product is in the catalogue
+    QStringList timing;   // the diagnostic messages, when they are on
 };
 
 struct ItemListExport

@@ -6,6 +6,7 @@
 #include "data/globals.h"
 #include "data/table.h"
 #include "orders/currentorder.h"
+#include "orders/itemtiming.h"
 #include "orders/ordernumber.h"
 #include "orders/orderrefresh.h"
 #include "orders/sellers.h"
@@ -128,6 +129,7 @@ ClosingResult concludeOrder(CurrentOrder &order, ClosingMode mode, const OrderPr
 
     // The refresh may reprice the items before a later check refuses.
     const RefreshResult refreshed = AtualizaPedido(order, prompts);
+    result.timing = refreshed.timing;
     if (refreshed.stopped)
         return refuse(refreshed.message);
     c = order.choices();
@@ -209,6 +211,7 @@ ClosingResult concludeOrder(CurrentOrder &order, ClosingMode mode, const OrderPr
     removeOrphanItems(itensPedidos, numero);
     const bool promotion = writesPromotion(order.kind());
     double vbru = 0;
+    ItemTiming timing(order.kind());
     for (int pos = 0; pos < items.rowCount(); ++pos) {
         const int row = items.rowIdAt(pos);
         const auto value = [&](const char *name) {
@@ -238,6 +241,7 @@ ClosingResult concludeOrder(CurrentOrder &order, ClosingMode mode, const OrderPr
         if (promotion)
             item.set("PROMOCAO", promotionMark(dm, value("COD").toString()));
         itensPedidos.appendRow(item.values());
+        timing.lap(value("COD").toString());
     }
 
     const Instalments days = policy->instalments();
@@ -278,6 +282,7 @@ ClosingResult concludeOrder(CurrentOrder &order, ClosingMode mode, const OrderPr
     pedidos.moveToRow(headerRow);
     order.clearChoices();
 
+    result.timing += timing.messages(QStringLiteral("PREPARANDO_PARA_IMPRIMIR: "));
     result.concluded = true;
     result.numero = numero;
     result.policy = *policy;

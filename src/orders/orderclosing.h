@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 namespace vorpex {
 
@@ -21,6 +22,7 @@ struct ClosingResult
     QString numero;       // the concluded order's number, six digits
     PaymentPolicy policy; // its payment term: instalments for the transmission
     OrderSummary summary; // what the summary window showed, once it was reached
+    QStringList timing;   // the diagnostic messages, when they are on
 
     // Only a closing offers printing (OrderQuestions::print()) and then transmission
     // (OrderQuestions::transmit()); a saved order is neither.

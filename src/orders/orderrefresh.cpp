@@ -4,6 +4,7 @@
 #include "data/globals.h"
 #include "data/table.h"
 #include "orders/currentorder.h"
+#include "orders/itemtiming.h"
 #include "orders/paymentterms.h"
 #include "orders/sellers.h"
 #include "orders/tablechange.h"
@@ -96,12 +97,14 @@ RefreshResult AtualizaPedido(CurrentOrder &order, const OrderPrompts &prompts)
     const int qua = items.field(QStringLiteral("QUA"));
     const int total = items.field(QStringLiteral("TOTAL"));
     TableChange change(dm, {&items});
+    ItemTiming timing(order.kind());
     for (int pos = 0; pos < items.rowCount(); ++pos) {
         const int row = items.rowIdAt(pos);
         const double price = pricing.PrecoCompra(items.text(row, cod), *seller);
         items.setValue(row, pre, price);
         items.setValue(row, total, price * items.real(row, qua));
         order.writeDiscountSnapshot(row);
+        timing.lap(items.text(row, cod));
     }
     // An item being edited keeps its new price when it is posted.
     if (items.state() == Table::State::Edit && items.currentRowId() >= 0) {
@@ -115,7 +118,7 @@ RefreshResult AtualizaPedido(CurrentOrder &order, const OrderPrompts &prompts)
     CalculaTotal(dm, order.kind());
     if (!error.isEmpty())
         return stop(OrderMessage::error(error));
-    return {true, false, {}};
+    return {true, false, {}, timing.messages(QStringLiteral("ATUALIZA_PEDIDO: "))};
 }
 
 } // namespace vorpex

@@ -2,6 +2,8 @@
 
 #include "orders/ordermessages.h"
 
+#include <QStringList>
+
 namespace vorpex {
 
 class CurrentOrder;
@@ -12,6 +14,7 @@ struct RefreshResult
     bool ran = false;     // the items were repriced and written
     bool stopped = false; // a check refused (message, possibly empty after a "no" answer)
     OrderMessage message; // why it stopped, or the error of a write that failed
+    QStringList timing;   // the diagnostic messages, when they are on
 };
 
 // AtualizaPedido: reloads the customer's discount profile for the chosen store, customer and

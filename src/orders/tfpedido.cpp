@@ -679,6 +679,12 @@ void TfPedido::showMessage(const OrderMessage &message)
     focusField(message.focus);
 }
 
+void TfPedido::showTiming(const QStringList &messages)
+{
+    for (const QString &text : messages)
+        m_dialogs.plain(text);
+}
+
 void TfPedido::focusField(OrderField field)
 {
     QWidget *target = nullptr;
@@ -850,6 +856,7 @@ void TfPedido::chooseCustomer()
 void TfPedido::refresh()
 {
     const RefreshResult result = AtualizaPedido(m_order, prompts());
+    showTiming(result.timing);
     showLight();
     showMessage(result.message);
     if (result.ran)
@@ -880,6 +887,7 @@ void TfPedido::escolherPrazo()
 void TfPedido::concluir(ClosingMode mode)
 {
     const ClosingResult result = concludeOrder(m_order, mode, prompts());
+    showTiming(result.timing);
     showLight();
     emit catalogueReorderRequested();
     if (!result.concluded) {
@@ -906,6 +914,7 @@ void TfPedido::importarItens()
     if (path.isEmpty())
         return;
     const ItemListImport result = importItemList(m_order, path, itemListBackupFolder(dm));
+    showTiming(result.timing);
     syncMode();
     showItem();
     showMessage(result.message);

@@ -102,6 +102,7 @@ private:
     void showLight();
     QString quantityText() const;
     void showMessage(const OrderMessage &message);
+    void showTiming(const QStringList &messages);
     void focusField(OrderField field);
     OrderPrompts prompts() const;
 

@@ -31,6 +31,7 @@
 #include "pricing/pricing.h"
 #include "orders/currentorder.h"
 #include "orders/itemadder.h"
+#include "orders/itemtiming.h"
 #include "orders/ordertotals.h"
 #include "orders/tfpedido.h"
 #include "catalog/storefields.h"
@@ -478,6 +479,7 @@ void TfInicialVorpex::FormCreate()
     }
     // 4. Edition from the first argument; anything else ends silently.
     const QString edition = m_env.arguments.value(1);
+    DiagnosticTiming = m_env.arguments.value(2) == QLatin1String("LOG");
     if (!isEdition(edition)) {
         endProgram();
         return;

@@ -2,6 +2,7 @@
 
 #include "data/funcoes.h"
 #include "orders/itemadder.h"
+#include "orders/itemtiming.h"
 #include "orders/orderitemsmodel.h"
 #include "orders/tfconfirmapedido.h"
 #include "orders/tfconsultapolprazos.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -109,6 +111,8 @@ private slots:
     void deletingFollowsTheTotals();
     void doubleClickTogglesPriority();
     void termNeedsACustomer();
+    void diagnosticTiming_data();
+    void diagnosticTiming();
     void closingCheckKeepsTheWindowOpen_data();
     void closingCheckKeepsTheWindowOpen();
     void closingConcludesTheOrder_data();
@@ -579,6 +583,40 @@ void TestOrderWindow::termNeedsACustomer()
     QCOMPARE(m_shown, QStringList());
     QCOMPARE(control<QComboBox>("CbxPrazo")->currentText(), "A VISTA");
     QVERIFY(!control<QComboBox>("CbxPrazo")->isEnabled());
+}
+
+void TestOrderWindow::diagnosticTiming_data()
+{
+    QTest::addColumn<OrderKind>("kind");
+    QTest::addColumn<bool>("on");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("VC, LOG") << OrderKind::VC << true << true;
+    QTest::newRow("VC, no LOG") << OrderKind::VC << false << false;
+    QTest::newRow("PD, LOG") << OrderKind::PD << true << false;
+}
+
+// With "LOG" the VC refresh lists each item's time, then the whole time.
+void TestOrderWindow::diagnosticTiming()
+{
+    QFETCH(OrderKind, kind);
+    QFETCH(bool, on);
+    QFETCH(bool, shown);
+    DiagnosticTiming = on;
+    m_cleanups << [] { DiagnosticTiming = false; };
+    m_inst->addItem(kind, Plain, 120, 2);
+    m_inst->addItem(kind, Cheap, 60, 1);
+    window(kind).showBrowsing();
+    chooseValidHeader();
+    QCOMPARE(m_shown.size(), shown ? 2 : 0);
+    if (shown) {
+        const QStringList lines = m_shown[0].mid(QStringLiteral("plain: ").size()).split(u'\n');
+        QCOMPARE(lines.size(), 2);
+        for (const QString &line : lines)
+            QVERIFY2(QRegularExpression("^9000[12]\\.0[12] = \\d+$").match(line).hasMatch(),
+                     qPrintable(line));
+        QVERIFY2(QRegularExpression("^plain: ATUALIZA_PEDIDO: \\d+$").match(m_shown[1]).hasMatch(),
+                 qPrintable(m_shown[1]));
+    }
 }
 
 // ------------------------------------------------------------------ closing

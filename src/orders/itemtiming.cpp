@@ -1,0 +1,30 @@
+#include "orders/itemtiming.h"
+
+namespace vorpex {
+
+bool DiagnosticTiming = false;
+
+ItemTiming::ItemTiming(OrderKind kind)
+    : m_on(DiagnosticTiming && kind == OrderKind::VC)
+{
+    if (m_on) {
+        m_total.start();
+        m_item.start();
+    }
+}
+
+void ItemTiming::lap(const QString &code)
+{
+    if (!m_on)
+        return;
+    m_lines << code + QStringLiteral(" = ") + QString::number(m_item.restart());
+}
+
+QStringList ItemTiming::messages(const QString &totalCaption) const
+{
+    if (!m_on)
+        return {};
+    return {m_lines.join(u'\n'), totalCaption + QString::number(m_total.elapsed())};
+}
+
+} // namespace vorpex
