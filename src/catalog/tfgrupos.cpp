@@ -7,6 +7,7 @@
 #include "data/table.h"
 #include "shell/dialogs.h"
 #include "shell/editiontheme.h"
+#include "shell/uppercasevalidator.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -33,18 +34,6 @@ constexpr int TitleHeight = 30;
 constexpr int GroupCodeLength = 3;
 constexpr int MakerCodeLength = 2;
 const QColor FocusColour(217, 242, 255);
-
-// Letters become upper case as they are typed.
-class UpperCaseValidator : public QValidator
-{
-public:
-    using QValidator::QValidator;
-    State validate(QString &input, int &) const override
-    {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
 
 QValidator *digitsOnly(QObject *parent)
 {

@@ -8,6 +8,7 @@
 #include "orders/windowpictures.h"
 #include "shell/dialogs.h"
 #include "shell/editiontheme.h"
+#include "shell/uppercasevalidator.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -27,17 +28,6 @@ namespace {
 constexpr QSize WindowSize(600, 430);
 constexpr int TitleHeight = 30;
 const QString ByDescription = QStringLiteral("DESCRICAO");
-
-class UpperCaseValidator : public QValidator
-{
-public:
-    using QValidator::QValidator;
-    State validate(QString &input, int &) const override
-    {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
 
 } // namespace
 

@@ -16,6 +16,7 @@
 #include "orders/windowpictures.h"
 #include "shell/dialogs.h"
 #include "shell/editiontheme.h"
+#include "shell/uppercasevalidator.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -43,18 +44,6 @@ namespace {
 constexpr QSize WindowSize(1000, 640);
 constexpr int TitleHeight = 32;
 constexpr int QuantityLength = 7;
-
-// Letters become upper case as they are typed.
-class UpperCaseValidator : public QValidator
-{
-public:
-    using QValidator::QValidator;
-    State validate(QString &input, int &) const override
-    {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
 
 QLabel *makeCaption(const QString &text, const QString &name, QWidget *parent)
 {
