@@ -524,8 +524,11 @@ void TfInicialVorpex::FormCreate()
             applySchema(settings, *findSchema(QStringLiteral("TbMain")));
             try {
                 TableFile::load(settings, mainFile);
-                FirstBaseURL = settings.text(QStringLiteral("FIRSTURLEXE"));
-                SecondBaseURL = settings.text(QStringLiteral("SECONDURLEXE"));
+                // An empty address is one never configured: the program's own one stays.
+                if (const QString first = settings.text(QStringLiteral("FIRSTURLEXE")); !first.trimmed().isEmpty())
+                    FirstBaseURL = first;
+                if (const QString second = settings.text(QStringLiteral("SECONDURLEXE")); !second.trimmed().isEmpty())
+                    SecondBaseURL = second;
             } catch (const Error &) {
                 // A damaged settings file is reported by the loading of all tables.
             }

@@ -107,6 +107,7 @@ private slots:
     void nightTimeClose();
     void closeQuestions_data();
     void closeQuestions();
+    void serviceAddresses();
     void addKeysOpenTheOrderWindow_data();
     void addKeysOpenTheOrderWindow();
 
@@ -377,6 +378,29 @@ void TestMainWindow::closeQuestions()
         QCOMPARE(t.physicalRowCount(), rowsLeft[i]);
     }
     QCOMPARE(QFile::exists(QDir(f.userFolder()).filePath("Config.Ini")) && IniFile::load(QDir(f.userFolder()).filePath("Config.Ini")).contains("Grid", "Código"), closed);
+}
+
+// The settings record's addresses win over "Servidores.ini"; empty ones were never set.
+void TestMainWindow::serviceAddresses()
+{
+    Fixture f(m_catalogue.path());
+    QVERIFY(writeFile(QDir(f.program).filePath("Servidores.ini"),
+                      "[Servidores]\nPrimeiroEndereco=http://127.0.0.1:18081/\n"
+                      "SegundoEndereco=http://127.0.0.1:18082/\n"));
+    f.start();
+    QCOMPARE(f.dm->TbMain->text("FIRSTURLEXE"), QString());
+    f.start(); // the settings record is now the user's own copy
+    QCOMPARE(FirstBaseURL, "http://127.0.0.1:18081/");
+    QCOMPARE(SecondBaseURL, "http://127.0.0.1:18082/");
+
+    Table &main = *f.dm->TbMain;
+    main.edit();
+    main.setField("FIRSTURLEXE", "http://erp1.example:8080");
+    main.post();
+    f.dm->saveUserTable(&main);
+    f.start();
+    QCOMPARE(FirstBaseURL, "http://erp1.example:8080");
+    QCOMPARE(SecondBaseURL, "http://127.0.0.1:18082/");
 }
 
 // The first product of the full list the add keys take without a question: in stock at the
