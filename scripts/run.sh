@@ -29,5 +29,31 @@ MSG
     exit 1
 fi
 
+# Demo ERP services: two simulators on loopback serve as the primary and the secondary service,
+# unless the program folder names servers of its own in Servidores.ini. They record what they
+# receive in build/erp/ and stop with the program.
+erp="$root/build/erp"
+servers="$bin/Servidores.ini"
+pids=()
+if [ ! -f "$servers" ] || grep -q '^; demo services of scripts/run.sh' "$servers"; then
+    mkdir -p "$erp"
+    first="${VORPEX_ERP_PORT1:-18081}"
+    second="${VORPEX_ERP_PORT2:-18082}"
+    for role in primario:$first secundario:$second; do
+        name="${role%%:*}"
+        port="${role##*:}"
+        "$bin/vorpex-dist" erp --address 127.0.0.1 --port "$port" --record "$erp/$name.jsonl" \
+            --catalogue "$bin" --edition "$edition" --version "1.0.0.0" </dev/null >"$erp/$name.log" 2>&1 &
+        pids+=($!)
+    done
+    cat >"$servers" <<INI
+; demo services of scripts/run.sh: rewritten at every run; delete this line to keep your own
+[Servidores]
+PrimeiroEndereco=http://127.0.0.1:$first/
+SegundoEndereco=http://127.0.0.1:$second/
+INI
+    trap 'kill "${pids[@]}" 2>/dev/null || true' EXIT
+fi
+
 # The program wants the day/month/year short date format of a Brazilian locale.
-exec env LANG=pt_BR.UTF-8 LC_ALL=pt_BR.UTF-8 "$bin/Vorpex" "$edition"
+env LANG=pt_BR.UTF-8 LC_ALL=pt_BR.UTF-8 "$bin/Vorpex" "$edition"

@@ -1,7 +1,10 @@
 // vorpex-dist: the distributor's toolkit. Turns plain data into the program's table files
-// and back, runs the text and photo ciphers, and generates complete sample catalogues.
+// and back, runs the text and photo ciphers, generates complete sample catalogues and runs
+// a stand-in for the distributor's ERP service.
 
 #include "csvtable.h"
+#include "erpcustomers.h"
+#include "erpsimulator.h"
 #include "samplecatalogue.h"
 
 #include "catalog/photocipher.h"
@@ -17,7 +20,11 @@
 #include <QSaveFile>
 #include <QTextStream>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <thread>
 
 using namespace vorpex;
 
@@ -44,6 +51,7 @@ Commands:
   photo     pass a file through an edition's photo cipher (JPEG to ".ms" and back)
   sample    generate a complete sample catalogue in the program-folder layout,
             with the edition's advertisement, product photos and group logos
+  erp       serve the ERP and version web service on an address until interrupted
 
 Run "vorpex-dist COMMAND --help" for the options of a command.
 )";
@@ -202,6 +210,107 @@ int sample(const QStringList &args)
     return 0;
 }
 
+std::atomic<bool> interrupted{false};
+
+extern "C" void onInterrupt(int)
+{
+    interrupted = true;
+}
+
+int erp(const QStringList &args)
+{
+    QCommandLineParser parser;
+    setup(parser,
+          "Serves the distributor's ERP service (pedidos, enviarEmail, clientes/ID, "
+          "consultapedido/LOJA/NUM) and version service (aplicativos/ID, ping/) with basic "
+          "authentication, appending every document received to the record file as one JSON "
+          "line, until interrupted (SIGINT or SIGTERM).");
+    const ServerSettings defaults = ServerSettings::defaults();
+    const QCommandLineOption address("address", "Address to listen on.", "A", "127.0.0.1");
+    const QCommandLineOption port("port", "Port to listen on; 0 for any free port.", "P", "8080");
+    const QCommandLineOption record("record", "File the received documents are appended to.",
+                                    "FILE");
+    const QCommandLineOption user("user",
+                                  "User the clients must authenticate as (default: the program's).",
+                                  "USER", defaults.httpCredentials().user);
+    const QCommandLineOption password("password",
+                                      "Password the clients must give (default: the program's).",
+                                      "PASSWORD", defaults.httpCredentials().password);
+    const QCommandLineOption version(
+        "version", "Version published for every application until one is recorded.", "V");
+    const QCommandLineOption customers("customers", "Customers from a JSON array or a CSV file.",
+                                       "FILE");
+    const QCommandLineOption catalogue(
+        "catalogue", "Customers from a sample catalogue's program folder.", "DIR");
+    const QCommandLineOption edition({"e", "edition"}, "Edition of the catalogue: VR or ZL.",
+                                     "edition", "VR");
+    const QCommandLineOption history("history",
+                                     "Status records per order: a JSON object whose members are "
+                                     "\"LOJA/NUM\" and whose values are arrays of records.",
+                                     "FILE");
+    const QCommandLineOption interval(
+        "status-interval", "Seconds between the statuses of a received order.", "S", "60");
+    const QCommandLineOption fail(
+        "fail", "Misbehave: refuse, 500, notok or hang, optionally :RESOURCE; repeatable.", "MODE");
+    parser.addOptions({address, port, record, user, password, version, customers, catalogue,
+                       edition, history, interval, fail});
+    parser.process(args);
+    if (!parser.isSet(record))
+        throw Error("erp needs --record FILE");
+    if (parser.isSet(customers) && parser.isSet(catalogue))
+        throw Error("give --customers or --catalogue, not both");
+
+    ErpSimulatorOptions options;
+    options.address = parser.value(address);
+    bool ok1, ok2;
+    options.port = parser.value(port).toInt(&ok1);
+    options.statusIntervalSeconds = parser.value(interval).toInt(&ok2);
+    if (!ok1 || options.port < 0 || options.port > 65535 || !ok2 ||
+        options.statusIntervalSeconds < 0)
+        throw Error("--port must be from 0 to 65535 and --status-interval a number of seconds");
+    options.recordFile = parser.value(record);
+    options.credentials = {parser.value(user), parser.value(password)};
+    options.version = parser.value(version);
+    for (const QString &rule : parser.values(fail))
+        options.failures << parseErpFailureRule(rule);
+
+    ErpSimulator simulator(options);
+    if (parser.isSet(customers))
+        simulator.setCustomers(loadErpCustomers(parser.value(customers)));
+    else if (parser.isSet(catalogue))
+        simulator.setCustomers(
+            catalogueErpCustomers(parser.value(catalogue), requireEdition(parser, edition)));
+    if (parser.isSet(history)) {
+        QFile file(parser.value(history));
+        if (!file.open(QIODevice::ReadOnly))
+            throw Error(
+                QStringLiteral("cannot open %1: %2").arg(file.fileName(), file.errorString()));
+        const OrderedJson histories = parseJson(file.readAll());
+        if (!histories.is_object())
+            throw Error(QStringLiteral("%1: expected a JSON object").arg(file.fileName()));
+        for (const auto &[key, records] : histories.items()) {
+            const QString name = QString::fromStdString(key);
+            bool okStore, okNumber;
+            const int store = name.section(u'/', 0, 0).toInt(&okStore);
+            const qint64 number = name.section(u'/', 1).toLongLong(&okNumber);
+            if (!okStore || !okNumber || !records.is_array())
+                throw Error(QStringLiteral("%1: '%2' is not LOJA/NUM with an array of records")
+                                .arg(file.fileName(), name));
+            simulator.setStatusHistory(store, number, records);
+        }
+    }
+
+    std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onInterrupt);
+    simulator.start();
+    out() << "ERP simulator listening on " << simulator.baseUrl() << Qt::endl;
+    while (!interrupted)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    simulator.stop();
+    out() << "ERP simulator stopped" << Qt::endl;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -224,6 +333,8 @@ int main(int argc, char *argv[])
             return photo(args.mid(1));
         if (command == "sample")
             return sample(args.mid(1));
+        if (command == "erp")
+            return erp(args.mid(1));
         if (command == "--help" || command == "-h" || command == "help") {
             out() << Usage;
             return 0;

@@ -30,9 +30,11 @@
 #include "pricing/pricepanel.h"
 #include "pricing/pricing.h"
 #include "orders/currentorder.h"
+#include "orders/erpordertransmitter.h"
 #include "orders/itemadder.h"
 #include "orders/itemtiming.h"
 #include "orders/ordertotals.h"
+#include "orders/tfconsultahisped.h"
 #include "orders/tfpedido.h"
 #include "catalog/storefields.h"
 #include "catalog/tfgrupos.h"
@@ -519,6 +521,7 @@ void TfInicialVorpex::FormCreate()
         const ServerSettings servers = ServerSettings::load(m_env.programFolder);
         FirstBaseURL = servers.firstBaseUrl();
         SecondBaseURL = servers.secondBaseUrl();
+        m_credentials = servers.httpCredentials();
         if (QFileInfo(mainFile).isFile()) {
             Table settings(QStringLiteral("TbMain"));
             applySchema(settings, *findSchema(QStringLiteral("TbMain")));
@@ -1141,6 +1144,11 @@ void TfInicialVorpex::connectOrders()
         auto current = std::make_unique<CurrentOrder>(m_dm, pricing(), kind);
         auto *window = new TfPedido(*current, catalog, this);
         window->setDialogs(dialogs);
+        window->setTransmitter([this, kind](const QString &numero, const PaymentPolicy &policy) {
+            ErpOrderTransmitter transmitter(m_dm, ErpOrderTransmitter::viaErp(m_credentials), m_env.error,
+                                            m_env.information);
+            transmitConcluded(transmitter, m_dm, kind, numero, policy);
+        });
         connect(window, &TfPedido::catalogueReorderRequested, m_browser, &CatalogBrowser::orderByCode);
         const QString key = kind == OrderKind::VC ? QStringLiteral("VC") : QStringLiteral("PD");
         QAbstractButton *button = m_buttons.value(QStringLiteral("btnPedido") + key);
@@ -1155,6 +1163,16 @@ void TfInicialVorpex::connectOrders()
         (kind == OrderKind::VC ? m_fPedido : m_fPedidoPD) = window;
         refreshOrderTotals(kind);
     }
+    QAbstractButton *online = m_buttons.value(QStringLiteral("btnConsultaOnLine"));
+    online->setEnabled(true);
+    connect(online, &QAbstractButton::clicked, this, &TfInicialVorpex::ConsultaOnLine);
+}
+
+void TfInicialVorpex::ConsultaOnLine()
+{
+    TfConsultaHisPed window(m_dm, m_credentials, this);
+    window.setErrorDialog(m_env.error);
+    window.exec();
 }
 
 void TfInicialVorpex::openOrder(OrderKind kind)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/serversettings.h"
 #include "orders/orderkind.h"
 #include "shell/screensettings.h"
 #include "shell/startupenvironment.h"
@@ -112,6 +113,7 @@ private:
     void connectOrders();
     void openOrder(OrderKind kind);
     void addToOrder(OrderKind kind);
+    void ConsultaOnLine();
     void connectLists();
     void AtualizaPrecos();
     void LimpaPrecos();
@@ -158,6 +160,7 @@ private:
     PhotoPanel *m_photos = nullptr;
     RelatedLists *m_related = nullptr;
     TfZoom *m_zoom = nullptr;
+    HttpCredentials m_credentials; // of the distributor's web services
     std::unique_ptr<CurrentOrder> m_orderVC;
     std::unique_ptr<CurrentOrder> m_orderPD;
     TfPedido *m_fPedido = nullptr;

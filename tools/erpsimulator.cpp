@@ -1,0 +1,537 @@
+#include "erpsimulator.h"
+
+#include "erpstatushistory.h"
+
+#include "data/error.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QHash>
+
+#include <httplib.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace vorpex {
+
+namespace {
+
+using httplib::Request;
+using httplib::Response;
+
+constexpr std::size_t MaxBodyBytes = 4 * 1024 * 1024;
+// A hanging request is let go after this, so a forgotten client does not hold a thread forever.
+constexpr auto HangLimit = std::chrono::minutes(10);
+
+void reply(Response &res, int status, const OrderedJson &body)
+{
+    res.status = status;
+    res.set_content(jsonText(body).toStdString(), "application/json; charset=utf-8");
+}
+
+void replyError(Response &res, int status, const char *message)
+{
+    OrderedJson body = OrderedJson::object();
+    body["erro"] = message;
+    reply(res, status, body);
+}
+
+// Sends a status line promising a body that never comes, then closes the connection.
+void drop(Response &res)
+{
+    res.status = 502;
+    res.set_content_provider(1, "application/json",
+                             [](std::size_t, std::size_t, httplib::DataSink &) { return false; });
+}
+
+// A whole number of at most 18 digits, nothing else.
+std::optional<qint64> wholeNumber(const std::string &text)
+{
+    if (text.empty() || text.size() > 18)
+        return std::nullopt;
+    qint64 n = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
+std::optional<qint64> wholeNumber(const OrderedJson &value)
+{
+    if (value.is_number_unsigned()) {
+        const auto n = value.get<std::uint64_t>();
+        return n <= std::uint64_t(std::numeric_limits<qint64>::max())
+                   ? std::optional<qint64>(qint64(n))
+                   : std::nullopt;
+    }
+    if (value.is_number_integer())
+        return value.get<std::int64_t>();
+    if (value.is_string())
+        return wholeNumber(value.get_ref<const std::string &>());
+    return std::nullopt;
+}
+
+const OrderedJson *member(const OrderedJson &object, const char *name)
+{
+    if (!object.is_object())
+        return nullptr;
+    const auto it = object.find(name);
+    return it == object.end() ? nullptr : &*it;
+}
+
+bool validApplicationId(const std::string &id)
+{
+    if (id.empty() || id.size() > 40)
+        return false;
+    for (const char c : id)
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+              c == '.' || c == '-' || c == '_'))
+            return false;
+    return true;
+}
+
+} // namespace
+
+ErpFailureRule parseErpFailureRule(const QString &text)
+{
+    static const QHash<QString, ErpFailure> modes = {
+        {QStringLiteral("refuse"), ErpFailure::Refuse},
+        {QStringLiteral("500"), ErpFailure::ServerError},
+        {QStringLiteral("notok"), ErpFailure::NotOk},
+        {QStringLiteral("hang"), ErpFailure::Hang}};
+    static const QStringList resources = {
+        QStringLiteral("pedidos"),        QStringLiteral("enviarEmail"), QStringLiteral("clientes"),
+        QStringLiteral("consultapedido"), QStringLiteral("aplicativos"), QStringLiteral("ping")};
+    const QString mode = text.section(u':', 0, 0);
+    const QString resource = text.section(u':', 1);
+    if (!modes.contains(mode) || (!resource.isEmpty() && !resources.contains(resource)))
+        throw Error(QStringLiteral(
+                        "--fail takes refuse, 500, notok or hang, optionally followed by :RESOURCE "
+                        "(one of %1); got '%2'")
+                        .arg(resources.join(QStringLiteral(", ")), text));
+    return {modes.value(mode), resource};
+}
+
+class ErpSimulator::Service
+{
+public:
+    explicit Service(ErpSimulatorOptions options)
+        : m_options(std::move(options))
+        , m_failures(m_options.failures)
+    {}
+
+    void start();
+    void stop();
+
+    ErpSimulatorOptions m_options;
+    std::unique_ptr<httplib::Server> m_server;
+    std::thread m_listener;
+    int m_port = 0;
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_stopping;
+    bool m_stopRequested = false;
+    QVector<ErpFailureRule> m_failures;
+    std::map<qint64, OrderedJson> m_customers;
+    std::map<std::pair<int, qint64>, ReceivedOrder> m_orders;
+    std::map<std::pair<int, qint64>, OrderedJson> m_histories;
+    std::map<std::string, std::string> m_versions;
+    QHash<QString, int> m_counts;
+    std::vector<OrderedJson> m_received;
+
+private:
+    using Body = std::function<void(const Request &, Response &, bool notOk)>;
+
+    httplib::Server::Handler route(const QString &resource, Body body);
+    bool authorized(const Request &req) const;
+    std::optional<ErpFailure> failureFor(const QString &resource) const;
+    void waitForStop();
+    void record(const Request &req, const QString &resource, const OrderedJson &document);
+
+    void orders(const Request &req, Response &res, bool notOk);
+    void reminders(const Request &req, Response &res, bool notOk);
+    void customer(const Request &req, Response &res);
+    void orderStatus(const Request &req, Response &res);
+    void version(const Request &req, Response &res);
+    void recordVersion(const Request &req, Response &res, bool notOk);
+};
+
+std::optional<ErpFailure> ErpSimulator::Service::failureFor(const QString &resource) const
+{
+    for (const ErpFailureRule &rule : m_failures)
+        if (rule.resource.isEmpty() || rule.resource == resource)
+            return rule.failure;
+    return std::nullopt;
+}
+
+bool ErpSimulator::Service::authorized(const Request &req) const
+{
+    const std::string header = req.get_header_value("Authorization");
+    if (header.rfind("Basic ", 0) != 0)
+        return false;
+    const QByteArray given = QByteArray::fromBase64(QByteArray::fromStdString(header.substr(6)));
+    return given == (m_options.credentials.user + u':' + m_options.credentials.password).toUtf8();
+}
+
+void ErpSimulator::Service::waitForStop()
+{
+    std::unique_lock lock(m_mutex);
+    m_stopping.wait_for(lock, HangLimit, [this]() { return m_stopRequested; });
+}
+
+void ErpSimulator::Service::record(const Request &req, const QString &resource,
+                                   const OrderedJson &document)
+{
+    OrderedJson line = OrderedJson::object();
+    line["time"] = QDateTime::currentDateTime().toString(Qt::ISODateWithMs).toStdString();
+    line["method"] = req.method;
+    line["resource"] = resource.toStdString();
+    line["document"] = document;
+    const QByteArray text = jsonText(line).toUtf8() + '\n';
+    std::lock_guard lock(m_mutex);
+    m_received.push_back(std::move(line));
+    if (m_options.recordFile.isEmpty())
+        return;
+    QFile file(m_options.recordFile);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(text) != text.size())
+        qWarning("ERP simulator: cannot write %s", qPrintable(m_options.recordFile));
+}
+
+httplib::Server::Handler ErpSimulator::Service::route(const QString &resource, Body body)
+{
+    return [this, resource, body = std::move(body)](const Request &req, Response &res) {
+        std::optional<ErpFailure> failure;
+        {
+            std::lock_guard lock(m_mutex);
+            ++m_counts[resource];
+            failure = failureFor(resource);
+        }
+        if (failure == ErpFailure::Refuse) {
+            drop(res);
+            return;
+        }
+        if (failure == ErpFailure::Hang) {
+            waitForStop();
+            drop(res);
+            return;
+        }
+        if (failure == ErpFailure::ServerError) {
+            replyError(res, 500, "Erro interno do servidor");
+            return;
+        }
+        if (!authorized(req)) {
+            res.set_header("WWW-Authenticate", "Basic realm=\"ERP\"");
+            replyError(res, 401, "Não autorizado");
+            return;
+        }
+        body(req, res, failure == ErpFailure::NotOk);
+    };
+}
+
+void ErpSimulator::Service::orders(const Request &req, Response &res, bool notOk)
+{
+    const OrderedJson document = parseJson(QByteArray::fromStdString(req.body));
+    if (document.is_discarded()) {
+        replyError(res, 400, "Documento JSON inválido");
+        return;
+    }
+    record(req, QStringLiteral("pedidos"), document);
+    const OrderedJson *pedido = member(document, "pedido");
+    const OrderedJson *itens = member(document, "itens");
+    const OrderedJson *loja = pedido ? member(*pedido, "loja") : nullptr;
+    const OrderedJson *numped = pedido ? member(*pedido, "numped") : nullptr;
+    const OrderedJson *empresa = pedido ? member(*pedido, "empresa") : nullptr;
+    const qint64 store = loja ? wholeNumber(*loja).value_or(-1) : -1;
+    const qint64 number = numped ? wholeNumber(*numped).value_or(-1) : -1;
+    if (!itens || !itens->is_array() || store < 0 || store > 9999 || number < 0 || !empresa ||
+        !empresa->is_string()) {
+        replyError(
+            res, 400,
+            "Pedido incompleto: \"pedido\" com \"empresa\", \"loja\" e \"numped\", e \"itens\"");
+        return;
+    }
+    if (notOk) {
+        reply(res, 200, "Pedido não aceito pelo ERP");
+        return;
+    }
+    ReceivedOrder order;
+    order.empresa = QString::fromStdString(empresa->get<std::string>());
+    order.loja = int(store);
+    order.numero = number;
+    order.received = QDateTime::currentDateTime();
+    {
+        std::lock_guard lock(m_mutex);
+        m_orders[{order.loja, order.numero}] = order;
+    }
+    reply(res, 200, "OK");
+}
+
+void ErpSimulator::Service::reminders(const Request &req, Response &res, bool notOk)
+{
+    const OrderedJson document = parseJson(QByteArray::fromStdString(req.body));
+    if (document.is_discarded()) {
+        replyError(res, 400, "Documento JSON inválido");
+        return;
+    }
+    record(req, QStringLiteral("enviarEmail"), document);
+    const OrderedJson *lembrete = member(document, "lembrete");
+    if (!lembrete || !lembrete->is_object()) {
+        replyError(res, 400, "Lembrete sem \"lembrete\"");
+        return;
+    }
+    reply(res, 200, notOk ? "E-mail não enviado" : "OK");
+}
+
+void ErpSimulator::Service::customer(const Request &req, Response &res)
+{
+    const std::optional<qint64> code = wholeNumber(req.matches[1].str());
+    if (!code) {
+        replyError(res, 400, "Código de cliente inválido");
+        return;
+    }
+    OrderedJson answer = OrderedJson::object();
+    std::lock_guard lock(m_mutex);
+    const auto found = m_customers.find(*code);
+    answer["resposta"] = found != m_customers.end();
+    if (found != m_customers.end())
+        for (const auto &[name, value] : found->second.items())
+            if (name != "resposta")
+                answer[name] = value;
+    reply(res, 200, answer);
+}
+
+void ErpSimulator::Service::orderStatus(const Request &req, Response &res)
+{
+    const std::optional<qint64> loja = wholeNumber(req.matches[1].str());
+    const std::optional<qint64> numero = wholeNumber(req.matches[2].str());
+    if (!loja || *loja > 9999 || !numero) {
+        replyError(res, 400, "Loja ou número de pedido inválido");
+        return;
+    }
+    const std::pair<int, qint64> key(int(*loja), *numero);
+    std::lock_guard lock(m_mutex);
+    if (const auto history = m_histories.find(key); history != m_histories.end()) {
+        reply(res, 200, history->second);
+        return;
+    }
+    if (const auto order = m_orders.find(key); order != m_orders.end()) {
+        reply(res, 200,
+              erpStatusHistory(order->second, QDateTime::currentDateTime(),
+                               m_options.statusIntervalSeconds));
+        return;
+    }
+    replyError(res, 404, "Pedido não encontrado");
+}
+
+void ErpSimulator::Service::version(const Request &req, Response &res)
+{
+    const std::string id = req.matches[1].str();
+    if (!validApplicationId(id)) {
+        replyError(res, 400, "Aplicativo inválido");
+        return;
+    }
+    std::lock_guard lock(m_mutex);
+    if (const auto recorded = m_versions.find(id); recorded != m_versions.end())
+        reply(res, 200, recorded->second);
+    else if (!m_options.version.isEmpty())
+        reply(res, 200, m_options.version.toStdString());
+    else
+        replyError(res, 404, "Aplicativo não encontrado");
+}
+
+void ErpSimulator::Service::recordVersion(const Request &req, Response &res, bool notOk)
+{
+    const std::string id = req.matches[1].str();
+    const OrderedJson document = parseJson(QByteArray::fromStdString(req.body));
+    if (!validApplicationId(id) || document.is_discarded()) {
+        replyError(res, 400, "Aplicativo ou documento inválido");
+        return;
+    }
+    record(req, QStringLiteral("aplicativos"), document);
+    const OrderedJson *versao = member(document, "versao");
+    if (!versao || !versao->is_string()) {
+        replyError(res, 400, "Documento sem \"versao\"");
+        return;
+    }
+    if (notOk) {
+        reply(res, 200, "Versão não registrada");
+        return;
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_versions[id] = versao->get<std::string>();
+    }
+    reply(res, 200, "OK");
+}
+
+void ErpSimulator::Service::start()
+{
+    auto server = std::make_unique<httplib::Server>();
+    // Paths as a client sends them: one or more leading slashes, a trailing slash or not.
+    server->Post(R"(/+pedidos/*)",
+                 route(QStringLiteral("pedidos"), [this](const Request &req, Response &res,
+                                                         bool notOk) { orders(req, res, notOk); }));
+    server->Post(R"(/+enviarEmail/*)", route(QStringLiteral("enviarEmail"),
+                                             [this](const Request &req, Response &res, bool notOk) {
+                                                 reminders(req, res, notOk);
+                                             }));
+    server->Get(R"(/+clientes/+([^/]*)/*)",
+                route(QStringLiteral("clientes"),
+                      [this](const Request &req, Response &res, bool) { customer(req, res); }));
+    server->Get(R"(/+consultapedido/+([^/]*)/+([^/]*)/*)",
+                route(QStringLiteral("consultapedido"),
+                      [this](const Request &req, Response &res, bool) { orderStatus(req, res); }));
+    server->Get(R"(/+aplicativos/+([^/]*)/*)",
+                route(QStringLiteral("aplicativos"),
+                      [this](const Request &req, Response &res, bool) { version(req, res); }));
+    server->Put(
+        R"(/+aplicativos/+([^/]*)/*)",
+        route(QStringLiteral("aplicativos"), [this](const Request &req, Response &res, bool notOk) {
+            recordVersion(req, res, notOk);
+        }));
+    server->Get(R"(/+ping/*)",
+                route(QStringLiteral("ping"),
+                      [](const Request &, Response &res, bool) { reply(res, 200, "Pong"); }));
+    server->set_error_handler(
+        httplib::Server::HandlerWithResponse([](const Request &, Response &res) {
+            // Fills only the answers the server library gives on its own.
+            if (!res.body.empty() || (res.status != 400 && res.status != 404))
+                return httplib::Server::HandlerResponse::Unhandled;
+            replyError(res, res.status,
+                       res.status == 404 ? "Recurso não encontrado" : "Requisição inválida");
+            return httplib::Server::HandlerResponse::Handled;
+        }));
+    server->set_exception_handler([](const Request &, Response &res, std::exception_ptr) {
+        replyError(res, 500, "Erro interno do servidor");
+    });
+    server->set_payload_max_length(MaxBodyBytes);
+    server->set_keep_alive_timeout(1);
+
+    const std::string address = m_options.address.toStdString();
+    int port = -1;
+    if (m_options.port == 0)
+        port = server->bind_to_any_port(address);
+    else if (server->bind_to_port(address, m_options.port))
+        port = m_options.port;
+    if (port <= 0)
+        throw Error(
+            QStringLiteral("cannot listen on %1:%2").arg(m_options.address).arg(m_options.port));
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopRequested = false;
+    }
+    m_port = port;
+    m_server = std::move(server);
+    httplib::Server *raw = m_server.get();
+    m_listener = std::thread([raw]() { raw->listen_after_bind(); });
+    // The server library has no "ready" signal; its running flag is set as it starts accepting.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!raw->is_running() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (!raw->is_running()) {
+        stop();
+        throw Error(QStringLiteral("the ERP simulator did not start on %1:%2")
+                        .arg(m_options.address)
+                        .arg(port));
+    }
+}
+
+void ErpSimulator::Service::stop()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopRequested = true;
+    }
+    m_stopping.notify_all();
+    if (m_server)
+        m_server->stop();
+    if (m_listener.joinable())
+        m_listener.join();
+    m_server.reset();
+}
+
+ErpSimulator::ErpSimulator(ErpSimulatorOptions options)
+    : m_service(std::make_unique<Service>(std::move(options)))
+{}
+
+ErpSimulator::~ErpSimulator()
+{
+    stop();
+}
+
+void ErpSimulator::start()
+{
+    if (!isRunning())
+        m_service->start();
+}
+
+void ErpSimulator::stop()
+{
+    m_service->stop();
+}
+
+bool ErpSimulator::isRunning() const
+{
+    return m_service->m_server && m_service->m_server->is_running();
+}
+
+int ErpSimulator::port() const
+{
+    return m_service->m_port;
+}
+
+QString ErpSimulator::baseUrl() const
+{
+    return QStringLiteral("http://%1:%2/").arg(m_service->m_options.address).arg(m_service->m_port);
+}
+
+void ErpSimulator::setFailures(const QVector<ErpFailureRule> &failures)
+{
+    std::lock_guard lock(m_service->m_mutex);
+    m_service->m_failures = failures;
+}
+
+void ErpSimulator::setCustomers(const std::vector<OrderedJson> &customers)
+{
+    std::map<qint64, OrderedJson> byCode;
+    for (const OrderedJson &c : customers) {
+        const OrderedJson *code = member(c, "codigo");
+        if (const std::optional<qint64> n = code ? wholeNumber(*code) : std::nullopt)
+            byCode[*n] = c;
+    }
+    std::lock_guard lock(m_service->m_mutex);
+    m_service->m_customers = std::move(byCode);
+}
+
+void ErpSimulator::setStatusHistory(int loja, qint64 numero, const OrderedJson &records)
+{
+    std::lock_guard lock(m_service->m_mutex);
+    m_service->m_histories[{loja, numero}] = records;
+}
+
+int ErpSimulator::requestCount(const QString &resource) const
+{
+    std::lock_guard lock(m_service->m_mutex);
+    if (!resource.isEmpty())
+        return m_service->m_counts.value(resource);
+    int total = 0;
+    for (const int n : m_service->m_counts)
+        total += n;
+    return total;
+}
+
+std::vector<OrderedJson> ErpSimulator::received() const
+{
+    std::lock_guard lock(m_service->m_mutex);
+    return m_service->m_received;
+}
+
+} // namespace vorpex

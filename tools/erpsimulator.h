@@ -1,0 +1,82 @@
+#pragma once
+
+#include "data/serversettings.h"
+#include "services/jsontext.h"
+
+#include <QString>
+#include <QVector>
+
+#include <memory>
+#include <vector>
+
+namespace vorpex {
+
+// How a simulated service misbehaves.
+enum class ErpFailure {
+    Refuse,      // starts a reply and drops the connection: the client sees a transport error
+    ServerError, // HTTP 500
+    NotOk,       // documents are answered 200 with a JSON string other than "OK"
+    Hang,        // never answers; the client's time-out ends the request
+};
+
+struct ErpFailureRule
+{
+    ErpFailure failure = ErpFailure::ServerError;
+    QString resource; // "pedidos", "enviarEmail", "clientes", "consultapedido", "aplicativos",
+                      // "ping"; empty for every resource
+};
+
+// "refuse", "500", "notok" or "hang", optionally followed by ":" and a resource.
+// Throws Error on anything else.
+ErpFailureRule parseErpFailureRule(const QString &text);
+
+struct ErpSimulatorOptions
+{
+    QString address = QStringLiteral("127.0.0.1");
+    int port = 0;       // 0: any free port
+    QString recordFile; // every document received is appended here as one JSON line
+    HttpCredentials credentials = ServerSettings::defaults().httpCredentials();
+    QString version; // published for every application until one is recorded; empty: none
+    QVector<ErpFailureRule> failures;
+    int statusIntervalSeconds = 60; // between the successive statuses of a received order
+};
+
+// The distributor's ERP and version service on one address, for the tests and the
+// demonstration: takes orders ("pedidos") and reminder requests ("enviarEmail") and
+// answers "OK", answers customer queries ("clientes/<codigo>") from its customers, the
+// status history of the orders it took in ("consultapedido/<loja>/<numero>"), the
+// published version of an application ("aplicativos/<id>", GET, and PUT to record one)
+// and the ping ("ping/"). Every request must carry the basic-authentication credentials.
+class ErpSimulator
+{
+public:
+    explicit ErpSimulator(ErpSimulatorOptions options = {});
+    ~ErpSimulator(); // stops
+    ErpSimulator(const ErpSimulator &) = delete;
+    ErpSimulator &operator=(const ErpSimulator &) = delete;
+
+    // Listens; returns once requests are served. Throws Error when the address cannot be bound.
+    void start();
+    // Ends every request still waiting and stops listening.
+    void stop();
+    bool isRunning() const;
+
+    int port() const;
+    QString baseUrl() const; // "http://<address>:<port>/"
+
+    void setFailures(const QVector<ErpFailureRule> &failures);
+    void setCustomers(const std::vector<OrderedJson> &customers);
+    // Answers the status query of that order with these records, whether or not it came in.
+    void setStatusHistory(int loja, qint64 numero, const OrderedJson &records);
+
+    // Requests that reached the service for a resource (any outcome); every resource when empty.
+    int requestCount(const QString &resource = {}) const;
+    // The lines recorded so far: {"time", "method", "resource", "document"}.
+    std::vector<OrderedJson> received() const;
+
+private:
+    class Service;
+    std::unique_ptr<Service> m_service;
+};
+
+} // namespace vorpex
