@@ -5,11 +5,9 @@
 #include "data/dmdados.h"
 #include "data/table.h"
 #include "orders/orderlists.h"
-#include "orders/windowpictures.h"
 #include "services/memtableconsulta.h"
 #include "services/twebquorel.h"
 #include "shell/dialogs.h"
-#include "shell/editiontheme.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -17,11 +15,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QRegularExpressionValidator>
 #include <QShowEvent>
 #include <QTableView>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -31,7 +27,6 @@ namespace vorpex {
 namespace {
 
 constexpr QSize WindowSize(640, 420);
-constexpr int TitleHeight = 30;
 constexpr int NumberLength = 8;
 
 // The status rows, the time of each shown as hours, minutes and seconds.
@@ -52,28 +47,12 @@ public:
 } // namespace
 
 TfConsultaHisPed::TfConsultaHisPed(TDmDados &dm, const HttpCredentials &credentials, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    : FramedWindow(QStringLiteral("TfConsultaHisPed"), QStringLiteral("Consulta de Histórico de Pedido"),
+                   WindowSize, parent)
     , m_dm(dm)
     , m_webQuorel(std::make_unique<TWebQuorel>(credentials))
     , m_error([](const QString &text) { ShowCancel(text); })
 {
-    setObjectName(QStringLiteral("TfConsultaHisPed"));
-    setModal(true);
-    setFixedSize(WindowSize);
-
-    m_titulo = new QLabel(QStringLiteral("Consulta de Histórico de Pedido"), this);
-    m_titulo->setObjectName(QStringLiteral("lblTitulo"));
-    m_titulo->setGeometry(14, 0, WindowSize.width() - 60, TitleHeight);
-    QFont titleFont = m_titulo->font();
-    titleFont.setBold(true);
-    titleFont.setPointSize(11);
-    m_titulo->setFont(titleFont);
-
-    m_fechar = makePictureButton(QStringLiteral("imgFechar"), closePicture(), this);
-    m_fechar->setToolTip(QStringLiteral("Fechar"));
-    m_fechar->move(WindowSize.width() - m_fechar->width() - 10, (TitleHeight - m_fechar->height()) / 2);
-    connect(m_fechar, &QToolButton::clicked, this, &QDialog::reject);
-
     auto *lojaCaption = new QLabel(QStringLiteral("Loja"), this);
     lojaCaption->setObjectName(QStringLiteral("lblLoja"));
     m_loja = new QComboBox(this);
@@ -111,7 +90,7 @@ TfConsultaHisPed::TfConsultaHisPed(TDmDados &dm, const HttpCredentials &credenti
     keys->addWidget(m_pedido);
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(18, TitleHeight + 14, 18, 16);
+    layout->setContentsMargins(18, HeadingHeight + 14, 18, 16);
     layout->setSpacing(10);
     layout->addLayout(keys);
     layout->addWidget(m_grid, 1);
@@ -144,24 +123,11 @@ void TfConsultaHisPed::consultar()
     m_pedido->setFocus();
 }
 
-void TfConsultaHisPed::applyTheme()
-{
-    const EditionTheme theme = EditionTheme::current();
-    setWindowTitle(theme.title());
-    QPalette white = m_titulo->palette();
-    white.setColor(QPalette::WindowText, Qt::white);
-    m_titulo->setPalette(white);
-    m_grid->horizontalHeader()->setStyleSheet(gridHeaderStyle(theme));
-    update();
-}
-
 void TfConsultaHisPed::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    FramedWindow::showEvent(event);
     if (event->spontaneous())
         return;
-    applyTheme();
-    centreOnScreen(this);
     m_loja->setFocus();
 }
 
@@ -169,7 +135,7 @@ void TfConsultaHisPed::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         return; // never a default button
-    QDialog::keyPressEvent(event); // Esc closes
+    FramedWindow::keyPressEvent(event); // Esc closes
 }
 
 // Enter in the store list moves on to the number.
@@ -182,13 +148,7 @@ bool TfConsultaHisPed::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    return QDialog::eventFilter(watched, event);
-}
-
-void TfConsultaHisPed::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    EditionTheme::current().paintWindowFrame(p, rect(), TitleHeight);
+    return FramedWindow::eventFilter(watched, event);
 }
 
 } // namespace vorpex

@@ -1,15 +1,13 @@
 #pragma once
 
-#include <QDialog>
+#include "shell/framedwindow.h"
 
 #include <functional>
 #include <memory>
 
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QTableView;
-class QToolButton;
 
 namespace vorpex {
 
@@ -20,7 +18,7 @@ struct HttpCredentials;
 // "Consulta de Histórico de Pedido": asks the distributor's ERP for the status history of one
 // order, given its store and number, and lists the statuses. The window keeps its ERP client,
 // whose status table the grid shows, for its whole life.
-class TfConsultaHisPed : public QDialog
+class TfConsultaHisPed : public FramedWindow
 {
     Q_OBJECT
 
@@ -41,17 +39,12 @@ protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
-    void applyTheme();
-
     TDmDados &m_dm;
     std::unique_ptr<TWebQuorel> m_webQuorel;
     std::function<void(const QString &)> m_error;
 
-    QLabel *m_titulo = nullptr;
-    QToolButton *m_fechar = nullptr;
     QComboBox *m_loja = nullptr;   // ComboBox1
     QLineEdit *m_pedido = nullptr; // Edit1
     QTableView *m_grid = nullptr;  // DBGrid1

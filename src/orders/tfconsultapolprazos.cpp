@@ -5,19 +5,14 @@
 #include "data/dmdados.h"
 #include "data/table.h"
 #include "orders/paymentterms.h"
-#include "orders/windowpictures.h"
-#include "shell/dialogs.h"
-#include "shell/editiontheme.h"
 #include "shell/uppercasevalidator.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QShowEvent>
 #include <QTableView>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <QValidator>
 
@@ -26,33 +21,15 @@ namespace vorpex {
 namespace {
 
 constexpr QSize WindowSize(600, 430);
-constexpr int TitleHeight = 30;
 const QString ByDescription = QStringLiteral("DESCRICAO");
 
 } // namespace
 
 TfConsultaPolPrazos::TfConsultaPolPrazos(TDmDados &dm, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    : FramedWindow(QStringLiteral("TfConsultaPolPrazos"),
+                   QStringLiteral("::: CONSULTA DE POLÍTICAS DE PRAZOS :::"), WindowSize, parent)
     , m_dm(dm)
 {
-    setObjectName(QStringLiteral("TfConsultaPolPrazos"));
-    setModal(true);
-    setFixedSize(WindowSize);
-
-    m_titulo = new QLabel(QStringLiteral("::: CONSULTA DE POLÍTICAS DE PRAZOS :::"), this);
-    m_titulo->setObjectName(QStringLiteral("lblTitulo"));
-    m_titulo->setGeometry(14, 0, WindowSize.width() - 60, TitleHeight);
-    QFont titleFont = m_titulo->font();
-    titleFont.setBold(true);
-    titleFont.setPointSize(11);
-    m_titulo->setFont(titleFont);
-
-    m_fechar = makePictureButton(QStringLiteral("imgFechar"), closePicture(), this);
-    m_fechar->setToolTip(QStringLiteral("Fechar"));
-    m_fechar->move(WindowSize.width() - m_fechar->width() - 10,
-                   (TitleHeight - m_fechar->height()) / 2);
-    connect(m_fechar, &QToolButton::clicked, this, &QDialog::reject);
-
     auto *caption = new QLabel(QStringLiteral("Consultar"), this);
     caption->setObjectName(QStringLiteral("lblConsultar"));
     m_consulta = new QLineEdit(this);
@@ -82,7 +59,7 @@ TfConsultaPolPrazos::TfConsultaPolPrazos(TDmDados &dm, QWidget *parent)
     search->addWidget(m_consulta, 1);
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(18, TitleHeight + 14, 18, 16);
+    layout->setContentsMargins(18, HeadingHeight + 14, 18, 16);
     layout->setSpacing(10);
     layout->addLayout(search);
     layout->addWidget(m_grid, 1);
@@ -100,24 +77,11 @@ std::optional<QString> TfConsultaPolPrazos::choose(TDmDados &dm, double vValorPd
     return window.chosen();
 }
 
-void TfConsultaPolPrazos::applyTheme()
-{
-    const EditionTheme theme = EditionTheme::current();
-    setWindowTitle(theme.title());
-    QPalette white = m_titulo->palette();
-    white.setColor(QPalette::WindowText, Qt::white);
-    m_titulo->setPalette(white);
-    m_grid->horizontalHeader()->setStyleSheet(gridHeaderStyle(theme));
-    update();
-}
-
 void TfConsultaPolPrazos::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    FramedWindow::showEvent(event);
     if (event->spontaneous())
         return;
-    applyTheme();
-    centreOnScreen(this);
     m_chosen.clear();
     m_pzMd = allowedAverageTerm(*m_dm.TbPrazos, m_valorPd);
     m_dm.TbPolPrazos->setActiveIndex(ByDescription);
@@ -157,13 +121,8 @@ void TfConsultaPolPrazos::done(int result)
     Table &policies = *m_dm.TbPolPrazos;
     policies.clearFilter();
     policies.setActiveIndex(ByDescription);
-    QDialog::done(result);
+    FramedWindow::done(result);
 }
 
-void TfConsultaPolPrazos::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    EditionTheme::current().paintWindowFrame(p, rect(), TitleHeight);
-}
 
 } // namespace vorpex

@@ -1,14 +1,13 @@
 #pragma once
 
-#include <QDialog>
+#include "shell/framedwindow.h"
+
 #include <QString>
 
 #include <optional>
 
-class QLabel;
 class QLineEdit;
 class QTableView;
-class QToolButton;
 
 namespace vorpex {
 
@@ -18,7 +17,7 @@ class TDmDados;
 // value. A double-click on a policy chooses it and closes the window; the close picture and
 // Esc close it without a choice. However it closes, the policies are shown unfiltered again,
 // in description order.
-class TfConsultaPolPrazos : public QDialog
+class TfConsultaPolPrazos : public FramedWindow
 {
     Q_OBJECT
 
@@ -49,19 +48,14 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
-    void applyTheme();
-
     TDmDados &m_dm;
     double m_valorPd = 0;
     double m_pzMd = 0;
     QString m_tipoPagamento;
     QString m_chosen;
 
-    QLabel *m_titulo = nullptr;
-    QToolButton *m_fechar = nullptr;
     QLineEdit *m_consulta = nullptr;
     QTableView *m_grid = nullptr;
 };

@@ -13,7 +13,7 @@
 #include "orders/tfconfirmapedido.h"
 #include "orders/tfconsultapolprazos.h"
 #include "orders/transporterrule.h"
-#include "orders/windowpictures.h"
+#include "shell/windowpictures.h"
 #include "shell/dialogs.h"
 #include "shell/editiontheme.h"
 #include "shell/uppercasevalidator.h"

@@ -1,4 +1,4 @@
-#include "orders/windowpictures.h"
+#include "shell/windowpictures.h"
 
 #include "shell/editiontheme.h"
 

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QToolButton;
+
+namespace vorpex {
+
+// Frame of the program's small windows: borderless and modal, painted in the edition's
+// colours, with a white heading on the title band and a close picture that closes the window
+// without an answer. Centred on the screen each time it is shown; grids in it take the
+// edition's title colours.
+class FramedWindow : public QDialog
+{
+    Q_OBJECT
+
+public:
+    FramedWindow(const QString &name, const QString &heading, const QSize &size, QWidget *parent);
+
+    QLabel *heading() const { return m_heading; }
+    QToolButton *closeButton() const { return m_close; }
+
+    static constexpr int HeadingHeight = 30;
+
+protected:
+    void applyTheme();
+
+    void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QLabel *m_heading = nullptr;
+    QToolButton *m_close = nullptr;
+};
+
+} // namespace vorpex
