@@ -108,6 +108,8 @@ private slots:
     void closeQuestions_data();
     void closeQuestions();
     void serviceAddresses();
+    void orderLabelsOpenTheWindow_data();
+    void orderLabelsOpenTheWindow();
     void addKeysOpenTheOrderWindow_data();
     void addKeysOpenTheOrderWindow();
 
@@ -401,6 +403,35 @@ void TestMainWindow::serviceAddresses()
     f.start();
     QCOMPARE(FirstBaseURL, "http://erp1.example:8080");
     QCOMPARE(SecondBaseURL, "http://127.0.0.1:18082/");
+}
+
+void TestMainWindow::orderLabelsOpenTheWindow_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("VC total") << "lblTotalVC" << "TfPedido";
+    QTest::newRow("VC items") << "lblItensVC" << "TfPedido";
+    QTest::newRow("PD total") << "lblTotalPD" << "TfPedidoPD";
+}
+
+// The totals beside the order buttons open their order window, like the buttons.
+void TestMainWindow::orderLabelsOpenTheWindow()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, window);
+    Fixture f(m_catalogue.path());
+    TfInicialVorpex &w = f.start();
+    w.show();
+    QVERIFY(w.findChild<QAbstractButton *>("btnConsultaOnLine")->isEnabled());
+    QString opened;
+    QTimer::singleShot(0, [&]() {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            opened = modal->objectName();
+            modal->findChild<QPushButton *>("BitBtn6")->click();
+        }
+    });
+    QTest::mouseClick(w.findChild<QLabel *>(label), Qt::LeftButton);
+    QCOMPARE(opened, window);
 }
 
 // The first product of the full list the add keys take without a question: in stock at the
