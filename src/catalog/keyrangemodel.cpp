@@ -2,7 +2,6 @@
 
 #include "data/column.h"
 #include "data/error.h"
-#include "data/numberformat.h"
 #include "data/table.h"
 
 #include <algorithm>
@@ -83,28 +82,7 @@ QString KeyRangeModel::text(int row, const QString &field) const
 
 QString KeyRangeModel::displayText(int row, int column) const
 {
-    const int rowId = rowIdAt(row);
-    const int field = m_fields.value(column, -1);
-    if (rowId < 0 || field < 0 || m_table->isNull(rowId, field))
-        return {};
-    switch (m_table->fieldType(field)) {
-    case FieldType::Real:
-    case FieldType::Integer: {
-        const QString format = m_table->displayFormat(field);
-        const double value = m_table->real(rowId, field);
-        return format.isEmpty() ? formatPlainNumber(value) : formatNumber(value, format);
-    }
-    case FieldType::Date:
-        return m_table->date(rowId, field).toString(QStringLiteral("dd/MM/yyyy"));
-    case FieldType::DateTime:
-        return m_table->dateTime(rowId, field).toString(QStringLiteral("dd/MM/yyyy"));
-    default: {
-        QString text = m_table->text(rowId, field);
-        if (m_cellCharacters > 0 && text.size() > m_cellCharacters)
-            text.truncate(m_cellCharacters);
-        return text;
-    }
-    }
+    return cellText(*m_table, rowIdAt(row), m_fields.value(column, -1), m_cellCharacters);
 }
 
 int KeyRangeModel::rowCount(const QModelIndex &parent) const

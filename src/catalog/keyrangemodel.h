@@ -59,7 +59,7 @@ private:
     QVector<int> m_fields;
     QString m_key;
     quint64 m_generation = 0;
-    int m_cellCharacters = 400;
+    int m_cellCharacters = CellCharacters;
     std::vector<quint32> m_rows;
 };
 

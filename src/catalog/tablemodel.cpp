@@ -5,11 +5,6 @@
 
 namespace vorpex {
 
-namespace {
-// Long application texts are cut for the cell; the whole text is in the tooltip.
-constexpr int CellCharacters = 400;
-} // namespace
-
 TableModel::TableModel(Table *table, const QVector<ListColumn> &columns, QObject *parent)
     : QAbstractTableModel(parent)
     , m_table(table)
@@ -38,28 +33,31 @@ int TableModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : int(m_columns.size());
 }
 
-QString TableModel::displayText(int row, int column) const
+QString cellText(const Table &table, int rowId, int field, int maxCharacters)
 {
-    const int rowId = m_table->rowIdAt(row);
-    const int field = fieldOf(column);
-    if (rowId < 0 || field < 0 || m_table->isNull(rowId, field))
+    if (rowId < 0 || field < 0 || table.isNull(rowId, field))
         return {};
-    switch (m_table->fieldType(field)) {
+    switch (table.fieldType(field)) {
     case FieldType::Real:
     case FieldType::Integer: {
-        const QString format = m_table->displayFormat(field);
-        const double value = m_table->real(rowId, field);
+        const QString format = table.displayFormat(field);
+        const double value = table.real(rowId, field);
         return format.isEmpty() ? formatPlainNumber(value) : formatNumber(value, format);
     }
-    case FieldType::Date: return m_table->date(rowId, field).toString(QStringLiteral("dd/MM/yyyy"));
-    case FieldType::DateTime: return m_table->dateTime(rowId, field).toString(QStringLiteral("dd/MM/yyyy"));
+    case FieldType::Date: return table.date(rowId, field).toString(QStringLiteral("dd/MM/yyyy"));
+    case FieldType::DateTime: return table.dateTime(rowId, field).toString(QStringLiteral("dd/MM/yyyy"));
     default: {
-        QString text = m_table->text(rowId, field);
-        if (text.size() > CellCharacters)
-            text.truncate(CellCharacters);
+        QString text = table.text(rowId, field);
+        if (maxCharacters > 0 && text.size() > maxCharacters)
+            text.truncate(maxCharacters);
         return text;
     }
     }
+}
+
+QString TableModel::displayText(int row, int column) const
+{
+    return cellText(*m_table, m_table->rowIdAt(row), fieldOf(column), CellCharacters);
 }
 
 QVariant TableModel::data(const QModelIndex &index, int role) const

@@ -16,6 +16,13 @@ struct ListColumn
     bool hidden = false;
 };
 
+// The text a list shows for one field of a row: numbers by the field's display format, dates
+// day/month/year, texts cut to maxCharacters (0: whole); empty for a null value.
+QString cellText(const Table &table, int rowId, int field, int maxCharacters);
+
+// Lists cut long texts (applications) here; the whole text is in the tooltip.
+constexpr int CellCharacters = 400;
+
 // A list over an in-memory table: rows are the table's visible rows in their order, read
 // in place when painted, so a list of any length opens at once.
 class TableModel : public QAbstractTableModel
