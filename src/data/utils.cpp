@@ -11,7 +11,10 @@
 #include <QLocale>
 #include <QNetworkInterface>
 #include <QStandardPaths>
-#include <QStorageInfo>
+
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
 
 namespace vorpex {
 
@@ -158,10 +161,13 @@ QString GetMyDocuments()
 
 qint64 GetFreeGygaHDSpace()
 {
-    const QStorageInfo storage(QCoreApplication::applicationDirPath());
-    if (!storage.isValid() || storage.bytesFree() < 0)
+    // Asked of the file system itself: the mount table may not show the folder (a chroot).
+    std::error_code error;
+    const std::filesystem::space_info space =
+        std::filesystem::space(QCoreApplication::applicationDirPath().toStdString(), error);
+    if (error || space.free == std::uintmax_t(-1))
         return 0;
-    return storage.bytesFree() / 1073741824;
+    return qint64(space.free / 1073741824);
 }
 
 QString NomedoComputador()

@@ -20,7 +20,8 @@ StartupEnvironment StartupEnvironment::system(const QStringList &arguments)
     env.shortDateFormat = QLocale::system().dateFormat(QLocale::ShortFormat);
     env.programFolder = QCoreApplication::applicationDirPath();
     env.freeGigabytes = []() { return GetFreeGygaHDSpace(); };
-    env.driveRoot = QDir::toNativeSeparators(QStorageInfo(env.programFolder).rootPath());
+    const QString root = QStorageInfo(env.programFolder).rootPath();
+    env.driveRoot = QDir::toNativeSeparators(root.isEmpty() ? QDir::rootPath() : root);
     env.now = []() { return QDateTime::currentDateTime(); };
     env.screenSize = []() {
         const QScreen *screen = QGuiApplication::primaryScreen();
