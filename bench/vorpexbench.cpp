@@ -13,8 +13,8 @@
 #include "data/folders.h"
 #include "data/table.h"
 #include "data/tableschema.h"
-#include "shell/startupenvironment.h"
-#include "shell/tfinicialvorpex.h"
+#include "shell/ui/startupenvironment.h"
+#include "shell/ui/tfinicialvorpex.h"
 
 #include <QCommandLineParser>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "data/dmdados.h"
-#include "shell/startupenvironment.h"
-#include "shell/tfinicialvorpex.h"
-#include "shell/tfsplash.h"
+#include "shell/ui/startupenvironment.h"
+#include "shell/ui/tfinicialvorpex.h"
+#include "shell/ui/tfsplash.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalog/tablemodel.h"
+#include "data/tablemodel.h"
 
 #include <QAbstractTableModel>
 #include <QVector>

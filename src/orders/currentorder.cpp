@@ -1,15 +1,15 @@
 #include "orders/currentorder.h"
 
-#include "catalog/storefields.h"
 #include "data/accounts.h"
 #include "data/cripto.h"
 #include "data/datevalue.h"
 #include "data/dmdados.h"
 #include "data/globals.h"
 #include "data/numberformat.h"
+#include "data/storefields.h"
 #include "data/table.h"
+#include "data/tablechange.h"
 #include "orders/orderlists.h"
-#include "orders/tablechange.h"
 #include "orders/transporterrule.h"
 #include "pricing/pricing.h"
 

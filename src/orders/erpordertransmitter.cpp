@@ -5,7 +5,7 @@
 #include "data/dmdados.h"
 #include "data/globals.h"
 #include "data/table.h"
-#include "orders/tablechange.h"
+#include "data/tablechange.h"
 #include "services/twebquorel.h"
 
 #include <QStringList>

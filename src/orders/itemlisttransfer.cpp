@@ -4,11 +4,11 @@
 #include "data/folders.h"
 #include "data/numberformat.h"
 #include "data/table.h"
+#include "data/tablechange.h"
 #include "orders/currentorder.h"
-#include "orders/itemtiming.h"
 #include "orders/itemlistfile.h"
+#include "orders/itemtiming.h"
 #include "orders/sellers.h"
-#include "orders/tablechange.h"
 #include "pricing/pricing.h"
 
 #include <QDir>

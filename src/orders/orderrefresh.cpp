@@ -3,11 +3,11 @@
 #include "data/dmdados.h"
 #include "data/globals.h"
 #include "data/table.h"
+#include "data/tablechange.h"
 #include "orders/currentorder.h"
 #include "orders/itemtiming.h"
 #include "orders/paymentterms.h"
 #include "orders/sellers.h"
-#include "orders/tablechange.h"
 #include "orders/transporterrule.h"
 #include "pricing/pricing.h"
 

@@ -1,6 +1,6 @@
 #include "orders/ordertotals.h"
 
-#include "shell/screensettings.h"
+#include "data/summarytext.h"
 
 #include "data/dmdados.h"
 #include "data/numberformat.h"

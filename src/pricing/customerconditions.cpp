@@ -1,6 +1,6 @@
 #include "pricing/customerconditions.h"
 
-#include "catalog/storefields.h"
+#include "data/storefields.h"
 #include "data/table.h"
 
 #include <QLocale>

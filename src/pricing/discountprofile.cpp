@@ -1,6 +1,6 @@
 #include "pricing/discountprofile.h"
 
-#include "catalog/storefields.h"
+#include "data/storefields.h"
 #include "data/table.h"
 #include "pricing/customerconditions.h"
 #include "pricing/pricingdata.h"

@@ -1,8 +1,8 @@
 #include "pricing/pricing.h"
 
-#include "catalog/storefields.h"
 #include "data/dmdados.h"
 #include "data/globals.h"
+#include "data/storefields.h"
 #include "data/table.h"
 #include "pricing/customerconditions.h"
 

@@ -109,10 +109,4 @@ enum class Splitter { ProductList, SimilarItems, PhotoWidth, PhotoHeight };
 // other, as the edition theme paints it); "\n" breaks the line.
 QString splitterHint(Splitter splitter, const QString &edition);
 
-// --- summary labels of the current orders, the quotation and the label list
-
-QString totalText(double total);                     // "R$ 1.234,50"
-QString itemCountText(int rows, double quantitySum); // "1 Item" only when the sum is 1
-QString labelCountText(int rows);                    // "1 Item" only for one row
-
 } // namespace vorpex

@@ -1,11 +1,11 @@
 #include "samplecatalogue.h"
 #include "testfiles.h"
 
-#include "catalog/catalogbrowser.h"
-#include "catalog/tablemodel.h"
+#include "catalog/ui/catalogbrowser.h"
 #include "data/dmdados.h"
 #include "data/table.h"
 #include "data/tablefile.h"
+#include "data/tablemodel.h"
 #include "data/tableschema.h"
 
 #include <QAbstractButton>

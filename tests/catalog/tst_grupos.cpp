@@ -1,10 +1,10 @@
-#include "catalog/tfgrupos.h"
+#include "catalog/ui/tfgrupos.h"
 
 #include "data/dmdados.h"
 #include "data/edition.h"
 #include "data/globals.h"
 #include "data/table.h"
-#include "shell/editiontheme.h"
+#include "widgets/editiontheme.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -1,9 +1,9 @@
 #include "samplecatalogue.h"
 
 #include "catalog/itempanels.h"
-#include "catalog/storefields.h"
 #include "data/cripto.h"
 #include "data/dmdados.h"
+#include "data/storefields.h"
 #include "data/table.h"
 #include "pricing/pricepanel.h"
 

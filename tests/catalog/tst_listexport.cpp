@@ -1,13 +1,13 @@
 #include "testfiles.h"
 
 #include "catalog/listexport.h"
-#include "catalog/productlistmenu.h"
-#include "catalog/storefields.h"
-#include "catalog/tablemodel.h"
+#include "catalog/ui/productlistmenu.h"
 #include "data/cripto.h"
 #include "data/dmdados.h"
 #include "data/globals.h"
+#include "data/storefields.h"
 #include "data/table.h"
+#include "data/tablemodel.h"
 
 #include <QAction>
 #include <QTableView>

@@ -1,8 +1,8 @@
 #include "testfiles.h"
 
 #include "catalog/photocipher.h"
-#include "catalog/photopanel.h"
-#include "catalog/photoview.h"
+#include "catalog/ui/photopanel.h"
+#include "catalog/ui/photoview.h"
 
 #include <QBuffer>
 #include <QHBoxLayout>

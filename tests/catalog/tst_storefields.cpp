@@ -1,4 +1,4 @@
-#include "catalog/storefields.h"
+#include "data/storefields.h"
 #include "samplecatalogue.h"
 
 #include "data/cripto.h"

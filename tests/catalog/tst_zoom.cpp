@@ -2,13 +2,13 @@
 #include "testfiles.h"
 
 #include "catalog/photocipher.h"
-#include "catalog/photopanel.h"
-#include "catalog/photoview.h"
-#include "catalog/storefields.h"
-#include "catalog/tfzoom.h"
+#include "catalog/ui/photopanel.h"
+#include "catalog/ui/photoview.h"
+#include "catalog/ui/tfzoom.h"
 #include "data/dmdados.h"
 #include "data/globals.h"
 #include "data/numberformat.h"
+#include "data/storefields.h"
 #include "data/table.h"
 
 #include <QApplication>

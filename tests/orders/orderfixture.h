@@ -5,10 +5,10 @@
 
 #include "samplecatalogue.h"
 
-#include "catalog/storefields.h"
 #include "data/cripto.h"
 #include "data/dmdados.h"
 #include "data/globals.h"
+#include "data/storefields.h"
 #include "data/table.h"
 #include "orders/currentorder.h"
 #include "orders/orderchoices.h"

@@ -1,7 +1,7 @@
-#include "orderfixture.h"
 #include "erpsimulator.h"
+#include "orderfixture.h"
 
-#include "orders/tfconsultahisped.h"
+#include "orders/ui/tfconsultahisped.h"
 
 #include <QComboBox>
 #include <QLineEdit>

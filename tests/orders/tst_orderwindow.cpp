@@ -3,10 +3,10 @@
 #include "data/funcoes.h"
 #include "orders/itemadder.h"
 #include "orders/itemtiming.h"
-#include "orders/orderitemsmodel.h"
-#include "orders/tfconfirmapedido.h"
-#include "orders/tfconsultapolprazos.h"
-#include "orders/tfpedido.h"
+#include "orders/ui/orderitemsmodel.h"
+#include "orders/ui/tfconfirmapedido.h"
+#include "orders/ui/tfconsultapolprazos.h"
+#include "orders/ui/tfpedido.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,7 +1,7 @@
-#include "catalog/storefields.h"
 #include "data/cripto.h"
 #include "data/dmdados.h"
 #include "data/globals.h"
+#include "data/storefields.h"
 #include "data/table.h"
 #include "pricing/pricing.h"
 

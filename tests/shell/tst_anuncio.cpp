@@ -1,7 +1,7 @@
 #include "catalog/photocipher.h"
-#include "shell/tfalertaresolucao.h"
-#include "shell/tfanuncio.h"
-#include "shell/tfhisversao.h"
+#include "shell/ui/tfalertaresolucao.h"
+#include "shell/ui/tfanuncio.h"
+#include "shell/ui/tfhisversao.h"
 
 #include <QApplication>
 #include <QBuffer>

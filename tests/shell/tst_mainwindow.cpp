@@ -7,10 +7,10 @@
 #include "data/tablefile.h"
 #include "data/tableschema.h"
 #include "data/utils.h"
-#include "shell/inifile.h"
 #include "orders/currentorder.h"
-#include "orders/tfpedido.h"
-#include "shell/tfinicialvorpex.h"
+#include "orders/ui/tfpedido.h"
+#include "shell/inifile.h"
+#include "shell/ui/tfinicialvorpex.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,6 +1,7 @@
 #include "testfiles.h"
 
 #include "data/numberformat.h"
+#include "data/summarytext.h"
 #include "shell/inifile.h"
 #include "shell/screensettings.h"
 

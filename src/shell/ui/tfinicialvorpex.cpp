@@ -1,0 +1,1298 @@
+#include "shell/ui/tfinicialvorpex.h"
+
+#include "catalog/itempanels.h"
+#include "catalog/photocipher.h"
+#include "catalog/ui/catalogbrowser.h"
+#include "catalog/ui/infopanel.h"
+#include "catalog/ui/photopanel.h"
+#include "catalog/ui/photoview.h"
+#include "catalog/ui/productlistmenu.h"
+#include "catalog/ui/productrowdelegate.h"
+#include "catalog/ui/relatedlists.h"
+#include "catalog/ui/tfcaracteristicas.h"
+#include "catalog/ui/tfgrupos.h"
+#include "catalog/ui/tfinformacoesestoque.h"
+#include "catalog/ui/tfzoom.h"
+#include "data/cripto.h"
+#include "data/dmdados.h"
+#include "data/edition.h"
+#include "data/error.h"
+#include "data/folders.h"
+#include "data/globals.h"
+#include "data/serversettings.h"
+#include "data/storefields.h"
+#include "data/summarytext.h"
+#include "data/table.h"
+#include "data/tablefile.h"
+#include "data/tablemodel.h"
+#include "data/tableschema.h"
+#include "data/utils.h"
+#include "orders/currentorder.h"
+#include "orders/erpordertransmitter.h"
+#include "orders/itemadder.h"
+#include "orders/itemtiming.h"
+#include "orders/ordertotals.h"
+#include "orders/ui/tfconsultahisped.h"
+#include "orders/ui/tfpedido.h"
+#include "pricing/pricepanel.h"
+#include "pricing/pricing.h"
+#include "shell/startuprules.h"
+#include "shell/ui/tfalertaresolucao.h"
+#include "shell/ui/tfanuncio.h"
+#include "shell/ui/tfhisversao.h"
+#include "widgets/dialogs.h"
+#include "widgets/editiontheme.h"
+#include "widgets/listview.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QToolTip>
+#include <QHelpEvent>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace vorpex {
+
+namespace {
+
+constexpr int IdleHourMs = 3600000;
+
+// The columns of both product lists: field, title, default width (hidden ones last seen
+// with their default).
+QVector<ListColumn> productColumns()
+{
+    return {{QStringLiteral("ESPECIF"), QStringLiteral("Especificação"), 270},
+            {QStringLiteral("APLICAC"), QStringLiteral("Aplicação"), 300},
+            {QStringLiteral("SaldoLoja"), QStringLiteral("Saldo Lj"), 72},
+            {QStringLiteral("SomaSaldo"), QStringLiteral("Saldo Geral"), 72, true},
+            {QStringLiteral("CODIGO"), QStringLiteral("Código"), 58},
+            {QStringLiteral("PREVEN"), QStringLiteral("Preço"), 56, true},
+            {QStringLiteral("PreBru"), QStringLiteral("Preço"), 56},
+            {QStringLiteral("NUMFAB"), QStringLiteral("Núm. Fábrica"), 240},
+            {QStringLiteral("GRUPONOME"), QStringLiteral("Grupo"), 80}};
+}
+
+// A list whose rows come with a later step: only its columns for now.
+QTableView *makeHeaderOnlyList(const QString &name, const QList<QPair<QString, int>> &columns, QWidget *parent)
+{
+    QTableView *view = makeListView(name, parent);
+    auto *model = new QStandardItemModel(0, int(columns.size()), view);
+    for (int i = 0; i < columns.size(); ++i)
+        model->setHeaderData(i, Qt::Horizontal, columns[i].first);
+    view->setModel(model);
+    for (int i = 0; i < columns.size(); ++i)
+        view->setColumnWidth(i, columns[i].second);
+    return view;
+}
+
+QLabel *makeLabel(const QString &name, const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+} // namespace
+
+TfInicialVorpex::TfInicialVorpex(TDmDados &dm, StartupEnvironment environment, QWidget *parent)
+    : QMainWindow(parent)
+    , m_dm(dm)
+    , m_env(std::move(environment))
+{
+    setObjectName(QStringLiteral("TfInicialVorpex"));
+    setWindowTitle(QStringLiteral("CATÁLOGO ELETRÔNICO DE PEÇAS"));
+    if (!m_env.now)
+        m_env.now = []() { return QDateTime::currentDateTime(); };
+    buildWindow();
+    FormCreate();
+}
+
+TfInicialVorpex::~TfInicialVorpex()
+{
+    qApp->removeEventFilter(this);
+}
+
+QString TfInicialVorpex::statusText(int panel) const
+{
+    return panel >= 0 && panel < 3 ? m_status[panel]->text() : QString();
+}
+
+// ------------------------------------------------------------------ building the window
+
+QAbstractButton *TfInicialVorpex::addButton(QWidget *bar, const QString &name, const QString &caption, bool available)
+{
+    auto *button = new QToolButton(bar);
+    button->setObjectName(name);
+    button->setText(caption);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setAutoRaise(false);
+    // A window that does not exist yet is named here but cannot be opened.
+    button->setEnabled(available);
+    bar->layout()->addWidget(button);
+    m_buttons.insert(name, button);
+    return button;
+}
+
+QWidget *TfInicialVorpex::buildMenuPanel()
+{
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("PanelMenu"));
+    panel->setAutoFillBackground(true);
+    auto *outer = new QVBoxLayout(panel);
+    outer->setContentsMargins(4, 4, 4, 2);
+    outer->setSpacing(2);
+
+    auto *top = new QHBoxLayout();
+    m_logoVR = makeLabel(QStringLiteral("ImgLogoVR"), {}, panel);
+    m_logoZL = makeLabel(QStringLiteral("ImgLogoZL"), {}, panel);
+    for (QLabel *logo : {m_logoVR, m_logoZL}) {
+        logo->setFixedSize(150, 44);
+        logo->setScaledContents(true);
+        logo->setToolTip(QStringLiteral("Altere sua logo marca..."));
+        top->addWidget(logo);
+    }
+    auto *user = new QVBoxLayout();
+    m_lblUsuario = makeLabel(QStringLiteral("lblUsuario"), {}, panel);
+    QFont bold = m_lblUsuario->font();
+    bold.setBold(true);
+    bold.setPointSize(bold.pointSize() + 2);
+    m_lblUsuario->setFont(bold);
+    user->addWidget(m_lblUsuario);
+    auto *storeRow = new QHBoxLayout();
+    storeRow->addWidget(makeLabel(QStringLiteral("lblLojaPadrao"), QStringLiteral("Loja:"), panel));
+    m_cbxLojaPadrao = new QComboBox(panel);
+    m_cbxLojaPadrao->setObjectName(QStringLiteral("CbxLojaPadrao"));
+    m_cbxLojaPadrao->setMinimumWidth(260);
+    storeRow->addWidget(m_cbxLojaPadrao);
+    m_lblMargem = makeLabel(QStringLiteral("lblMargem"), QStringLiteral("Mark Up"), panel);
+    m_lblMargem->setVisible(false);
+    storeRow->addWidget(m_lblMargem);
+    storeRow->addStretch();
+    user->addLayout(storeRow);
+    top->addLayout(user, 1);
+
+    auto *dates = new QGridLayout();
+    dates->addWidget(makeLabel(QStringLiteral("lblTituloDataDados"), QStringLiteral("Atualização dos dados:"), panel), 0, 0);
+    m_lblDataDados = makeLabel(QStringLiteral("lblDataDados"), QStringLiteral("00/00/0000"), panel);
+    dates->addWidget(m_lblDataDados, 0, 1);
+    dates->addWidget(makeLabel(QStringLiteral("lblTituloDataFotos"), QStringLiteral("Atualização das fotos:"), panel), 1, 0);
+    m_lblDataFotos = makeLabel(QStringLiteral("lblDataFotos"), QStringLiteral("00/00/0000"), panel);
+    dates->addWidget(m_lblDataFotos, 1, 1);
+    top->addLayout(dates);
+    outer->addLayout(top);
+
+    // The buttons in two rows, with the summary labels of the orders, the quotation and the
+    // label list beside their buttons.
+    QWidget *rows[2];
+    for (int r = 0; r < 2; ++r) {
+        rows[r] = new QWidget(panel);
+        rows[r]->setObjectName(QStringLiteral("PanelBotoes%1").arg(r + 1));
+        auto *rowLayout = new QHBoxLayout(rows[r]);
+        rowLayout->setContentsMargins(0, 0, 0, 0);
+        rowLayout->setSpacing(3);
+    }
+    QWidget *bar = rows[0];
+    const auto summary = [&](const QString &key) {
+        auto *box = new QWidget(bar);
+        auto *v = new QVBoxLayout(box);
+        v->setContentsMargins(0, 0, 4, 0);
+        v->setSpacing(0);
+        if (key != QLatin1String("Etiquetas")) {
+            QLabel *total = makeLabel(QStringLiteral("lblTotal") + key, QStringLiteral("R$ 0,00"), box);
+            v->addWidget(total);
+            m_summary.insert(QStringLiteral("total") + key, total);
+        }
+        QLabel *items = makeLabel(QStringLiteral("lblItens") + key, QStringLiteral("0 Itens"), box);
+        v->addWidget(items);
+        m_summary.insert(QStringLiteral("itens") + key, items);
+        bar->layout()->addWidget(box);
+    };
+    addButton(bar, QStringLiteral("btnPedidoVC"), QStringLiteral("Pedido atual &VC"), false);
+    summary(QStringLiteral("VC"));
+    addButton(bar, QStringLiteral("btnPedidoPD"), QStringLiteral("Pedido atual &PD"), false);
+    summary(QStringLiteral("PD"));
+    addButton(bar, QStringLiteral("btnOrcamento"), QStringLiteral("Orçamento A&tual"), false);
+    summary(QStringLiteral("Orc"));
+    addButton(bar, QStringLiteral("btnEtiquetas"), QStringLiteral("Etiquetas"), false);
+    summary(QStringLiteral("Etiquetas"));
+    addButton(bar, QStringLiteral("btnConcluidosVC"), QStringLiteral("Concluídos V&C"), false);
+    addButton(bar, QStringLiteral("btnConcluidosPD"), QStringLiteral("Concluídos P&D"), false);
+    addButton(bar, QStringLiteral("btnOrcamentos"), QStringLiteral("Concluídos Orça&mentos"), false);
+    addButton(bar, QStringLiteral("btnConsultaOnLine"), QStringLiteral("Consulta OnLine"), false);
+    addButton(bar, QStringLiteral("SpeedButton26"), QStringLiteral("Chegou !!!"), false)
+        ->setToolTip(QStringLiteral("Itens que voltaram a ter estoque"));
+    bar = rows[1];
+    addButton(bar, QStringLiteral("btnLancamentos"), QStringLiteral("Lançamentos"), false); // enabled with the lists
+    addButton(bar, QStringLiteral("btnClientes"), QStringLiteral("Clie&ntes"), false);
+    addButton(bar, QStringLiteral("btnRelatorios"), QStringLiteral("Relatórios"), false);
+    addButton(bar, QStringLiteral("btnAtualizacao"), QStringLiteral("Atuali&zação"), false);
+    addButton(bar, QStringLiteral("btnConfiguracoes"), QStringLiteral("Config&urações"), false);
+    addButton(bar, QStringLiteral("btnCalculadora"), QStringLiteral("Ca&lculadora"), false);
+    connect(addButton(bar, QStringLiteral("btnAnuncio"), QStringLiteral("Anúncio"), true), &QAbstractButton::clicked,
+            this, &TfInicialVorpex::AnuncioClick);
+    connect(addButton(bar, QStringLiteral("SpeedButton5"), QStringLiteral("Restaurar Tela Padrão"), true),
+            &QAbstractButton::clicked, this, &TfInicialVorpex::SpeedButton5Click);
+    connect(addButton(bar, QStringLiteral("btnSuporteRemoto"), QStringLiteral("Suporte Remoto"), true),
+            &QAbstractButton::clicked, this, [this]() {
+                QDesktopServices::openUrl(QUrl(ServerSettings::load(m_env.programFolder).remoteSupportAddress()));
+            });
+    connect(addButton(bar, QStringLiteral("btnHistoricoVersao"), QStringLiteral("Histórico de Versão"), true),
+            &QAbstractButton::clicked, this, [this]() {
+                TfHisVersao history(this);
+                history.exec();
+            });
+    for (QWidget *row : rows) {
+        static_cast<QHBoxLayout *>(row->layout())->addStretch();
+        outer->addWidget(row);
+    }
+    return panel;
+}
+
+QWidget *TfInicialVorpex::buildLowerBand()
+{
+    auto *band = new QWidget(this);
+    band->setObjectName(QStringLiteral("PanelInferior"));
+    auto *layout = new QHBoxLayout(band);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+
+    m_splitterFotoLargura = new QSplitter(Qt::Horizontal, band);
+    m_splitterFotoLargura->setObjectName(QStringLiteral("SplitterFotoLargura"));
+    auto *lists = new QWidget(m_splitterFotoLargura);
+    auto *listsLayout = new QHBoxLayout(lists);
+    listsLayout->setContentsMargins(0, 0, 0, 0);
+    listsLayout->setSpacing(2);
+    m_infoPanel = new InfoPanel(lists);
+    m_infoPanel->setFixedWidth(300);
+    listsLayout->addWidget(m_infoPanel);
+
+    m_splitterSimilares = new QSplitter(Qt::Vertical, lists);
+    m_splitterSimilares->setObjectName(QStringLiteral("SplitterSimilares"));
+    m_grid6 = makeHeaderOnlyList(QStringLiteral("DBGrid6"), {{QStringLiteral("Código"), 64}, {QStringLiteral("Especificação"), 700}},
+                                 m_splitterSimilares);
+    m_grid5 = makeHeaderOnlyList(QStringLiteral("DBGrid5"),
+                                 {{QStringLiteral("Código"), 58},
+                                  {QStringLiteral("Especificação"), 225},
+                                  {QStringLiteral("Marca"), 140},
+                                  {QStringLiteral("Preço"), 80},
+                                  {QStringLiteral("Preço Promo."), 80},
+                                  {QStringLiteral("Saldo"), 80},
+                                  {QStringLiteral("Núm. Fábrica"), 176}},
+                                 m_splitterSimilares);
+    // Each list under its heading (the heading comes with the lists' unit).
+    const auto box = [this](QTableView *grid) {
+        auto *w = new QWidget(m_splitterSimilares);
+        auto *v = new QVBoxLayout(w);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->setSpacing(0);
+        v->addWidget(grid, 1);
+        return w;
+    };
+    m_suggestedBox = box(m_grid6);
+    m_similarBox = box(m_grid5);
+    m_splitterSimilares->addWidget(m_suggestedBox);
+    m_splitterSimilares->addWidget(m_similarBox);
+    listsLayout->addWidget(m_splitterSimilares, 1);
+
+    // Prices of the selected item (filled by the pricing step).
+    m_pricePanel = new QWidget(lists);
+    m_pricePanel->setObjectName(QStringLiteral("PanelPrecos"));
+    m_pricePanel->setAutoFillBackground(true);
+    m_pricePanel->setFixedWidth(170);
+    auto *prices = new QGridLayout(m_pricePanel);
+    prices->setContentsMargins(6, 4, 6, 4);
+    m_checkBox3 = new QCheckBox(m_pricePanel);
+    m_checkBox3->setObjectName(QStringLiteral("CheckBox3"));
+    prices->addWidget(m_checkBox3, 0, 0);
+    const auto priceLabel = [&](const QString &name, const QString &text, int row, int column) {
+        QLabel *label = makeLabel(name, text, m_pricePanel);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        prices->addWidget(label, row, column);
+        m_priceLabels.insert(name, label);
+        return label;
+    };
+    priceLabel(QStringLiteral("Label74"), QStringLiteral("Preços"), 0, 1)->setAlignment(Qt::AlignLeft);
+    priceLabel(QStringLiteral("Label67"), QStringLiteral("Cdpr"), 1, 0);
+    priceLabel(QStringLiteral("Label70"), {}, 1, 1);
+    priceLabel(QStringLiteral("Label71"), {}, 2, 1);
+    priceLabel(QStringLiteral("Label68"), QStringLiteral("CdprPro"), 3, 0);
+    priceLabel(QStringLiteral("Label72"), {}, 3, 1);
+    priceLabel(QStringLiteral("Label73"), {}, 4, 1);
+    priceLabel(QStringLiteral("Label66"), QStringLiteral("Preço de Venda"), 5, 0);
+    priceLabel(QStringLiteral("Label69"), {}, 5, 1);
+    priceLabel(QStringLiteral("Label75"), QStringLiteral("VENDA BLOQUEADA"), 6, 0)->setVisible(false);
+    priceLabel(QStringLiteral("Label76"), QStringLiteral("DESCONTO BLOQUEADO"), 7, 0)->setVisible(false);
+    prices->setRowStretch(8, 1);
+    connect(m_checkBox3, &QCheckBox::toggled, this, &TfInicialVorpex::ExibirPrecos);
+    listsLayout->addWidget(m_pricePanel);
+
+    m_splitterFotoLargura->addWidget(lists);
+    m_splitterFotoLargura->addWidget(buildPhotoPanel());
+    m_splitterFotoLargura->setStretchFactor(0, 1);
+    layout->addWidget(m_splitterFotoLargura, 1);
+    m_grid3 = makeHeaderOnlyList(QStringLiteral("DBGrid3"), {{QStringLiteral("Núm. Fábrica"), 179}}, band);
+    m_grid3->setFixedWidth(200);
+    layout->addWidget(m_grid3);
+    return band;
+}
+
+QWidget *TfInicialVorpex::buildPhotoPanel()
+{
+    m_photoPanel = new QWidget(this);
+    m_photoPanel->setObjectName(QStringLiteral("PanelFotos"));
+    auto *layout = new QHBoxLayout(m_photoPanel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    m_splitterFotoAltura = new QSplitter(Qt::Vertical, m_photoPanel);
+    m_splitterFotoAltura->setObjectName(QStringLiteral("SplitterFotoAltura"));
+    m_photoTop = new QWidget(m_splitterFotoAltura);
+    m_photoTop->setObjectName(QStringLiteral("PanelFotoTopo"));
+    auto *top = new QVBoxLayout(m_photoTop);
+    top->setContentsMargins(0, 0, 0, 0);
+    top->addWidget(m_infoPanel->identification());
+    top->addStretch();
+    m_photos = new PhotoPanel(m_splitterFotoAltura);
+    m_splitterFotoAltura->addWidget(m_photoTop);
+    m_splitterFotoAltura->addWidget(m_photos);
+    layout->addWidget(m_splitterFotoAltura, 1);
+    return m_photoPanel;
+}
+
+void TfInicialVorpex::buildWindow()
+{
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_menuPanel = buildMenuPanel();
+    layout->addWidget(m_menuPanel);
+
+    m_splitterLista = new QSplitter(Qt::Vertical, central);
+    m_splitterLista->setObjectName(QStringLiteral("SplitterLista"));
+    auto *listArea = new QWidget(m_splitterLista);
+    auto *listLayout = new QVBoxLayout(listArea);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->setSpacing(0);
+    m_label8 = makeLabel(QStringLiteral("Label8"), {}, listArea);
+    m_label8->setVisible(false);
+    listLayout->addWidget(m_label8);
+    m_lists = new QStackedWidget(listArea);
+    m_grid1 = makeListView(QStringLiteral("DBGrid1"), m_lists, QAbstractItemView::ExtendedSelection);
+    m_grid2 = makeListView(QStringLiteral("DBGrid2"), m_lists, QAbstractItemView::ExtendedSelection);
+    m_lists->addWidget(m_grid1);
+    m_lists->addWidget(m_grid2);
+    listLayout->addWidget(m_lists, 1);
+    m_splitterLista->addWidget(listArea);
+    m_lowerBand = buildLowerBand();
+    m_splitterLista->addWidget(m_lowerBand);
+    m_splitterLista->setStretchFactor(0, 1);
+    layout->addWidget(m_splitterLista, 1);
+    // The search bar comes with the catalogue, once it is loaded.
+    m_searchArea = new QWidget(central);
+    m_searchArea->setObjectName(QStringLiteral("PanelBuscaArea"));
+    auto *searchLayout = new QVBoxLayout(m_searchArea);
+    searchLayout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_searchArea);
+    setCentralWidget(central);
+
+    for (int i = 0; i < 3; ++i) {
+        m_status[i] = new QLabel(this);
+        m_status[i]->setObjectName(QStringLiteral("StatusBarPanel%1").arg(i));
+        statusBar()->addWidget(m_status[i], i == 1 ? 1 : 0);
+    }
+    m_status[0]->setMinimumWidth(65);
+    m_status[1]->setMinimumWidth(520);
+    m_status[1]->setAlignment(Qt::AlignCenter);
+    m_status[2]->setMinimumWidth(90);
+    m_status[2]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    m_timer1 = new QTimer(this);
+    m_timer1->setSingleShot(true);
+    m_timer1->setInterval(5);
+    connect(m_timer1, &QTimer::timeout, this, &TfInicialVorpex::AnuncioClick);
+    m_timer2 = new QTimer(this);
+    m_timer2->setInterval(IdleHourMs);
+    connect(m_timer2, &QTimer::timeout, this, &TfInicialVorpex::Timer2Timer);
+    connect(m_cbxLojaPadrao, &QComboBox::activated, this, &TfInicialVorpex::CbxLojaPadraoChange);
+    // A splitter the user moves keeps its new size for the next start.
+    const auto remember = [this](QSplitter *s, int ScreenSizes::*size) {
+        connect(s, &QSplitter::splitterMoved, this, [this, s, size]() {
+            if (s->handle(1)->isEnabled())
+                m_sizes.*size = s->sizes().value(1);
+        });
+    };
+    remember(m_splitterLista, &ScreenSizes::ALTURA_PAINEL_GRIDS_INFERIORES);
+    remember(m_splitterSimilares, &ScreenSizes::ALTURA_PAINEL_GRIDS_SIMILARIDADES);
+    remember(m_splitterFotoLargura, &ScreenSizes::LARGURA_PAINEL_FOTOS);
+    remember(m_splitterFotoAltura, &ScreenSizes::ALTURA_PAINEL_FOTOS);
+    resize(1280, 720);
+}
+
+// ------------------------------------------------------------------ start-up
+
+void TfInicialVorpex::endProgram(const QString &message)
+{
+    if (!message.isEmpty() && m_env.plainMessage)
+        m_env.plainMessage(message);
+    m_ended = true;
+    m_ending = true;
+    emit programEnded();
+}
+
+void TfInicialVorpex::FormCreate()
+{
+    // 1. Server pair for the whole run; "," and "." as number separators.
+    ServidorFTPPrimario = m_env.primaryServer;
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    log(QStringLiteral("separadores"));
+    // 2. Hints in Arial 12 bold on white, shown for 15 seconds.
+    QFont hintFont(QStringLiteral("Arial"), 12);
+    hintFont.setBold(true);
+    QToolTip::setFont(hintFont);
+    QPalette hintPalette = QToolTip::palette();
+    hintPalette.setColor(QPalette::ToolTipBase, Qt::white);
+    hintPalette.setColor(QPalette::ToolTipText, Qt::black);
+    QToolTip::setPalette(hintPalette);
+    qApp->installEventFilter(this);
+
+    // 3. Date format.
+    if (const QString message = StartupRules::dateFormatMessage(m_env.shortDateFormat); !message.isEmpty()) {
+        log(QStringLiteral("formato de data"));
+        endProgram(message);
+        return;
+    }
+    // 4. Edition from the first argument; anything else ends silently.
+    const QString edition = m_env.arguments.value(1);
+    DiagnosticTiming = m_env.arguments.value(2) == QLatin1String("LOG");
+    if (!isEdition(edition)) {
+        endProgram();
+        return;
+    }
+    Sistema = edition;
+    log(QStringLiteral("edição"));
+    QString documents = m_env.documentsFolder;
+    if (documents.isEmpty()) {
+        try {
+            documents = GetMyDocuments();
+        } catch (const Error &e) {
+            endProgram(e.message());
+            return;
+        }
+    }
+    m_dm.setProgramFolder(m_env.programFolder);
+    m_dm.setDocumentsFolder(documents);
+    const Folders folders = m_dm.folders(edition);
+
+    // 5. Free space, checked only where the program was never installed.
+    const bool installed = m_dm.updateControl(edition).exists();
+    const qint64 freeSpace = m_env.freeGigabytes ? m_env.freeGigabytes() : 0;
+    if (const QString message = StartupRules::freeSpaceMessage(freeSpace, installed, m_env.driveRoot); !message.isEmpty()) {
+        log(QStringLiteral("espaço livre"));
+        endProgram(message);
+        return;
+    }
+    log(QStringLiteral("espaço livre"));
+
+    // 6. Splitter hints.
+    for (Splitter which : {Splitter::ProductList, Splitter::SimilarItems, Splitter::PhotoWidth, Splitter::PhotoHeight})
+        splitter(which)->handle(1)->setToolTip(splitterHint(which, edition));
+
+    // 7. Base addresses of the web services, from the settings record when it exists.
+    {
+        const QString mainFile = Folders::file(folders.user(), QStringLiteral("MAIN.FDS"));
+        const ServerSettings servers = ServerSettings::load(m_env.programFolder);
+        FirstBaseURL = servers.firstBaseUrl();
+        SecondBaseURL = servers.secondBaseUrl();
+        m_credentials = servers.httpCredentials();
+        if (QFileInfo(mainFile).isFile()) {
+            Table settings(QStringLiteral("TbMain"));
+            applySchema(settings, *findSchema(QStringLiteral("TbMain")));
+            try {
+                TableFile::load(settings, mainFile);
+                // An empty address is one never configured: the program's own one stays.
+                if (const QString first = settings.text(QStringLiteral("FIRSTURLEXE")); !first.trimmed().isEmpty())
+                    FirstBaseURL = first;
+                if (const QString second = settings.text(QStringLiteral("SECONDURLEXE")); !second.trimmed().isEmpty())
+                    SecondBaseURL = second;
+            } catch (const Error &) {
+                // A damaged settings file is reported by the loading of all tables.
+            }
+        }
+        log(QStringLiteral("endereços"));
+    }
+
+    // 8-9. The self-update check may hand over to a new version.
+    if (m_env.selfUpdate && m_env.selfUpdate()) {
+        endProgram();
+        return;
+    }
+    // 10. The update-control record marks the installation on this computer.
+    if (!installed) {
+        try {
+            m_dm.updateControl(edition).GerarTabelaAtualizacao();
+        } catch (const Error &e) {
+            endProgram(e.message());
+            return;
+        }
+    }
+    log(QStringLiteral("controle de atualização"));
+    // 11-12. Content missing on a first installation, then the daily data update.
+    if (m_env.installMissingContent)
+        m_env.installMissingContent();
+    try {
+        if (m_dm.updateControl(edition).DataUltimaAtualizacaoDados() < m_env.now().date() && m_env.dailyDataUpdate)
+            m_env.dailyDataUpdate();
+    } catch (const Error &) {
+        // An update that fails leaves the data as it was.
+    }
+    // 13. Screen settings; 14. the user data folder.
+    CarregaConfig();
+    log(QStringLiteral("configuração de tela"));
+    QDir().mkpath(folders.user());
+
+    // 15. Every table, then the backup.
+    m_dm.onStep = m_env.onStep;
+    m_dm.onMessage = m_env.information;
+    try {
+        m_dm.CarregarDados(edition);
+    } catch (const Error &e) {
+        log(QStringLiteral("carga com erro"));
+        endProgram(e.message());
+        return;
+    }
+    StoreFields::install(m_dm);
+    log(QStringLiteral("tabelas"));
+    // 16. Account identity.
+    try {
+        m_dm.AtualizarMain();
+    } catch (const Error &e) {
+        endProgram(e.message());
+        return;
+    }
+    TipoUsu = decipher(m_dm.TbMain->text(QStringLiteral("TIPOUSU")), edition);
+    log(QStringLiteral("identidade"));
+    // The price functions read the selected item of the list shown.
+    PricingData pricingData = PricingData::of(m_dm, TipoUsu);
+    pricingData.visibleList = [this]() { return m_browser ? m_browser->selectedTable() : m_dm.TbProdutos; };
+    pricingData.onMessage = m_env.plainMessage;
+    pricing().attach(pricingData);
+    // A customer account sees its own discounts from the start.
+    if (TipoUsu == QLatin1String("1"))
+        pricing().GetPerDescCli(QString(), m_dm.vLojaPadrao(), 0, m_dm.TbMain->text(QStringLiteral("CODIGO")).toLongLong());
+
+    // The lists over the loaded tables.
+    m_model1 = new TableModel(m_dm.TbProdutos, productColumns(), this);
+    m_model2 = new TableModel(m_dm.TbFiltro, productColumns(), this);
+    m_grid1->setModel(m_model1);
+    m_grid2->setModel(m_model2);
+    for (QTableView *grid : {m_grid1, m_grid2}) {
+        const auto *model = static_cast<TableModel *>(grid->model());
+        for (int c = 0; c < model->columnCount(); ++c)
+            grid->setColumnHidden(c, model->columns()[c].hidden);
+        Table *table = model->table();
+        connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [table](const QModelIndex &current) {
+                    if (current.isValid() && current.row() != table->position())
+                        table->setPosition(current.row());
+                });
+    }
+    for (QTableView *grid : {m_grid1, m_grid2, m_grid5, m_grid6}) {
+        grid->viewport()->installEventFilter(this);
+        grid->horizontalHeader()->viewport()->installEventFilter(this);
+    }
+    CatalogBrowser::Dialogs dialogs{m_env.error, m_env.information, m_env.plainMessage};
+    m_browser = new CatalogBrowser(m_dm, {m_lists, m_grid1, m_grid2, m_label8}, dialogs, m_searchArea);
+    m_browser->setToday([this]() { return m_env.now().date(); });
+    m_browser->setGroupsWindow([this](const QString &group, QString *grupo, QString *montadora, QString *segmento) {
+        TfGrupos window(m_dm, this);
+        window.setGrupoItem(group);
+        window.setPlainMessage(m_env.plainMessage);
+        if (window.exec() != QDialog::Accepted)
+            return false;
+        *grupo = window.grupo();
+        *montadora = window.montadora();
+        *segmento = window.segmento();
+        return true;
+    });
+    m_searchArea->layout()->addWidget(m_browser->searchBar());
+    connect(m_buttons.value(QStringLiteral("btnLancamentos")), &QAbstractButton::clicked, m_browser,
+            &CatalogBrowser::Lancamentos);
+    m_buttons.value(QStringLiteral("btnLancamentos"))->setEnabled(true);
+    connect(m_browser->newItemsButton(), &QAbstractButton::clicked, this, [this]() {
+        m_buttons.value(QStringLiteral("btnLancamentos"))->setText(m_browser->newItemsButton()->text());
+    });
+    connect(m_browser, &CatalogBrowser::labelsChanged, this, &TfInicialVorpex::refreshLabelsCount);
+    connect(m_browser, &CatalogBrowser::itemChanged, this, &TfInicialVorpex::refreshItemViews);
+    connectLists();
+    connectOrders();
+    connect(&orderTotalsNotifier(), &OrderTotalsNotifier::totalsChanged, this, &TfInicialVorpex::refreshOrderTotals);
+    AjustarLeiaute();
+
+    // 17. The idle hour starts counting.
+    m_timer2->start();
+    // 18. Title of the edition.
+    setWindowTitle(editionTitle(edition));
+    m_wVezActive = 1;
+    log(QStringLiteral("título"));
+    // 19. The back-in-stock reminders plug in here.
+    if (m_env.refreshReminders)
+        m_env.refreshReminders();
+}
+
+// ------------------------------------------------------------------ showing
+
+void TfInicialVorpex::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_shownOnce && !m_ended) {
+        m_shownOnce = true;
+        FormShow();
+    }
+}
+
+void TfInicialVorpex::FormShow()
+{
+    const QString edition = Sistema;
+    Layout();
+    // 2. The user's logo in the edition's logo image.
+    Table &main = *m_dm.TbMain;
+    const QString logoPath = main.text(QStringLiteral("LOGOPATH"));
+    QLabel *logo = edition == SisZL ? m_logoZL : m_logoVR;
+    if (!logoPath.isEmpty() && QFileInfo(logoPath).isFile())
+        logo->setPixmap(QPixmap(logoPath));
+    // 3.
+    m_wDivisao = StartupRules::divisionCode(main.value(QStringLiteral("IDEMPFAT")));
+    m_wDirBin = m_dm.folders().photos(edition);
+    m_photos->setPhotoFolder(m_wDirBin, edition);
+    // 4. Last updates.
+    try {
+        const UpdateControl control = m_dm.updateControl();
+        m_lblDataDados->setText(StartupRules::updateDateText(control.DataUltimaAtualizacaoDados()));
+        m_lblDataFotos->setText(StartupRules::updateDateText(control.DataUltimaAtualizacaoFotos()));
+    } catch (const Error &) {
+    }
+    // 5. Message of the day and the status bar.
+    const QDate today = m_env.now().date();
+    Table &messages = *m_dm.TbMens;
+    if (!messages.locate({QStringLiteral("DDMM")}, {StartupRules::messageOfTheDayKey(today)}))
+        messages.first();
+    m_status[0]->setText(today.toString(QLocale().dateFormat(QLocale::ShortFormat)));
+    m_status[1]->setText(messages.text(QStringLiteral("MENSAGEM")) + QStringLiteral(" - ") + messages.text(QStringLiteral("VERSO")));
+    m_status[2]->setText(StartupRules::serverPanelText(ServidorFTPPrimario, NomedoComputador(), VersaoExe()));
+    // 6. Choice lists of the windows that exist.
+    fillChoiceLists();
+    // 7. User type and name.
+    m_buttons.value(QStringLiteral("btnClientes"))->setVisible(TipoUsu != QLatin1String("1"));
+    m_lblUsuario->setText(decipher(main.text(QStringLiteral("NOMEUSU")), edition));
+    // 8. Prices shown as saved.
+    m_checkBox3->setChecked(m_sizes.CheckBoxPrecosMarcadoNoIni);
+    ExibirPrecos();
+    // 9. Margin indicator.
+    m_lblMargem->setVisible(main.real(QStringLiteral("MARGEM")) != 0);
+    m_lists->setCurrentWidget(m_grid1);
+    m_grid1->setFocus();
+    if (m_dm.TbProdutos->rowCount() > 0)
+        m_grid1->setCurrentIndex(m_model1->index(0, 0));
+    // 10. The selected item's panels.
+    refreshItemViews();
+}
+
+void TfInicialVorpex::fillChoiceLists()
+{
+    Table &stores = *m_dm.TbLojas;
+    const int idempfat = int(m_dm.TbMain->integer(QStringLiteral("IDEMPFAT")));
+    m_cbxLojaPadrao->clear();
+    m_lojaAtual = -1;
+    for (int pos = 0; pos < stores.rowCount(); ++pos) {
+        const int row = stores.rowIdAt(pos);
+        const QString code = stores.text(row, stores.field(QStringLiteral("CODLOJA")));
+        m_cbxLojaPadrao->addItem(code + QStringLiteral(" - ") + stores.text(row, stores.field(QStringLiteral("NOMELOJA"))).trimmed()
+                                 + QStringLiteral(" - ") + stores.text(row, stores.field(QStringLiteral("UF"))));
+        if (code.toInt() == idempfat && m_lojaAtual < 0)
+            m_lojaAtual = pos;
+    }
+    const QString two = QStringLiteral("%1").arg(idempfat, 2, 10, QLatin1Char('0'));
+    for (int i = 0; i < m_cbxLojaPadrao->count(); ++i) {
+        if (m_cbxLojaPadrao->itemText(i).left(2) == two) {
+            m_cbxLojaPadrao->setCurrentIndex(i);
+            break;
+        }
+    }
+}
+
+void TfInicialVorpex::ExibirPrecos()
+{
+    const bool shown = m_checkBox3->isChecked();
+    for (const char *name : {"Label67", "Label68", "Label70", "Label71", "Label72", "Label73"})
+        m_priceLabels.value(QString::fromLatin1(name))->setVisible(shown);
+}
+
+void TfInicialVorpex::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+    if (event->type() == QEvent::WindowStateChange)
+        AjustarLeiaute();
+}
+
+void TfInicialVorpex::FormActivate()
+{
+    if (m_wVezActive != 1)
+        return;
+    m_wVezActive = 2;
+    // The advertisement shows once the window is up; the list starts reorganized.
+    m_timer1->start();
+    if (m_browser)
+        m_browser->Reorganizar();
+}
+
+void TfInicialVorpex::AnuncioClick()
+{
+    const QString file = advertisementFile(m_env.programFolder, Sistema, m_wDivisao);
+    if (file.isEmpty())
+        return;
+    if (!m_anuncio)
+        m_anuncio = new TfAnuncio(this);
+    m_anuncio->setScreenSize(m_env.screenSize);
+    m_anuncio->Mostrar(file, Sistema, m_sizes.ExibirHistorico);
+}
+
+// ------------------------------------------------------------------ frame behaviour
+
+bool TfInicialVorpex::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseMove:
+    case QEvent::KeyPress:
+        // Input stops the idle hour; the next idle moment starts it again.
+        m_timer2->stop();
+        QTimer::singleShot(0, this, &TfInicialVorpex::AppIdle);
+        break;
+    case QEvent::ToolTip: {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget && !widget->toolTip().isEmpty()) {
+            QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), widget->toolTip(), widget, {}, 15000);
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        for (OrderKind kind : {OrderKind::VC, OrderKind::PD}) {
+            const QString key = kind == OrderKind::VC ? QStringLiteral("VC") : QStringLiteral("PD");
+            if (watched == m_summary.value(QStringLiteral("total") + key) ||
+                watched == m_summary.value(QStringLiteral("itens") + key)) {
+                openOrder(kind);
+                return true;
+            }
+        }
+        for (QTableView *grid : {m_grid1, m_grid2, m_grid5, m_grid6})
+            if (watched == grid->viewport() || watched == grid->horizontalHeader()->viewport())
+                captureColumns(grid);
+        break;
+    default: break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfInicialVorpex::AppIdle()
+{
+    if (!m_ended && !m_timer2->isActive())
+        m_timer2->start();
+}
+
+void TfInicialVorpex::Timer2Timer()
+{
+    if (!StartupRules::isNightTime(m_env.now().time())) {
+        m_timer2->stop();
+        return;
+    }
+    // One hour without input at night: drop pending edits and end, asking nothing.
+    for (const TableSchema &schema : tableSchemas())
+        if (Table *t = m_dm.table(schema.name))
+            t->cancel();
+    endProgram();
+    close();
+}
+
+void TfInicialVorpex::CbxLojaPadraoChange(int index)
+{
+    if (index == m_lojaAtual)
+        return;
+    const bool yes = m_env.confirm && m_env.confirm(QStringLiteral("ATENÇÃO !!!\nMudando a loja a aplicação será fechada!\n\nDeseja prosseguir com a mudança ?"));
+    if (!yes) {
+        m_cbxLojaPadrao->setCurrentIndex(m_lojaAtual);
+        return;
+    }
+    const QString code = m_cbxLojaPadrao->itemText(index).left(2);
+    Table &main = *m_dm.TbMain;
+    main.edit();
+    main.setField(QStringLiteral("IDEMPFAT"), code.isEmpty() ? 0.0 : code.toDouble());
+    main.post();
+    m_wDivisao = code;
+    vLojaPadrao = QStringLiteral("%1").arg(code.toInt(), 2, 10, QLatin1Char('0'));
+    try {
+        m_dm.saveUserTable(&main);
+    } catch (const Error &e) {
+        if (m_env.plainMessage)
+            m_env.plainMessage(e.message());
+        return;
+    }
+    endProgram();
+    close();
+}
+
+// ------------------------------------------------------------------ closing
+
+bool TfInicialVorpex::FormCloseQuery()
+{
+    const auto dropCurrent = [this](Table *items, const QString &question) {
+        if (!m_env.confirm || !m_env.confirm(question))
+            return false;
+        items->clear();
+        m_dm.saveUserTable(items);
+        return true;
+    };
+    try {
+        if (m_dm.TbItensPE->physicalRowCount() > 0
+            && !dropCurrent(m_dm.TbItensPE, QStringLiteral("Existe um pedido VENDA CASADA em andamento. Deseja excluir o pedido?")))
+            return true; // keeps the order and closes at once
+        if (m_dm.TbItensPao->physicalRowCount() > 0
+            && !dropCurrent(m_dm.TbItensPao, QStringLiteral("Existe um pedido PÃO DIÁRIO em andamento. Deseja excluir o pedido?")))
+            return true;
+        if (m_dm.TbItensOrc->physicalRowCount() > 0)
+            return dropCurrent(m_dm.TbItensOrc, QStringLiteral("Existe um ORÇAMENTO em andamento. Se fechar o sistema sem finalizar o Orçamento, o mesmo será excluído.\n\n Confirma?"));
+    } catch (const Error &e) {
+        // Nothing is lost: the order stays in memory and on disk as it was.
+        if (m_env.plainMessage)
+            m_env.plainMessage(e.message());
+        return false;
+    }
+    return true;
+}
+
+void TfInicialVorpex::closeEvent(QCloseEvent *event)
+{
+    if (m_ending || m_ended) {
+        event->accept();
+        return;
+    }
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    m_ended = true;
+    event->accept();
+    emit programEnded();
+}
+
+void TfInicialVorpex::FormClose()
+{
+    SalvaConfig();
+    const QSize screen = m_env.screenSize ? m_env.screenSize() : QSize();
+    AlertarResolucao(screen, this);
+}
+
+void TfInicialVorpex::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    AjustarLeiaute();
+}
+
+// ------------------------------------------------------------------ layout and settings
+
+QSplitter *TfInicialVorpex::splitter(Splitter which) const
+{
+    switch (which) {
+    case Splitter::ProductList: return m_splitterLista;
+    case Splitter::SimilarItems: return m_splitterSimilares;
+    case Splitter::PhotoWidth: return m_splitterFotoLargura;
+    case Splitter::PhotoHeight: return m_splitterFotoAltura;
+    }
+    return nullptr;
+}
+
+void TfInicialVorpex::CarregaConfig()
+{
+    m_sizes = vorpex::CarregaConfig(m_dm.folders(Sistema).user(), VersaoExe());
+    AjustarLeiaute();
+}
+
+void TfInicialVorpex::SalvaConfig()
+{
+    if (!vorpex::SalvaConfig(m_dm.folders(Sistema).user(), m_sizes, m_checkBox3->isChecked(), VersaoExe()) && m_env.plainMessage)
+        m_env.plainMessage(QStringLiteral("Não foi possível gravar as configurações de tela em ")
+                           + Folders::native(Folders::file(m_dm.folders(Sistema).user(), ConfigIniName)));
+}
+
+void TfInicialVorpex::applyColumnWidths()
+{
+    const auto apply = [this](QTableView *grid, Grid which) {
+        for (const GridColumn &c : savedColumns(which))
+            grid->setColumnWidth(c.position, m_sizes.*(c.width));
+    };
+    apply(m_grid1, Grid::Products);
+    apply(m_grid2, Grid::Products);
+    apply(m_grid6, Grid::Suggested);
+    apply(m_grid5, Grid::Similar);
+}
+
+void TfInicialVorpex::AjustarLeiaute()
+{
+    if (!m_splitterLista)
+        return;
+    applyColumnWidths();
+    const QSize screen = m_env.screenSize ? m_env.screenSize() : QSize();
+    const PanelLayout panels = panelLayout(m_sizes, isMaximized(), screen.width());
+    const QColor colour = panels.splittersEnabled ? EditionTheme::current().panel() : palette().color(QPalette::Button);
+    for (QSplitter *s : {m_splitterLista, m_splitterSimilares, m_splitterFotoLargura, m_splitterFotoAltura}) {
+        s->handle(1)->setEnabled(panels.splittersEnabled);
+        s->handle(1)->setStyleSheet(QStringLiteral("background-color: %1;").arg(colour.name()));
+        s->setHandleWidth(panels.splittersEnabled ? 5 : 3);
+    }
+    m_photoPanel->setToolTip(panels.splittersEnabled ? splitterHint(Splitter::PhotoWidth, Sistema) : QString());
+    // Splitter sizes: the second pane of each gets its size, the first the rest.
+    const auto place = [](QSplitter *s, int second) {
+        const int total = std::max(s->orientation() == Qt::Vertical ? s->height() : s->width(), second + 40);
+        s->setSizes({total - second, second});
+    };
+    place(m_splitterLista, panels.lowerBandHeight);
+    place(m_splitterSimilares, panels.similarListHeight);
+    place(m_splitterFotoLargura, panels.photoPanelWidth);
+    place(m_splitterFotoAltura, panels.photoPanelHeight);
+    // The panel beside the search bar as wide as the one above the photo.
+    if (m_browser)
+        m_browser->searchSide()->setFixedWidth(std::max(0, m_photoTop->width()));
+}
+
+void TfInicialVorpex::captureColumns(QTableView *grid)
+{
+    QList<int> widths;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        widths << grid->columnWidth(c);
+    if (grid == m_grid1 || grid == m_grid2) {
+        captureColumnWidths(m_sizes, Grid::Products, widths);
+        // Both lists keep the same widths.
+        QTableView *other = grid == m_grid1 ? m_grid2 : m_grid1;
+        for (int c = 0; c < widths.size(); ++c)
+            if (!grid->isColumnHidden(c))
+                other->setColumnWidth(c, widths[c]);
+    } else {
+        captureColumnWidths(m_sizes, grid == m_grid5 ? Grid::Similar : Grid::Suggested, widths);
+    }
+}
+
+void TfInicialVorpex::SpeedButton5Click()
+{
+    if (!isMaximized()) {
+        if (m_env.information)
+            m_env.information(QStringLiteral("Para usar essa opção você deve antes colocar o sistema em tela cheia."));
+        return;
+    }
+    if (!m_env.confirm
+        || !m_env.confirm(QStringLiteral("Deseja realmente restaurar os tamanhos originais das informações apresentadas na tela ?")))
+        return;
+    // The defaults are also the fixed sizes, so the layout rule gives them either way.
+    restoreDefaultSizes(m_sizes);
+    AjustarLeiaute();
+}
+
+void TfInicialVorpex::Layout()
+{
+    // Totals and item counts of the current orders, the quotation and the label list.
+    CalculaTotalVC(m_dm);
+    CalculaTotalPD(m_dm);
+    double total = 0, quantity = 0;
+    Table &quote = *m_dm.TbItensOrc;
+    for (int row = 0; row < quote.physicalRowCount(); ++row) {
+        quantity += quote.real(row, quote.field(QStringLiteral("QUANT")));
+        total += quote.real(row, quote.field(QStringLiteral("PRECO"))) * quote.real(row, quote.field(QStringLiteral("QUANT")));
+    }
+    m_summary.value(QStringLiteral("totalOrc"))->setText(totalText(total));
+    m_summary.value(QStringLiteral("itensOrc"))->setText(itemCountText(quote.physicalRowCount(), quantity));
+    refreshLabelsCount();
+    applyTheme();
+}
+
+void TfInicialVorpex::refreshOrderTotals(OrderKind kind)
+{
+    const QString key = kind == OrderKind::VC ? QStringLiteral("VC") : QStringLiteral("PD");
+    const OrderTotals totals = runningTotals(kind);
+    m_summary.value(QStringLiteral("total") + key)->setText(mainWindowValueText(totals));
+    m_summary.value(QStringLiteral("itens") + key)->setText(mainWindowItemsText(totals));
+}
+
+// Everything shown about the selected item, in its fixed order: panels, similar items,
+// factory numbers, suggestions, prices, photos.
+void TfInicialVorpex::refreshItemViews()
+{
+    Table *items = m_browser->selectedTable();
+    const int row = items->currentRowId();
+    if (row < 0) {
+        m_infoPanel->LimpaDadosPaineis();
+        LimpaPrecos();
+        return;
+    }
+    QDate lastUpdate;
+    try {
+        lastUpdate = m_dm.updateControl().DataUltimaAtualizacaoDados();
+    } catch (const Error &) {
+    }
+    const ItemPanelValues values = ItemPanels::AtualizaDadosPaineis(m_dm, *items, row, lastUpdate);
+    m_infoPanel->show(values);
+    m_priceLabels.value(QStringLiteral("Label75"))->setVisible(values.saleBlocked);
+    m_priceLabels.value(QStringLiteral("Label76"))->setVisible(values.discountBlocked);
+    m_related->atualizar();
+    AtualizaPrecos();
+    m_photos->AtualizaImagens(values.code.trimmed(), values.group);
+}
+
+// The lists under the products, the zoom window, the lists' colours and menus.
+void TfInicialVorpex::connectLists()
+{
+    m_related = new RelatedLists(m_dm, *m_browser, {m_grid3, m_grid5, m_grid6}, this);
+    static_cast<QVBoxLayout *>(m_suggestedBox->layout())->insertWidget(0, m_related->sugeridosHeading());
+    static_cast<QVBoxLayout *>(m_similarBox->layout())->insertWidget(0, m_related->similaresHeading());
+    m_related->setInformation(m_env.information);
+    m_related->setDispatcher([this](int key) { m_browser->TeclaBusca(key); });
+
+    TfZoom::Hooks hooks;
+    hooks.selectedItem = [this]() { return TfZoom::SelectedItem{m_browser->selectedTable(), m_browser->selectedRow()}; };
+    hooks.dispatch = [this](int key) { m_browser->TeclaBusca(key); };
+    hooks.moveList = [this](int key) {
+        QTableView *list = m_browser->resultListShown() ? m_grid2 : m_grid1;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(list, &press);
+        QCoreApplication::sendEvent(list, &release);
+    };
+    hooks.salePrice = [this]() { return m_priceLabels.value(QStringLiteral("Label69"))->text(); };
+    hooks.information = m_env.information;
+    hooks.today = [this]() { return m_env.now().date(); };
+    m_zoom = new TfZoom(m_dm, *m_photos, hooks, this);
+    m_related->setZoom([this]() { m_zoom->showModal(); });
+    connect(m_photos, &PhotoPanel::zoomRequested, m_zoom, &TfZoom::showNonModal);
+    connect(m_browser, &CatalogBrowser::zoomRequested, this, [this](bool modal) {
+        if (modal)
+            m_zoom->showModal();
+        else
+            m_zoom->showNonModal();
+    });
+    connect(m_browser, &CatalogBrowser::photoPageRequested, this, [this](int step) {
+        if (step > 0)
+            m_photos->nextPhoto();
+        else
+            m_photos->previousPhoto();
+    });
+    connect(m_browser, &CatalogBrowser::windowKeyPressed, this, &TfInicialVorpex::windowKey);
+    connect(m_infoPanel, &InfoPanel::stockRequested, this, [this]() { windowKey(Qt::Key_F3); });
+    connect(m_infoPanel, &InfoPanel::applicationsRequested, this, [this]() { windowKey(Qt::Key_F4); });
+
+    for (auto [grid, table, kind] : {std::tuple{m_grid1, m_dm.TbProdutos, ProductList::Full},
+                                     std::tuple{m_grid2, m_dm.TbFiltro, ProductList::Result}}) {
+        auto *delegate = new ProductRowDelegate(*table, kind, grid);
+        delegate->setToday([this]() { return m_env.now().date(); });
+        grid->setItemDelegate(delegate);
+        auto *menu = new ProductListMenu(grid, *table, kind, m_dm);
+        menu->setInformation(m_env.information);
+        menu->setPlainMessage(m_env.plainMessage);
+    }
+}
+
+CurrentOrder *TfInicialVorpex::order(OrderKind kind) const
+{
+    return kind == OrderKind::VC ? m_orderVC.get() : m_orderPD.get();
+}
+
+TfPedido *TfInicialVorpex::orderWindow(OrderKind kind) const
+{
+    return kind == OrderKind::VC ? m_fPedido : m_fPedidoPD;
+}
+
+// One current order per kind lives for the whole run; its window is created once and shown
+// again, so the header choices persist between openings.
+void TfInicialVorpex::connectOrders()
+{
+    OrderWindowDialogs dialogs;
+    dialogs.information = m_env.information;
+    dialogs.error = m_env.error;
+    dialogs.plain = m_env.plainMessage;
+    dialogs.confirm = m_env.confirm;
+    const auto catalog = [this]() {
+        return CatalogView{m_browser->selectedTable(), m_browser->resultListShown()};
+    };
+    for (OrderKind kind : {OrderKind::VC, OrderKind::PD}) {
+        auto current = std::make_unique<CurrentOrder>(m_dm, pricing(), kind);
+        auto *window = new TfPedido(*current, catalog, this);
+        window->setDialogs(dialogs);
+        window->setTransmitter([this, kind](const QString &numero, const PaymentPolicy &policy) {
+            ErpOrderTransmitter transmitter(m_dm, ErpOrderTransmitter::viaErp(m_credentials), m_env.error,
+                                            m_env.information);
+            transmitConcluded(transmitter, m_dm, kind, numero, policy);
+        });
+        connect(window, &TfPedido::catalogueReorderRequested, m_browser, &CatalogBrowser::orderByCode);
+        const QString key = kind == OrderKind::VC ? QStringLiteral("VC") : QStringLiteral("PD");
+        QAbstractButton *button = m_buttons.value(QStringLiteral("btnPedido") + key);
+        button->setEnabled(true);
+        connect(button, &QAbstractButton::clicked, this, [this, kind]() { openOrder(kind); });
+        // The two summary labels open the window like the button.
+        for (const QString &label : {QStringLiteral("total") + key, QStringLiteral("itens") + key}) {
+            m_summary.value(label)->installEventFilter(this);
+            m_summary.value(label)->setCursor(Qt::PointingHandCursor);
+        }
+        (kind == OrderKind::VC ? m_orderVC : m_orderPD) = std::move(current);
+        (kind == OrderKind::VC ? m_fPedido : m_fPedidoPD) = window;
+        refreshOrderTotals(kind);
+    }
+    QAbstractButton *online = m_buttons.value(QStringLiteral("btnConsultaOnLine"));
+    online->setEnabled(true);
+    connect(online, &QAbstractButton::clicked, this, &TfInicialVorpex::ConsultaOnLine);
+}
+
+void TfInicialVorpex::ConsultaOnLine()
+{
+    TfConsultaHisPed window(m_dm, m_credentials, this);
+    window.setErrorDialog(m_env.error);
+    window.exec();
+}
+
+void TfInicialVorpex::openOrder(OrderKind kind)
+{
+    wTipoPed = kind == OrderKind::VC ? QStringLiteral("VC") : QStringLiteral("PD");
+    orderWindow(kind)->open();
+}
+
+// Insert (VC) and the keypad plus (PD) on the selected item: the blocking checks, then the
+// order window on the item.
+void TfInicialVorpex::addToOrder(OrderKind kind)
+{
+    const AddItemResult r = addSelectedItem(*order(kind), *m_browser->selectedTable());
+    switch (r.outcome) {
+    case AddItemResult::Outcome::NoItem: return;
+    case AddItemResult::Outcome::Blocked:
+        // A "yes" is to record a back-in-stock reminder, which has no list yet.
+        m_env.confirm(r.question);
+        return;
+    case AddItemResult::Outcome::NotForOrders: m_env.error(r.message.text); return;
+    case AddItemResult::Outcome::NoLocation: m_env.plainMessage(r.message.text); return;
+    case AddItemResult::Outcome::Duplicate: m_env.information(r.message.text); break;
+    case AddItemResult::Outcome::Added: break;
+    }
+    orderWindow(kind)->openEditing();
+}
+
+// F3 and F4 open the selected item's windows; Insert and the keypad plus add it to the
+// current orders; O belongs to the quotation window.
+void TfInicialVorpex::windowKey(int key)
+{
+    const int row = m_browser->selectedRow();
+    if (row < 0)
+        return;
+    if (key == Qt::Key_Insert || key == Qt::Key_Plus) {
+        addToOrder(key == Qt::Key_Insert ? OrderKind::VC : OrderKind::PD);
+        return;
+    }
+    const QString code = m_browser->selectedTable()->text(row, m_browser->selectedTable()->field(QStringLiteral("CODIGO")));
+    if (key == Qt::Key_F3) {
+        TfInformacoesEstoque window(m_dm, this);
+        window.setItem(code, QPixmap::fromImage(m_photos->imgPeca()->picture()));
+        window.exec();
+    } else if (key == Qt::Key_F4) {
+        TfCaracteristicas window(m_dm, this);
+        window.setItem(code);
+        window.exec();
+    }
+}
+
+void TfInicialVorpex::AtualizaPrecos()
+{
+    Table *items = m_browser->selectedTable();
+    const int row = items->currentRowId();
+    if (row < 0)
+        return;
+    Table &main = *m_dm.TbMain;
+    const PricePanelValues v = PricePanel::AtualizaPrecos(*items, row, decipher(main.text(QStringLiteral("MODOPRECO")), Sistema),
+                                                          main.real(QStringLiteral("MARGEM")), TipoUsu);
+    const auto label = [this](const char *name) { return m_priceLabels.value(QLatin1String(name)); };
+    const auto setBold = [](QLabel *l, bool bold) {
+        QFont f = l->font();
+        f.setBold(bold);
+        l->setFont(f);
+    };
+    // Bold for a customer account; the promotional row then goes by the promotion alone.
+    setBold(label("Label70"), v.normalBold);
+    setBold(label("Label72"), v.update ? v.promotion : v.normalBold);
+    if (v.update) {
+        setBold(label("Label73"), v.promotion);
+        label("Label70")->setText(v.wholesale);
+        label("Label71")->setText(v.retail);
+        label("Label72")->setText(v.promoWholesale);
+        label("Label73")->setText(v.promoRetail);
+    }
+    label("Label69")->setVisible(v.showSale);
+    label("Label69")->setText(v.saleCopiesRetailLabel ? label(v.promotion ? "Label73" : "Label71")->text() : v.sale);
+}
+
+void TfInicialVorpex::LimpaPrecos()
+{
+    for (const char *name : {"Label69", "Label70", "Label71", "Label72", "Label73"})
+        m_priceLabels.value(QLatin1String(name))->clear();
+}
+
+void TfInicialVorpex::refreshLabelsCount()
+{
+    m_summary.value(QStringLiteral("itensEtiquetas"))->setText(labelCountText(m_dm.TbEtiquetas->physicalRowCount()));
+}
+
+void TfInicialVorpex::applyTheme()
+{
+    const EditionTheme theme = EditionTheme::current();
+    const bool zl = theme.isZL();
+    m_logoVR->setVisible(!zl);
+    m_logoZL->setVisible(zl);
+    for (QLabel *logo : {m_logoVR, m_logoZL})
+        if (logo->pixmap().isNull())
+            logo->setPixmap(EditionTheme(logo == m_logoZL ? SisZL : SisVR).logoPicture(logo->size()));
+    const auto paint = [](QWidget *w, const QColor &colour) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::Window, colour);
+        w->setPalette(p);
+        w->setAutoFillBackground(true);
+    };
+    if (m_browser) {
+        paint(m_browser->searchBar(), theme.panel());
+        paint(m_browser->searchBar()->findChild<QWidget *>(QStringLiteral("PanelTeclas")), theme.buttonBar());
+    }
+    paint(m_pricePanel, theme.panel());
+    paint(m_menuPanel, theme.buttonBar());
+    for (QLabel *label : m_priceLabels)
+        label->setStyleSheet(QStringLiteral("color: white;"));
+    m_checkBox3->setStyleSheet(QStringLiteral("color: white;"));
+    const QString header = QStringLiteral("QHeaderView::section { background-color: %1; color: %2; padding: 2px; "
+                                          "border: 1px solid %3; }")
+                               .arg(theme.gridTitle().name(), theme.gridTitleText().name(), theme.gridTitle().darker(130).name());
+    for (QTableView *grid : {m_grid1, m_grid2, m_grid3, m_grid5, m_grid6})
+        grid->horizontalHeader()->setStyleSheet(header);
+}
+
+} // namespace vorpex

@@ -1,0 +1,188 @@
+#pragma once
+
+#include "data/serversettings.h"
+#include "orders/orderkind.h"
+#include "shell/screensettings.h"
+#include "shell/ui/startupenvironment.h"
+
+#include <QMainWindow>
+#include <QMap>
+#include <QPointer>
+
+#include <memory>
+
+class QAbstractButton;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QSplitter;
+class QStackedWidget;
+class QTableView;
+class QTimer;
+class QWidget;
+
+namespace vorpex {
+
+class CatalogBrowser;
+class CurrentOrder;
+class TfPedido;
+class InfoPanel;
+class PhotoPanel;
+class RelatedLists;
+class TfZoom;
+class TableModel;
+class TDmDados;
+class TfAnuncio;
+
+// The main window: runs start-up when created, shows the catalogue of the running
+// edition, and ends the program by the user's close, the night-time close or a change of
+// the default store.
+class TfInicialVorpex : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    TfInicialVorpex(TDmDados &dm, StartupEnvironment environment, QWidget *parent = nullptr);
+    ~TfInicialVorpex() override;
+
+    // True when start-up ended the program (with or without a message).
+    bool startupEnded() const { return m_ended; }
+    bool ended() const { return m_ended; }
+    int wVezActive() const { return m_wVezActive; }
+    int LojaAtual() const { return m_lojaAtual; }
+    QString wDivisao() const { return m_wDivisao; }
+    QString wDirBin() const { return m_wDirBin; }
+    // The steps of start-up that ran, in order, for the record.
+    const QStringList &startupLog() const { return m_log; }
+
+    QTableView *productList() const { return m_grid1; }
+    CatalogBrowser *browser() const { return m_browser; }
+    InfoPanel *infoPanel() const { return m_infoPanel; }
+    PhotoPanel *photos() const { return m_photos; }
+    RelatedLists *related() const { return m_related; }
+    // The current orders, one per kind, and their windows.
+    CurrentOrder *order(OrderKind kind) const;
+    TfPedido *orderWindow(OrderKind kind) const;
+    QLabel *priceLabel(const QString &name) const { return m_priceLabels.value(name); }
+    QTableView *resultList() const { return m_grid2; }
+    QComboBox *storeList() const { return m_cbxLojaPadrao; }
+    QString statusText(int panel) const;
+    const ScreenSizes &sizes() const { return m_sizes; }
+    QSplitter *splitter(Splitter which) const;
+
+    // Frame behaviour, reachable for the idle timer and tests.
+    void Timer2Timer();
+    void AppIdle();
+    void CbxLojaPadraoChange(int index);
+    void SpeedButton5Click(); // "Restaurar Tela Padrão"
+    void AnuncioClick();
+    // Everything shown about the selected item, in its fixed order.
+    void refreshItemViews();
+
+signals:
+    // The program is to end (the caller quits the application).
+    void programEnded();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildWindow();
+    QWidget *buildMenuPanel();
+    QWidget *buildLowerBand();
+    QWidget *buildPhotoPanel();
+    QAbstractButton *addButton(QWidget *bar, const QString &name, const QString &caption, bool available);
+
+    void FormCreate();
+    void FormShow();
+    void FormActivate();
+    bool FormCloseQuery();
+    void FormClose();
+
+    void CarregaConfig();
+    void SalvaConfig();
+    void AjustarLeiaute();
+    void Layout();
+    void refreshLabelsCount();
+    void refreshOrderTotals(OrderKind kind);
+    void windowKey(int key);
+    void connectOrders();
+    void openOrder(OrderKind kind);
+    void addToOrder(OrderKind kind);
+    void ConsultaOnLine();
+    void connectLists();
+    void AtualizaPrecos();
+    void LimpaPrecos();
+    void applyTheme();
+    void fillChoiceLists();
+    void ExibirPrecos();
+    void captureColumns(QTableView *grid);
+    void applyColumnWidths();
+    void endProgram(const QString &message = {});
+    void log(const QString &step) { m_log << step; }
+
+    TDmDados &m_dm;
+    StartupEnvironment m_env;
+    QStringList m_log;
+    bool m_ended = false;
+    bool m_ending = false;
+    bool m_shownOnce = false;
+    int m_wVezActive = 0;
+    int m_lojaAtual = -1;
+    QString m_wDivisao;
+    QString m_wDirBin;
+
+    QMap<QString, QAbstractButton *> m_buttons;
+    QLabel *m_lblUsuario = nullptr;
+    QLabel *m_lblMargem = nullptr;
+    QLabel *m_lblDataDados = nullptr;
+    QLabel *m_lblDataFotos = nullptr;
+    QLabel *m_logoVR = nullptr;
+    QLabel *m_logoZL = nullptr;
+    QMap<QString, QLabel *> m_summary;
+    QComboBox *m_cbxLojaPadrao = nullptr;
+    QStackedWidget *m_lists = nullptr;
+    QTableView *m_grid1 = nullptr;
+    QTableView *m_grid2 = nullptr;
+    QTableView *m_grid3 = nullptr;
+    QTableView *m_grid5 = nullptr;
+    QTableView *m_grid6 = nullptr;
+    TableModel *m_model1 = nullptr;
+    TableModel *m_model2 = nullptr;
+    QLabel *m_label8 = nullptr;
+    QWidget *m_searchArea = nullptr;
+    CatalogBrowser *m_browser = nullptr;
+    InfoPanel *m_infoPanel = nullptr;
+    PhotoPanel *m_photos = nullptr;
+    RelatedLists *m_related = nullptr;
+    TfZoom *m_zoom = nullptr;
+    HttpCredentials m_credentials; // of the distributor's web services
+    std::unique_ptr<CurrentOrder> m_orderVC;
+    std::unique_ptr<CurrentOrder> m_orderPD;
+    TfPedido *m_fPedido = nullptr;
+    TfPedido *m_fPedidoPD = nullptr;
+    QWidget *m_suggestedBox = nullptr;
+    QWidget *m_similarBox = nullptr;
+    QWidget *m_menuPanel = nullptr;
+    QWidget *m_pricePanel = nullptr;
+    QWidget *m_photoPanel = nullptr;
+    QWidget *m_photoTop = nullptr;
+    QWidget *m_lowerBand = nullptr;
+    QCheckBox *m_checkBox3 = nullptr;
+    QMap<QString, QLabel *> m_priceLabels;
+    QSplitter *m_splitterLista = nullptr;
+    QSplitter *m_splitterSimilares = nullptr;
+    QSplitter *m_splitterFotoLargura = nullptr;
+    QSplitter *m_splitterFotoAltura = nullptr;
+    QLabel *m_status[3] = {};
+    QTimer *m_timer1 = nullptr;
+    QTimer *m_timer2 = nullptr;
+    QPointer<TfAnuncio> m_anuncio;
+    ScreenSizes m_sizes;
+};
+
+} // namespace vorpex

@@ -1,0 +1,66 @@
+#include "widgets/framedwindow.h"
+
+#include "widgets/dialogs.h"
+#include "widgets/editiontheme.h"
+#include "widgets/windowpictures.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QShowEvent>
+#include <QTableView>
+#include <QToolButton>
+
+namespace vorpex {
+
+FramedWindow::FramedWindow(const QString &name, const QString &heading, const QSize &size,
+                           QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+{
+    setObjectName(name);
+    setModal(true);
+    setFixedSize(size);
+
+    m_heading = new QLabel(heading, this);
+    m_heading->setObjectName(QStringLiteral("lblTitulo"));
+    m_heading->setGeometry(14, 0, size.width() - 60, HeadingHeight);
+    QFont font = m_heading->font();
+    font.setBold(true);
+    font.setPointSize(11);
+    m_heading->setFont(font);
+
+    m_close = makePictureButton(QStringLiteral("imgFechar"), closePicture(), this);
+    m_close->move(size.width() - m_close->width() - 10, (HeadingHeight - m_close->height()) / 2);
+    m_close->setToolTip(QStringLiteral("Fechar"));
+    connect(m_close, &QToolButton::clicked, this, &QDialog::reject);
+    applyTheme();
+}
+
+void FramedWindow::applyTheme()
+{
+    const EditionTheme theme = EditionTheme::current();
+    setWindowTitle(theme.title());
+    QPalette p = m_heading->palette();
+    p.setColor(QPalette::WindowText, Qt::white);
+    m_heading->setPalette(p);
+    for (QTableView *grid : findChildren<QTableView *>())
+        grid->horizontalHeader()->setStyleSheet(gridHeaderStyle(theme));
+    update();
+}
+
+void FramedWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    applyTheme();
+    centreOnScreen(this);
+}
+
+void FramedWindow::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    EditionTheme::current().paintWindowFrame(p, rect(), HeadingHeight);
+}
+
+} // namespace vorpex
