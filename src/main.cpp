@@ -1,4 +1,9 @@
 #include "data/dmdados.h"
+#include "data/edition.h"
+#include "data/folders.h"
+#include "data/logfile.h"
+#include "data/utils.h"
+#include "shell/startuplog.h"
 #include "shell/ui/startupenvironment.h"
 #include "shell/ui/tfinicialvorpex.h"
 #include "shell/ui/tfsplash.h"
@@ -19,9 +24,16 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     StartupEnvironment environment = StartupEnvironment::system(app.arguments());
+    // The log goes to the user data folder of the edition, from the first step on.
+    const QString edition = app.arguments().value(1);
+    if (isEdition(edition))
+        installLogFile(Folders::file(
+            Folders(environment.programFolder, environment.documentsFolder, edition).user(),
+            QStringLiteral("Log")));
+    qCInfo(lcStartup).noquote() << "Vorpex" << VersaoExe() << "started with"
+                                << app.arguments().mid(1).join(u' ');
     // With an argument the splash counts through the loading steps.
     std::unique_ptr<TfSplash> splash;
-    const QString edition = app.arguments().value(1);
     if (!edition.isEmpty()) {
         splash = std::make_unique<TfSplash>(edition);
         splash->show();
@@ -36,10 +48,14 @@ int main(int argc, char *argv[])
     DmDados = &dm;
     TfInicialVorpex window(dm, environment);
     splash.reset();
-    if (window.startupEnded())
+    if (window.startupEnded()) {
+        qCInfo(lcStartup) << "start-up ended the program";
         return 0;
+    }
     QObject::connect(&window, &TfInicialVorpex::programEnded, &app, [&app]() { QTimer::singleShot(0, &app, &QApplication::quit); });
     window.showMaximized();
     window.activateWindow();
-    return app.exec();
+    const int code = app.exec();
+    qCInfo(lcStartup) << "ended";
+    return code;
 }

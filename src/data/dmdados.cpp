@@ -1,6 +1,7 @@
 #include "data/dmdados.h"
 
 #include "data/cripto.h"
+#include "data/datalog.h"
 #include "data/error.h"
 #include "data/globals.h"
 #include "data/table.h"
@@ -281,7 +282,15 @@ void TDmDados::saveUserTable(Table *table)
         throw Error(QStringLiteral("%1 não é uma tabela gravada").arg(table->name()));
     const Folders f = folders();
     QDir().mkpath(f.user());
-    TableFile::save(*table, Folders::file(f.user(), schema->fileName));
+    const QString path = Folders::file(f.user(), schema->fileName);
+    try {
+        TableFile::save(*table, path);
+    } catch (const std::exception &e) {
+        // The file stays as it was; the caller tells the user.
+        qCWarning(lcData).noquote()
+            << "save of" << table->name() << "to" << path << "failed:" << e.what();
+        throw;
+    }
 }
 
 void TDmDados::loadAccounts()

@@ -75,6 +75,7 @@ private slots:
     void firstStartLoadsEveryTable();
     void localSqlSeesTheTables();
     void userFilesAreCopiedOnceAndNeverOverwritten();
+    void failedSaveIsLogged();
     void nextStartReadsImagesOfTheSameData();
     void changedCatalogueFileIsReadAgain();
     void damagedImageFallsBackToTheFile();
@@ -179,6 +180,33 @@ void TestDmDados::userFilesAreCopiedOnceAndNeverOverwritten()
     inst.reset();
     QCOMPARE(inst.loadError(), QString());
     QVERIFY(inst.dm->TbCliente->findKey({999999.0}));
+}
+
+namespace {
+QStringList logged;
+void captureLog(QtMsgType, const QMessageLogContext &context, const QString &message)
+{
+    logged << QString::fromUtf8(context.category) + u' ' + message;
+}
+} // namespace
+
+// The caller gets the error, and the log tells which file could not be written and why.
+void TestDmDados::failedSaveIsLogged()
+{
+    Installation inst(m_template.path());
+    QCOMPARE(inst.loadError(), QString());
+    const QString path = inst.user("CLIENTE.FDS");
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QDir().mkpath(path + "/occupied"));
+    inst.dm->TbCliente->appendRow({999999.0, "CLIENTE DA LOJA"});
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureLog);
+    QVERIFY_THROWS_EXCEPTION(Error, inst.dm->saveUserTable(inst.dm->TbCliente));
+    qInstallMessageHandler(previous);
+    QCOMPARE(logged.size(), 1);
+    QVERIFY2(logged[0].startsWith("vorpex.data save of TbCliente to " + path + " failed: "),
+             qPrintable(logged[0]));
+    QDir(path).removeRecursively();
 }
 
 namespace {

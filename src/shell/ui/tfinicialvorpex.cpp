@@ -36,6 +36,7 @@
 #include "orders/ui/tfpedido.h"
 #include "pricing/pricepanel.h"
 #include "pricing/pricing.h"
+#include "shell/startuplog.h"
 #include "shell/startuprules.h"
 #include "shell/ui/tfalertaresolucao.h"
 #include "shell/ui/tfanuncio.h"
@@ -448,6 +449,12 @@ void TfInicialVorpex::buildWindow()
 }
 
 // ------------------------------------------------------------------ start-up
+
+void TfInicialVorpex::log(const QString &step)
+{
+    m_log << step;
+    qCInfo(lcStartup).noquote() << "step:" << step;
+}
 
 void TfInicialVorpex::endProgram(const QString &message)
 {

@@ -123,7 +123,7 @@ private:
     void captureColumns(QTableView *grid);
     void applyColumnWidths();
     void endProgram(const QString &message = {});
-    void log(const QString &step) { m_log << step; }
+    void log(const QString &step);
 
     TDmDados &m_dm;
     StartupEnvironment m_env;
