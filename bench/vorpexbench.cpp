@@ -1,6 +1,7 @@
 // vorpex-bench: figures on a large generated catalogue. Each scenario prints its figures
 // and, last, one summary line "SCENARIO: key=value ...".
 
+#include "labelsbench.h"
 #include "samplecatalogue.h"
 
 #include "catalog/photocipher.h"
@@ -610,7 +611,8 @@ int main(int argc, char *argv[])
                                                     "  load     load all tables with the data module\n"
                                                     "  window   open the main window: time to the list's first paint\n"
                                                     "  search   the filtering searches, against SQLite on the same data\n"
-                                                    "  photo    decipher and decode a photo of about 200 kB"));
+                                                    "  photo    decipher and decode a photo of about 200 kB\n"
+                                                    "  labels   500 labels \"2x3\" with photos to a PDF file"));
     parser.addHelpOption();
     const QCommandLineOption products(QStringLiteral("products"), QStringLiteral("Products in the catalogue."),
                                       QStringLiteral("N"), QStringLiteral("200000"));
@@ -641,6 +643,8 @@ int main(int argc, char *argv[])
             return scenarioSearch(parser.value(dir), n);
         if (scenario == QLatin1String("photo"))
             return scenarioPhoto();
+        if (scenario == QLatin1String("labels"))
+            return scenarioLabels(500);
         if (scenario == QLatin1String("search-once"))
             return searchOnce(parser.value(dir), parser.value(documents));
         if (scenario == QLatin1String("views-once"))
