@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
-
 #include <QThread>
 
 #include <algorithm>
@@ -30,14 +29,15 @@ struct SlotStyle
     qreal titlePoints; // the five titles
     qreal valuePoints; // factory number and group
     qreal textPoints;  // description
-    int textLines;     //
+    int textLines;
     qreal applicationPoints;
     int applicationLines;
 };
 
 qreal lineHeight(qreal points)
 {
-    // DejaVu Sans: line spacing about 1.17 times the size; one point is 0.3528 mm.
+    // DejaVu Sans spaces its lines about 1.17 times its size (a little room kept over that);
+    // one point is 0.3528 mm.
     return points * 0.3528 * 1.2;
 }
 

@@ -87,6 +87,12 @@ int darkAlong(const QImage &page, int y, int fromX, int toX)
     return most;
 }
 
+// The same colour but for what JPEG compression changes.
+bool near(const QColor &a, const QColor &b)
+{
+    return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) < 30;
+}
+
 // Inside a band of that size, lines (no height) included.
 bool inside(const QRectF &r, const QSizeF &band)
 {
@@ -377,11 +383,8 @@ void TestLabels::picturesFromPhotoFolder()
     QVERIFY(!e.photo.isNull());
     QVERIFY(e.photo.size().width() <= photo.width());
     QVERIFY(qAbs(e.photo.width() * 3 - e.photo.height() * 4) <= 4);
-    const QColor centre = e.photo.pixelColor(e.photo.rect().center());
-    const QColor drawn = photo.pixelColor(photo.rect().center());
-    QVERIFY(qAbs(centre.red() - drawn.red()) + qAbs(centre.green() - drawn.green()) +
-                qAbs(centre.blue() - drawn.blue()) <
-            30);
+    QVERIFY(
+        near(e.photo.pixelColor(e.photo.rect().center()), photo.pixelColor(photo.rect().center())));
     QVERIFY(!e.logo.isNull());
     QVERIFY(e.logo.width() <= labelPictureSizes(layout).logo.width());
 
@@ -400,6 +403,29 @@ void TestLabels::picturesFromPhotoFolder()
     e.code = QStringLiteral("11111.11");
     loadLabelPictures(e, photos, SisVR, QString(), layout);
     QVERIFY(!e.photo.isNull());
+
+    // A whole list at once, on several threads: each entry gets its own pictures, and the
+    // catalogue is asked for each code's group.
+    std::vector<LabelEntry> list(40);
+    QStringList asked;
+    for (size_t i = 0; i < list.size(); ++i)
+        list[i].code = i % 4 == 0   ? QStringLiteral("00123.45")
+                       : i % 4 == 1 ? QStringLiteral("99999.99")
+                       : i % 4 == 2 ? QStringLiteral("22222.22")
+                                    : QStringLiteral("11111.11");
+    loadLabelPictures(
+        list, photos, SisVR,
+        [&](const QString &code) {
+            asked << code;
+            return code == QLatin1String("00123.45") ? QStringLiteral("125") : QString();
+        },
+        layout);
+    QCOMPARE(asked.size(), int(list.size()));
+    for (size_t i = 0; i < list.size(); ++i) {
+        QCOMPARE(list[i].photo.isNull(), i % 4 == 1);
+        QCOMPARE(list[i].logo.isNull(), i % 4 != 0);
+    }
+    QVERIFY(near(list[2].photo.pixelColor(list[2].photo.rect().center()), large.pixelColor(0, 0)));
 
     // A photo larger than the label prints is read at the size it prints, shape kept.
     for (LabelLayout l : {LabelLayout::TwoByThree, LabelLayout::FourByTwo, LabelLayout::OneByTwo}) {

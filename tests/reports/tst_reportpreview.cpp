@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -104,10 +105,21 @@ void TestReportPreview::pictures()
     const QString folder = qEnvironmentVariable("REPORTPREVIEW_SHOTS");
     if (folder.isEmpty())
         QSKIP("REPORTPREVIEW_SHOTS not set");
-    ReportPreview preview(labelReport(labels(5), LabelLayout::TwoByThree));
-    preview.show();
-    QTest::qWait(500);
-    QVERIFY(preview.grab().save(QDir(folder).filePath(QStringLiteral("preview-labels-2x3.png"))));
+    const struct
+    {
+        QString name;
+        Report report;
+    } shots[] = {{QStringLiteral("labels-2x3"), labelReport(labels(5), LabelLayout::TwoByThree)},
+                 {QStringLiteral("labels-1x2"), labelReport(labels(3), LabelLayout::OneByTwo)},
+                 {QStringLiteral("list"), twoPages()}};
+    for (const auto &shot : shots) {
+        ReportPreview preview(shot.report);
+        preview.show();
+        // A display without a window manager does not maximise; the screen's size stands in.
+        preview.setGeometry(preview.screen()->availableGeometry());
+        QTest::qWait(500);
+        QVERIFY(preview.grab().save(QDir(folder).filePath(QStringLiteral("preview-%1.png").arg(shot.name))));
+    }
 }
 
 QTEST_MAIN(TestReportPreview)
