@@ -71,6 +71,18 @@ QByteArray photoJpeg(int n)
     return jpeg;
 }
 
+// Peak resident memory of this process in megabytes (Linux; 0 elsewhere).
+double peakRssMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
 void writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -166,7 +178,7 @@ int scenarioLabels(int labels)
           << " draw_s=" << QString::number(median(renders), 'f', 2)
           << " cpu_s=" << QString::number(median(cpus), 'f', 2)
           << " pdf_mb=" << QString::number(size / 1048576.0, 'f', 1) << " pages=" << pages
-          << Qt::endl;
+          << " rss_mb=" << QString::number(peakRssMb(), 'f', 0) << Qt::endl;
     return 0;
 }
 
