@@ -7,6 +7,7 @@
 #include "shell/ui/startupenvironment.h"
 #include "shell/ui/tfinicialvorpex.h"
 #include "shell/ui/tfsplash.h"
+#include "widgets/dialogprompts.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -23,6 +24,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QFileInfo(QApplication::applicationFilePath()).completeBaseName());
     QApplication::setQuitOnLastWindowClosed(false);
 
+    DialogPrompts prompts;
     StartupEnvironment environment = StartupEnvironment::system(app.arguments());
     // The log goes to the user data folder of the edition, from the first step on.
     const QString edition = app.arguments().value(1);
@@ -32,6 +34,7 @@ int main(int argc, char *argv[])
             QStringLiteral("Log")));
     qCInfo(lcStartup).noquote() << "Vorpex" << VersaoExe() << "started with"
                                 << app.arguments().mid(1).join(u' ');
+    environment.prompts = &prompts;
     // With an argument the splash counts through the loading steps.
     std::unique_ptr<TfSplash> splash;
     if (!edition.isEmpty()) {

@@ -6,7 +6,6 @@ QString Sistema;
 QString vLojaPadrao;
 QString vLojaPedido;
 QString TipoUsu;
-bool wConfirma = false;
 bool ServidorFTPPrimario = true;
 QString FirstBaseURL;
 QString SecondBaseURL;

@@ -10,7 +10,6 @@ extern QString vLojaPadrao; // default store, two digits, empty when none
 extern QString vLojaPedido; // store of the order being edited, two digits, empty when none
                             // (change it through StoreFields::setLojaPedido)
 extern QString TipoUsu;     // user type "1".."4"
-extern bool wConfirma;      // answer of the last confirmation dialog
 extern bool ServidorFTPPrimario; // the first server of each pair is tried first
 extern QString FirstBaseURL;     // primary web service host
 extern QString SecondBaseURL;    // secondary web service host

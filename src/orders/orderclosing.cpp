@@ -86,7 +86,7 @@ QString accountStatusMessage(CurrentOrder &order)
     return {};
 }
 
-ClosingResult concludeOrder(CurrentOrder &order, ClosingMode mode, const OrderPrompts &prompts,
+ClosingResult concludeOrder(CurrentOrder &order, ClosingMode mode, Prompts &prompts,
                             const QDateTime &now)
 {
     ClosingResult result;
@@ -95,7 +95,7 @@ ClosingResult concludeOrder(CurrentOrder &order, ClosingMode mode, const OrderPr
         result.message = message;
         return result;
     };
-    if (mode == ClosingMode::Save && !prompts.ask(OrderQuestions::save()))
+    if (mode == ClosingMode::Save && !prompts.confirm(OrderQuestions::save()))
         return result;
 
     TDmDados &dm = order.dm();
@@ -114,7 +114,7 @@ ClosingResult concludeOrder(CurrentOrder &order, ClosingMode mode, const OrderPr
     if (c.loja.isEmpty())
         return refuse(OrderMessage::error(QStringLiteral("Selecione a Empresa"), OrderField::Loja));
     if (c.lojaCodigo() != pricing.LojaPadrao() &&
-        !prompts.ask(QStringLiteral("Loja escolhida diferente da Loja Padrão! Confirma?")))
+        !prompts.confirm(QStringLiteral("Loja escolhida diferente da Loja Padrão! Confirma?")))
         return result;
     StoreFields::setLojaPedido(c.lojaCodigo()); // per-store values at the order's store
 
@@ -148,8 +148,7 @@ ClosingResult concludeOrder(CurrentOrder &order, ClosingMode mode, const OrderPr
         return refuse(OrderMessage::error(refused));
 
     result.summary = orderSummary(c, totalsOf(items), mode);
-    if (!prompts.confirmSummary ||
-        !prompts.confirmSummary(result.summary.data(), result.summary.question))
+    if (!prompts.summary(result.summary.data(), result.summary.question))
         return result;
 
     if (c.cliente.isEmpty())

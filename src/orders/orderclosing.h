@@ -37,7 +37,7 @@ struct ClosingResult
 // closed, "N" saved), then the current items emptied. The three files are written in that
 // order; if one cannot be written, all three tables go back to what they held and the error
 // is returned. On success the running totals are zero and the header choices cleared.
-ClosingResult concludeOrder(CurrentOrder &order, ClosingMode mode, const OrderPrompts &prompts,
+ClosingResult concludeOrder(CurrentOrder &order, ClosingMode mode, Prompts &prompts,
                             const QDateTime &now = QDateTime::currentDateTime());
 
 // The account-status refusal of a closing for the principal account's row of the customer

@@ -1,13 +1,10 @@
 #pragma once
 
+#include "data/prompts.h"
+
 #include <QString>
 
-#include <functional>
-
 namespace vorpex {
-
-// How a message is shown: the information or error dialog, or a plain message box.
-enum class MessageKind { None, Information, Error, Plain };
 
 // The header choice or item edit that takes the focus after a message.
 enum class OrderField {
@@ -42,18 +39,6 @@ struct OrderMessage
         return {text, MessageKind::Information, OrderField::None};
     }
     bool isEmpty() const { return text.isEmpty(); }
-};
-
-// Questions an operation asks in the middle of its work; the window answers them with its
-// dialogs. A missing callback answers no.
-struct OrderPrompts
-{
-    // The standard yes/no question.
-    std::function<bool(const QString &question)> confirm;
-    // The order summary window: its data lines and its question.
-    std::function<bool(const QString &data, const QString &question)> confirmSummary;
-
-    bool ask(const QString &question) const { return confirm && confirm(question); }
 };
 
 // Questions the windows ask before calling the operations.

@@ -22,7 +22,7 @@ RefreshResult stop(const OrderMessage &message)
 
 } // namespace
 
-RefreshResult AtualizaPedido(CurrentOrder &order, const OrderPrompts &prompts)
+RefreshResult AtualizaPedido(CurrentOrder &order, Prompts &prompts)
 {
     const OrderChoices c = order.choices();
     if (c.vendedor.isEmpty() || c.cliente.isEmpty() || c.loja.isEmpty() ||

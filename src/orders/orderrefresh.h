@@ -22,6 +22,6 @@ struct RefreshResult
 // file. It does nothing unless a seller, a customer and a store are chosen, and a transporter
 // when the delivery type needs one. A representative (user type "2") also gets the customer's
 // status light and the transporter rule (which may ask prompts.confirm).
-RefreshResult AtualizaPedido(CurrentOrder &order, const OrderPrompts &prompts);
+RefreshResult AtualizaPedido(CurrentOrder &order, Prompts &prompts);
 
 } // namespace vorpex

@@ -11,7 +11,7 @@ bool transporterNeeded(const QString &tipoEntrega)
 }
 
 OrderMessage ValidaTrans(const Table &tbTransp, DiscountProfile &perfil, const QString &NomeTrans,
-                         const OrderPrompts &prompts, QString &result)
+                         Prompts &prompts, QString &result)
 {
     result.clear();
     // Looked up without moving the cursor, so the table keeps its order by TRAN.
@@ -21,8 +21,8 @@ OrderMessage ValidaTrans(const Table &tbTransp, DiscountProfile &perfil, const Q
     const QString code = tbTransp.text(row, tbTransp.field(QStringLiteral("TRAN")));
     const bool grantsIcms = tbTransp.text(row, tbTransp.field(QStringLiteral("FRETEPESO"))) == u"S";
     if (perfil.vPerDescDifICMS != 0 && !grantsIcms) {
-        if (!prompts.ask(QStringLiteral("Transportadora selecionada não concede Diferencial de "
-                                        "ICMS!\n\nConfirma?")))
+        if (!prompts.confirm(QStringLiteral("Transportadora selecionada não concede Diferencial de "
+                                            "ICMS!\n\nConfirma?")))
             return {};
         perfil.vPerDescDifICMS = 0;
     }

@@ -18,6 +18,6 @@ bool transporterNeeded(const QString &tipoEntrega);
 // (FRETEPESO not "S") to a customer who has that discount is accepted only when the user
 // confirms, and the discount is then dropped from the profile for this order.
 OrderMessage ValidaTrans(const Table &tbTransp, DiscountProfile &perfil, const QString &NomeTrans,
-                         const OrderPrompts &prompts, QString &result);
+                         Prompts &prompts, QString &result);
 
 } // namespace vorpex

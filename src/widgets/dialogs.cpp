@@ -1,7 +1,5 @@
 #include "widgets/dialogs.h"
 
-#include "data/globals.h"
-
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -153,13 +151,12 @@ void ShowCancel(const QString &message)
     dialog.exec();
 }
 
-void ShowConfirma(const QString &message, const QString &yesCaption, const QString &noCaption)
+bool ShowConfirma(const QString &message, const QString &yesCaption, const QString &noCaption)
 {
     TfConfirma dialog(message);
     dialog.setCaptions(yesCaption, noCaption);
     dialog.exec();
-    // Always written, so callers need not clear it before asking.
-    wConfirma = dialog.answer();
+    return dialog.answer();
 }
 
 } // namespace vorpex

@@ -74,8 +74,8 @@ private:
 // Each routine creates its dialog, shows it modally and destroys it when it closes.
 void ShowOk(const QString &message);
 void ShowCancel(const QString &message);
-// Sets wConfirma to the answer.
-void ShowConfirma(const QString &message, const QString &yesCaption = QStringLiteral("&Sim"),
+// True for the yes button.
+bool ShowConfirma(const QString &message, const QString &yesCaption = QStringLiteral("&Sim"),
                   const QString &noCaption = QStringLiteral("&Não"));
 
 // Moves a top-level window to the centre of the screen the user works on.

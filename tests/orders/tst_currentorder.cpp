@@ -1,4 +1,5 @@
 #include "orderfixture.h"
+#include "recordingprompts.h"
 #include "testfiles.h"
 
 #include "data/accounts.h"
@@ -77,9 +78,8 @@ std::unique_ptr<Table> loadFile(const QString &tableName, const QString &path)
     addTestProducts(inst);
     CurrentOrder order(*inst.dm, pricing(), OrderKind::VC);
     order.setChoices(inst.validChoices());
-    OrderPrompts yes;
-    yes.confirm = [](const QString &) { return true; };
-    yes.confirmSummary = [](const QString &, const QString &) { return true; };
+    RecordingPrompts yes;
+    yes.confirmAnswer = yes.summaryAnswer = true;
     const ClosingResult result = concludeOrder(order, ClosingMode::Close, yes);
     if (!result.concluded)
         std::cerr << result.message.text.toStdString() << std::endl;
@@ -96,16 +96,13 @@ public:
     std::unique_ptr<Installation> m_inst;
     std::unique_ptr<CurrentOrder> m_vc;
     std::unique_ptr<CurrentOrder> m_pd;
-    QStringList m_questions;
-    QStringList m_summaries;
-    bool m_answer = true;
-    bool m_summaryAnswer = true;
+    RecordingPrompts m_prompts;
     QList<std::function<void()>> m_cleanups;
 
     CurrentOrder &order(OrderKind kind) { return kind == OrderKind::VC ? *m_vc : *m_pd; }
     Table &items(OrderKind kind = OrderKind::VC) { return order(kind).items(); }
     TDmDados &dm() { return *m_inst->dm; }
-    OrderPrompts prompts();
+    Prompts &prompts() { return m_prompts; }
     void select(const QString &code);
     AddItemResult add(const QString &code, OrderKind kind = OrderKind::VC);
     void addAndConfirm(const QString &code, const QString &quantity,
@@ -199,30 +196,15 @@ void TestCurrentOrder::init()
     StoreFields::setLojaPedido(QString());
     m_vc = std::make_unique<CurrentOrder>(dm(), pricing(), OrderKind::VC);
     m_pd = std::make_unique<CurrentOrder>(dm(), pricing(), OrderKind::PD);
-    m_questions.clear();
-    m_summaries.clear();
-    m_answer = true;
-    m_summaryAnswer = true;
+    m_prompts.clear();
+    m_prompts.confirmAnswer = true;
+    m_prompts.summaryAnswer = true;
 }
 
 void TestCurrentOrder::cleanup()
 {
     while (!m_cleanups.isEmpty())
         m_cleanups.takeLast()();
-}
-
-OrderPrompts TestCurrentOrder::prompts()
-{
-    OrderPrompts p;
-    p.confirm = [this](const QString &q) {
-        m_questions << q;
-        return m_answer;
-    };
-    p.confirmSummary = [this](const QString &data, const QString &q) {
-        m_summaries << q + u'\n' + data;
-        return m_summaryAnswer;
-    };
-    return p;
 }
 
 void TestCurrentOrder::select(const QString &code)
@@ -888,7 +870,7 @@ void TestCurrentOrder::closingChecks_data()
         OrderChoices c = t.m_vc->choices();
         c.loja = storeEntryOf(storeEntries(*t.dm().TbLojas), "02");
         t.m_vc->setChoices(c);
-        t.m_answer = false;
+        t.m_prompts.confirmAnswer = false;
     }) << none << K::None << F::None << "Loja escolhida diferente da Loja Padrão! Confirma?";
     QTest::newRow("5 no seller") << choices([](OrderChoices &c) { c.vendedor.clear(); })
                                  << "Selecione o Vendedor" << K::Error << F::Vendedor << none;
@@ -921,8 +903,8 @@ void TestCurrentOrder::closingChecks_data()
     }) << "Informe prazo válido" << K::Error
                                        << F::None << none;
     QTest::newRow("10 summary not confirmed")
-        << Mutation([](TestCurrentOrder &t) { t.m_summaryAnswer = false; }) << none << K::None
-        << F::None << none;
+        << Mutation([](TestCurrentOrder &t) { t.m_prompts.summaryAnswer = false; }) << none
+        << K::None << F::None << none;
     QTest::newRow("11 no customer") << choices([](OrderChoices &c) { c.cliente.clear(); })
                                     << "Selecione o Cliente" << K::Error << F::Cliente << none;
     QTest::newRow("11 unknown customer")
@@ -984,7 +966,7 @@ void TestCurrentOrder::closingChecks_data()
                c.tipoEntrega = "Transportadora";
                c.transportadora = "TESTE SEM ICMS";
                t.m_vc->setChoices(c);
-               t.m_answer = false;
+               t.m_prompts.confirmAnswer = false;
            })
         << none << K::None << F::None
         << "Transportadora selecionada não concede Diferencial de ICMS!\n\nConfirma?";
@@ -1011,7 +993,7 @@ void TestCurrentOrder::closingChecks()
     QTEST(r.message.kind, "kind");
     QTEST(r.message.focus, "focus");
     if (!question.isEmpty())
-        QCOMPARE(m_questions.value(m_questions.size() - 1), question);
+        QCOMPARE(m_prompts.questions.value(m_prompts.questions.size() - 1), question);
     const bool valid = QTest::currentDataTag() == QByteArray("0 valid order");
     QCOMPARE(r.concluded, valid);
     if (valid)
@@ -1033,8 +1015,8 @@ void TestCurrentOrder::closingChecksComeInTheirOrder()
     c.cliente = "NINGUEM-999998";
     m_vc->setChoices(c);
     items().append(); // an item being inserted into an empty order
-    m_answer = false;
-    m_summaryAnswer = false;
+    m_prompts.confirmAnswer = false;
+    m_prompts.summaryAnswer = false;
     const auto choose = [this](std::function<void(OrderChoices &)> change) {
         OrderChoices c = m_vc->choices();
         change(c);
@@ -1052,7 +1034,7 @@ void TestCurrentOrder::closingChecksComeInTheirOrder()
         {[this] { m_vc->cancelItem(); }, "Selecione a Empresa"},
         {[&] { choose([](OrderChoices &c) { c.loja = "99 - NENHUMA"; }); },
          ""}, // the store question, answered no
-        {[this] { m_answer = true; }, "Selecione o Vendedor"},
+        {[this] { m_prompts.confirmAnswer = true; }, "Selecione o Vendedor"},
         {[&] { choose([](OrderChoices &c) { c.vendedor = "NINGUEM"; }); },
          "Vendedor não cadastrado. Selecione um dos vendedores na lista."},
         {[&] { choose([&](OrderChoices &c) { c.vendedor = valid.vendedor; }); }, "Loja inválida"},
@@ -1068,7 +1050,7 @@ void TestCurrentOrder::closingChecksComeInTheirOrder()
         {[&] { choose([](OrderChoices &c) { c.prazo = "A VISTA"; }); },
          ""}, // the summary, answered no
         {[&] {
-             m_summaryAnswer = true;
+             m_prompts.summaryAnswer = true;
              choose([](OrderChoices &c) { c.cliente.clear(); });
          },
          "Selecione o Cliente"},
@@ -1094,9 +1076,10 @@ void TestCurrentOrder::closingChecksComeInTheirOrder()
         QVERIFY(!r.concluded);
         QCOMPARE(r.message.text, step.message);
         if (step.message.isEmpty()) // stopped by a question answered no
-            QVERIFY(m_questions.size() > questions || m_summaries.size() > summaries);
-        questions = m_questions.size();
-        summaries = m_summaries.size();
+            QVERIFY(m_prompts.questions.size() > questions ||
+                    m_prompts.summaries.size() > summaries);
+        questions = m_prompts.questions.size();
+        summaries = m_prompts.summaries.size();
     }
     const Table &transp = *dm().TbTransp;
     choose([&](OrderChoices &c) {
@@ -1154,11 +1137,11 @@ void TestCurrentOrder::closingWritesTheConcludedOrder()
     QCOMPARE(r.numero, QString("000001"));
     QCOMPARE(r.offersPrintAndTransmission(), mode == ClosingMode::Close);
     QCOMPARE(r.policy.descricao, QString("28/42/56 DIAS"));
-    QCOMPARE(m_summaries.size(), 1);
-    QVERIFY(m_summaries[0].startsWith(r.summary.question + "\nLOJA: " + c.loja + "\n"));
-    QVERIFY(m_summaries[0].contains("\nTRANSPORTADORA: " + c.transportadora + "\n"));
+    QCOMPARE(m_prompts.summaries.size(), 1);
+    QVERIFY(m_prompts.summaries[0].startsWith(r.summary.question + "\nLOJA: " + c.loja + "\n"));
+    QVERIFY(m_prompts.summaries[0].contains("\nTRANSPORTADORA: " + c.transportadora + "\n"));
     if (mode == ClosingMode::Save)
-        QCOMPARE(m_questions.value(0),
+        QCOMPARE(m_prompts.questions.value(0),
                  QString("Ao salvar, o pedido deixará de estar ativo. Confirma?"));
 
     // The current order is empty, in memory and on disk, and its choices are cleared.

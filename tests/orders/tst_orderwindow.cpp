@@ -1,12 +1,14 @@
 #include "orderfixture.h"
+#include "recordingprompts.h"
 
 #include "data/funcoes.h"
 #include "orders/itemadder.h"
 #include "orders/itemtiming.h"
 #include "orders/ui/orderitemsmodel.h"
-#include "orders/ui/tfconfirmapedido.h"
 #include "orders/ui/tfconsultapolprazos.h"
 #include "orders/ui/tfpedido.h"
+#include "widgets/dialogprompts.h"
+#include "widgets/tfconfirmapedido.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -51,6 +53,26 @@ const QString Fraction = QStringLiteral("90005.05"); // fractional quantities
 const QString VcTitle = QStringLiteral("::: INCLUSÃO VENDA CASADA :::");
 const QString PdTitle = QStringLiteral("::: INCLUSÃO VENDA PÃO DIÁRIO :::");
 
+// The recorded prompts, with the real summary window.
+class RealSummary : public Prompts
+{
+public:
+    explicit RealSummary(RecordingPrompts &recorded)
+        : m_recorded(recorded)
+    {}
+    void information(const QString &text) override { m_recorded.information(text); }
+    void error(const QString &text) override { m_recorded.error(text); }
+    void plain(const QString &text) override { m_recorded.plain(text); }
+    bool confirm(const QString &question) override { return m_recorded.confirm(question); }
+    bool summary(const QString &data, const QString &question) override
+    {
+        return DialogPrompts().summary(data, question);
+    }
+
+private:
+    RecordingPrompts &m_recorded;
+};
+
 } // namespace
 
 class TestOrderWindow : public QObject
@@ -64,11 +86,8 @@ public:
     std::unique_ptr<TfPedido> m_window;
 
     // What the window showed and asked, and the user's answers.
-    QStringList m_shown; // "kind: text"
-    QStringList m_questions;
-    QStringList m_summaries;
-    bool m_answer = true;
-    bool m_summaryAnswer = true;
+    RecordingPrompts m_prompts;
+    std::unique_ptr<RealSummary> m_realSummary;
     std::optional<QString> m_policy = QStringLiteral("A VISTA");
     QString m_openPath, m_savePath;
     QList<std::function<void()>> m_cleanups;
@@ -156,11 +175,9 @@ void TestOrderWindow::init()
     StoreFields::setLojaPedido(QString());
     m_vc = std::make_unique<CurrentOrder>(dm(), pricing(), OrderKind::VC);
     m_pd = std::make_unique<CurrentOrder>(dm(), pricing(), OrderKind::PD);
-    m_shown.clear();
-    m_questions.clear();
-    m_summaries.clear();
-    m_answer = true;
-    m_summaryAnswer = true;
+    m_prompts.clear();
+    m_prompts.confirmAnswer = true;
+    m_prompts.summaryAnswer = true;
     m_policy = QStringLiteral("A VISTA");
     m_openPath.clear();
     m_savePath.clear();
@@ -177,17 +194,6 @@ void TestOrderWindow::cleanup()
 OrderWindowDialogs TestOrderWindow::recordingDialogs()
 {
     OrderWindowDialogs d;
-    d.information = [this](const QString &t) { m_shown << "information: " + t; };
-    d.error = [this](const QString &t) { m_shown << "error: " + t; };
-    d.plain = [this](const QString &t) { m_shown << "plain: " + t; };
-    d.confirm = [this](const QString &q) {
-        m_questions << q;
-        return m_answer;
-    };
-    d.summary = [this](const QString &data, const QString &q) {
-        m_summaries << q + u'\n' + data;
-        return m_summaryAnswer;
-    };
     d.policy = [this](double, const QString &) { return m_policy; };
     d.openItemList = [this](const QString &) { return m_openPath; };
     d.saveItemList = [this](const QString &) { return m_savePath; };
@@ -200,8 +206,11 @@ TfPedido &TestOrderWindow::window(OrderKind kind, bool realSummaryAndPolicy)
     m_window = std::make_unique<TfPedido>(order(kind), nullptr);
     OrderWindowDialogs d = recordingDialogs();
     if (realSummaryAndPolicy) {
-        d.summary = nullptr;
+        m_realSummary = std::make_unique<RealSummary>(m_prompts);
+        m_window->setPrompts(*m_realSummary);
         d.policy = nullptr;
+    } else {
+        m_window->setPrompts(m_prompts);
     }
     m_window->setDialogs(d);
     return *m_window;
@@ -400,7 +409,7 @@ void TestOrderWindow::confirmShowsTheTotals()
     QTest::keyClicks(control<QLineEdit>("DBEdit3"), quantity);
     QTest::mouseClick(button("BitBtn5"), Qt::LeftButton);
 
-    QTEST(m_shown, "shown");
+    QTEST(m_prompts.shown(), "shown");
     QTEST(text("Label7"), "value");
     QTEST(text("Label14"), "total");
     QCOMPARE(text("Label16"), "1,00");
@@ -420,7 +429,7 @@ void TestOrderWindow::emptyQuantityIsRefused()
     addToOrder(Plain, OrderKind::VC);
     window(OrderKind::VC).showEditing();
     QTest::mouseClick(button("BitBtn5"), Qt::LeftButton);
-    QCOMPARE(m_shown, QStringList{"error: Quantidade inválido!"});
+    QCOMPARE(m_prompts.shown(), QStringList{"error: Quantidade inválido!"});
     QCOMPARE(control<QLineEdit>("DBEdit3")->text(), "0");
     QVERIFY(m_vc->isEditing());
     QVERIFY(control<QLineEdit>("DBEdit3")->isEnabled());
@@ -463,7 +472,7 @@ void TestOrderWindow::escapeLeavesWithoutTheNewItem()
     QVERIFY(!w.isVisible());
     QVERIFY(!m_vc->isEditing());
     QCOMPARE(items(OrderKind::VC).rowCount(), 1);
-    QVERIFY(m_shown.isEmpty());
+    QVERIFY(m_prompts.shown().isEmpty());
 }
 
 void TestOrderWindow::customerChangeRepricesTheGrid()
@@ -486,7 +495,7 @@ void TestOrderWindow::customerChangeRepricesTheGrid()
     choose("CbxLoja", valid.loja);
     choose("CbxVendedor", valid.vendedor);
     choose("CbxCliente", m_inst->customerEntryAt(1));
-    QCOMPARE(m_shown, QStringList());
+    QCOMPARE(m_prompts.shown(), QStringList());
     QCOMPARE(gridCell(gridRowOf(Plain), 2), "100,00"); // wholesale
     QCOMPARE(gridCell(gridRowOf(Plain), 4), "200,00");
     QCOMPARE(text("Label7"), "250,00");
@@ -530,25 +539,25 @@ void TestOrderWindow::deletingFollowsTheTotals()
     auto *grid = control<QTableView>("DBGrid1");
     grid->selectRow(gridRowOf(Plain));
 
-    m_answer = false; // "&Não" keeps the item
+    m_prompts.confirmAnswer = false; // "&Não" keeps the item
     if (how == "Delete")
         QTest::keyClick(grid, Qt::Key_Delete);
     else
         QTest::mouseClick(button(how.toLatin1().constData()), Qt::LeftButton);
     QCOMPARE(items(OrderKind::VC).rowCount(), 2);
 
-    m_answer = true;
+    m_prompts.confirmAnswer = true;
     if (how == "Delete")
         QTest::keyClick(grid, Qt::Key_Delete);
     else
         QTest::mouseClick(button(how.toLatin1().constData()), Qt::LeftButton);
     QFETCH(QString, question);
-    QCOMPARE(m_questions, QStringList({question, question}));
+    QCOMPARE(m_prompts.questions, QStringList({question, question}));
     QTEST(text("Label7"), "value");
     QTEST(text("Label16"), "count");
     QTEST(button("SpeedButton2")->isEnabled(), "closable");
     QCOMPARE(gridRowOf(Plain), -1);
-    QVERIFY(m_shown.isEmpty());
+    QVERIFY(m_prompts.shown().isEmpty());
 }
 
 void TestOrderWindow::doubleClickTogglesPriority()
@@ -574,13 +583,13 @@ void TestOrderWindow::termNeedsACustomer()
     m_inst->addItem(OrderKind::VC, Plain, 120, 2);
     window(OrderKind::VC).showBrowsing();
     control<QToolButton>("Image5")->click();
-    QCOMPARE(m_shown, QStringList{"error: Informe o cliente para prosseguir!"});
+    QCOMPARE(m_prompts.shown(), QStringList{"error: Informe o cliente para prosseguir!"});
     QCOMPARE(control<QComboBox>("CbxPrazo")->currentText(), "");
 
     chooseValidHeader();
-    m_shown.clear();
+    m_prompts.clear();
     control<QToolButton>("Image5")->click();
-    QCOMPARE(m_shown, QStringList());
+    QCOMPARE(m_prompts.shown(), QStringList());
     QCOMPARE(control<QComboBox>("CbxPrazo")->currentText(), "A VISTA");
     QVERIFY(!control<QComboBox>("CbxPrazo")->isEnabled());
 }
@@ -607,15 +616,18 @@ void TestOrderWindow::diagnosticTiming()
     m_inst->addItem(kind, Cheap, 60, 1);
     window(kind).showBrowsing();
     chooseValidHeader();
-    QCOMPARE(m_shown.size(), shown ? 2 : 0);
+    QCOMPARE(m_prompts.shown().size(), shown ? 2 : 0);
     if (shown) {
-        const QStringList lines = m_shown[0].mid(QStringLiteral("plain: ").size()).split(u'\n');
+        const QStringList lines =
+            m_prompts.shown()[0].mid(QStringLiteral("plain: ").size()).split(u'\n');
         QCOMPARE(lines.size(), 2);
         for (const QString &line : lines)
             QVERIFY2(QRegularExpression("^9000[12]\\.0[12] = \\d+$").match(line).hasMatch(),
                      qPrintable(line));
-        QVERIFY2(QRegularExpression("^plain: ATUALIZA_PEDIDO: \\d+$").match(m_shown[1]).hasMatch(),
-                 qPrintable(m_shown[1]));
+        QVERIFY2(QRegularExpression("^plain: ATUALIZA_PEDIDO: \\d+$")
+                     .match(m_prompts.shown()[1])
+                     .hasMatch(),
+                 qPrintable(m_prompts.shown()[1]));
     }
 }
 
@@ -649,9 +661,9 @@ void TestOrderWindow::closingCheckKeepsTheWindowOpen_data()
         QVERIFY(t.control<QComboBox>("CbxTransportadora")->isEnabled());
     }) << QStringList{"plain: Selecione a transportadora"}
                                         << "CbxTransportadora" << 1;
-    QTest::newRow("summary answered no") << Mutation([](TestOrderWindow &t) {
-        t.m_summaryAnswer = false;
-    }) << QStringList() << "" << 1;
+    QTest::newRow("summary answered no")
+        << Mutation([](TestOrderWindow &t) { t.m_prompts.summaryAnswer = false; }) << QStringList()
+        << "" << 1;
 }
 
 void TestOrderWindow::closingCheckKeepsTheWindowOpen()
@@ -668,11 +680,11 @@ void TestOrderWindow::closingCheckKeepsTheWindowOpen()
     control<QToolButton>("Image5")->click();
     QCOMPARE(control<QComboBox>("CbxPrazo")->currentText(), "A VISTA");
     mutation(*this);
-    m_shown.clear();
+    m_prompts.clear();
 
     QTest::mouseClick(button("SpeedButton2"), Qt::LeftButton);
-    QTEST(m_shown, "shown");
-    QTEST(int(m_summaries.size()), "summaries");
+    QTEST(m_prompts.shown(), "shown");
+    QTEST(int(m_prompts.summaries.size()), "summaries");
     if (!focus.isEmpty())
         QCOMPARE(QApplication::focusWidget()->objectName(), focus);
     QVERIFY(w.isVisible());
@@ -735,8 +747,8 @@ void TestOrderWindow::closingConcludesTheOrder()
     QCOMPARE(question, "Confirma fechamento do Pedido?");
     QVERIFY2(data.contains("CLIENTE: " + cliente + "\n"), qPrintable(data));
     QVERIFY2(data.endsWith("TOTAL DO PEDIDO: R$ " + value + "\n"), qPrintable(data));
-    QCOMPARE(m_shown, QStringList());
-    QCOMPARE(m_questions, QStringList{OrderQuestions::transmit()});
+    QCOMPARE(m_prompts.shown(), QStringList());
+    QCOMPARE(m_prompts.questions, QStringList{OrderQuestions::transmit()});
     QCOMPARE(transmitted, QStringList{"000001 A VISTA"});
 
     QVERIFY(!w.isVisible());
@@ -761,19 +773,19 @@ void TestOrderWindow::savingAsksFirst()
     chooseValidHeader();
     control<QToolButton>("Image5")->click();
 
-    m_answer = false;
+    m_prompts.confirmAnswer = false;
     button("SpeedButton3")->click();
-    QCOMPARE(m_questions, QStringList{OrderQuestions::save()});
-    QVERIFY(m_summaries.isEmpty());
+    QCOMPARE(m_prompts.questions, QStringList{OrderQuestions::save()});
+    QVERIFY(m_prompts.summaries.isEmpty());
     QVERIFY(w.isVisible());
 
-    m_answer = true;
+    m_prompts.confirmAnswer = true;
     button("SpeedButton3")->click();
-    QCOMPARE(m_summaries.size(), 1);
-    QVERIFY(m_summaries[0].startsWith("Confirma Salvamento do Pedido?\n"));
+    QCOMPARE(m_prompts.summaries.size(), 1);
+    QVERIFY(m_prompts.summaries[0].startsWith("Confirma Salvamento do Pedido?\n"));
     QVERIFY(!w.isVisible());
     QCOMPARE(dm().TbPedVCG->text(0, dm().TbPedVCG->field("FECHADO")), "N");
-    QCOMPARE(m_questions, QStringList(2, OrderQuestions::save()));
+    QCOMPARE(m_prompts.questions, QStringList(2, OrderQuestions::save()));
 }
 
 // ------------------------------------------------------------------ item lists
@@ -801,9 +813,10 @@ void TestOrderWindow::exportThenImport()
     m_savePath = QDir(folder).filePath("lista.txt");
     QFile::remove(m_savePath);
     button("SpeedButton4")->click();
-    QCOMPARE(m_shown, QStringList{"information: Exportação finalizada com sucesso!\nQtd. de "
-                                  "itens exportados : 2\nArquivo salvo em: " +
-                                  QDir::toNativeSeparators(folder)});
+    QCOMPARE(m_prompts.shown(),
+             QStringList{"information: Exportação finalizada com sucesso!\nQtd. de "
+                         "itens exportados : 2\nArquivo salvo em: " +
+                         QDir::toNativeSeparators(folder)});
     QFile file(m_savePath);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray content = file.readAll();
@@ -814,21 +827,22 @@ void TestOrderWindow::exportThenImport()
     button("BitBtn7")->click();
     QVERIFY(items(kind).isEmpty());
     QVERIFY(!button("SpeedButton2")->isEnabled());
-    m_shown.clear();
-    m_questions.clear();
+    m_prompts.clear();
+    m_prompts.questions.clear();
 
     // "&Não" to the question: no file is asked for.
-    m_answer = false;
+    m_prompts.confirmAnswer = false;
     m_openPath = QStringLiteral("/nonexistent/never-read.txt");
     button(importar.toLatin1().constData())->click();
-    QCOMPARE(m_questions, QStringList{OrderQuestions::import()});
-    QVERIFY(m_shown.isEmpty());
+    QCOMPARE(m_prompts.questions, QStringList{OrderQuestions::import()});
+    QVERIFY(m_prompts.shown().isEmpty());
 
-    m_answer = true;
+    m_prompts.confirmAnswer = true;
     m_openPath = m_savePath;
     button(importar.toLatin1().constData())->click();
-    QCOMPARE(m_shown, QStringList{"information: Qtd. de itens na lista         : 2\nQtd. de "
-                                  "Itens processados : 2"});
+    QCOMPARE(m_prompts.shown(),
+             QStringList{"information: Qtd. de itens na lista         : 2\nQtd. de "
+                         "Itens processados : 2"});
     QCOMPARE(items(kind).rowCount(), 2);
     QCOMPARE(gridCell(gridRowOf(Fraction), 3), "2,5");
     QCOMPARE(text("Label14"), "5,50");
@@ -939,9 +953,7 @@ void TestOrderWindow::summaryWindow()
         escapeIgnored = w->isVisible();
         w->findChild<QPushButton *>(button)->click();
     });
-    wConfirma = !answer; // the answer is written whichever it is
     QCOMPARE(TfConfirmaPedido::ShowConfirma(s.data(), s.question), answer);
-    QCOMPARE(wConfirma, answer);
     QCOMPARE(heading, "Informações do Pedido:");
     QCOMPARE(question, "Confirma fechamento do Pedido?");
     QCOMPARE(data, s.data());

@@ -3,6 +3,7 @@
 #include "orders/paymentterms.h"
 #include "orders/transporterrule.h"
 #include "pricing/discountprofile.h"
+#include "recordingprompts.h"
 
 #include <QTest>
 
@@ -294,12 +295,9 @@ void TestPaymentTerms::transporterRule()
     QFETCH(bool, answer);
     DiscountProfile perfil;
     perfil.vPerDescDifICMS = icms;
-    QStringList questions;
-    OrderPrompts prompts;
-    prompts.confirm = [&](const QString &q) {
-        questions << q;
-        return answer;
-    };
+    RecordingPrompts prompts;
+    prompts.confirmAnswer = answer;
+    const QStringList &questions = prompts.questions;
     QString code = QStringLiteral("stale");
     const OrderMessage message = ValidaTrans(t, perfil, name, prompts, code);
     QTEST(code, "code");

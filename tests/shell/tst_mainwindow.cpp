@@ -1,3 +1,4 @@
+#include "recordingprompts.h"
 #include "samplecatalogue.h"
 #include "testfiles.h"
 
@@ -41,9 +42,7 @@ struct Fixture
     QString program;
     QString documents;
     StartupEnvironment env;
-    QStringList messages;  // plain message boxes
-    QStringList questions; // confirmation dialogs, in order
-    QList<bool> answers;   // given to them, in order (no when they run out)
+    RecordingPrompts prompts; // questions answered from prompts.answers, then no
     QDateTime now = QDateTime(QDate(2026, 3, 5), QTime(10, 0));
     std::unique_ptr<TDmDados> dm;
     std::unique_ptr<TfInicialVorpex> window;
@@ -63,12 +62,7 @@ struct Fixture
         env.now = [this]() { return now; };
         env.screenSize = []() { return QSize(1366, 768); };
         env.primaryServer = true;
-        env.plainMessage = [this](const QString &text) { messages << text; };
-        env.information = [this](const QString &text) { messages << text; };
-        env.confirm = [this](const QString &text) {
-            questions << text;
-            return answers.isEmpty() ? false : answers.takeFirst();
-        };
+        env.prompts = &prompts;
         // The version history has been seen: nothing opens by itself.
         IniFile ini;
         ini.setValue("Historico Versao", "Ultima Visualizada", VersaoExe());
@@ -141,7 +135,7 @@ void TestMainWindow::silentEndWithoutEdition()
     f.env.arguments = arguments;
     TfInicialVorpex &w = f.start();
     QVERIFY(w.startupEnded());
-    QVERIFY(f.messages.isEmpty());
+    QVERIFY(f.prompts.shownTexts().isEmpty());
     QVERIFY(!QFile::exists(QDir(f.program).filePath("atualizacao.fds")));
 }
 
@@ -156,8 +150,9 @@ void TestMainWindow::dateFormatEndsBeforeAnythingElse()
     };
     TfInicialVorpex &w = f.start();
     QVERIFY(w.startupEnded());
-    QCOMPARE(f.messages, QStringList{"O formato atual de data do Windows é: d/M/yyyy.\n"
-                                     "Para utilizar o Vorpex mude o formato para dd/MM/yyyy ou dd/mm/yyyy."});
+    QCOMPARE(f.prompts.shownTexts(),
+             QStringList{"O formato atual de data do Windows é: d/M/yyyy.\n"
+                         "Para utilizar o Vorpex mude o formato para dd/MM/yyyy ou dd/mm/yyyy."});
     QVERIFY(!updateAsked);
     QVERIFY(!QFile::exists(QDir(f.program).filePath("atualizacao.fds")));
     QCOMPARE(f.dm->TbProdutos->physicalRowCount(), 0);
@@ -186,11 +181,13 @@ void TestMainWindow::freeSpaceRule()
     TfInicialVorpex &w = f.start();
     QCOMPARE(!w.startupEnded(), runs);
     if (runs) {
-        QVERIFY(f.messages.isEmpty());
+        QVERIFY(f.prompts.shownTexts().isEmpty());
         QVERIFY(f.dm->TbProdutos->physicalRowCount() > 0);
     } else {
-        QCOMPARE(f.messages, QStringList{"O Vorpex não poderá ser instalado neste computador pois o espaço da unidade "
-                                         "'C:\\' possui menos de 4Gb livres."});
+        QCOMPARE(f.prompts.shownTexts(),
+                 QStringList{
+                     "O Vorpex não poderá ser instalado neste computador pois o espaço da unidade "
+                     "'C:\\' possui menos de 4Gb livres."});
         QVERIFY(!QFile::exists(QDir(f.program).filePath("atualizacao.fds")));
     }
 }
@@ -258,8 +255,9 @@ void TestMainWindow::fixedSizesWhenNotMaximized()
     QVERIFY(!w.splitter(Splitter::ProductList)->handle(1)->isEnabled());
     // Restoring the default screen needs a maximized window, and changes nothing otherwise.
     w.SpeedButton5Click();
-    QCOMPARE(f.messages, QStringList{"Para usar essa opção você deve antes colocar o sistema em tela cheia."});
-    QVERIFY(f.questions.isEmpty());
+    QCOMPARE(f.prompts.shownTexts(),
+             QStringList{"Para usar essa opção você deve antes colocar o sistema em tela cheia."});
+    QVERIFY(f.prompts.questions.isEmpty());
     QCOMPARE(w.sizes().ALTURA_PAINEL_GRIDS_INFERIORES, 300);
 }
 
@@ -279,14 +277,15 @@ void TestMainWindow::storeChange()
     const int before = w.LojaAtual();
     // The entry already current changes nothing and asks nothing.
     w.CbxLojaPadraoChange(before);
-    QVERIFY(f.questions.isEmpty());
+    QVERIFY(f.prompts.questions.isEmpty());
 
     const int other = before == 0 ? 1 : 0;
-    f.answers = {yes};
+    f.prompts.answers = {yes};
     w.storeList()->setCurrentIndex(other);
     w.CbxLojaPadraoChange(other);
-    QCOMPARE(f.questions.size(), 1);
-    QVERIFY(f.questions.front().startsWith("ATENÇÃO !!!\nMudando a loja a aplicação será fechada!"));
+    QCOMPARE(f.prompts.questions.size(), 1);
+    QVERIFY(f.prompts.questions.front().startsWith(
+        "ATENÇÃO !!!\nMudando a loja a aplicação será fechada!"));
     QCOMPARE(w.ended(), yes);
 
     Table saved("TbMain");
@@ -322,7 +321,7 @@ void TestMainWindow::nightTimeClose()
     f.now = QDateTime(QDate(2026, 3, 5), time);
     w.Timer2Timer();
     QCOMPARE(w.ended(), closes);
-    QVERIFY(f.questions.isEmpty());
+    QVERIFY(f.prompts.questions.isEmpty());
     if (closes) // screen settings are not saved by this close
         QCOMPARE(IniFile::load(QDir(f.userFolder()).filePath("Config.Ini")).contains("Grid", "Código"), false);
 }
@@ -365,11 +364,11 @@ void TestMainWindow::closeQuestions()
         dm.TbItensOrc->appendRow({1.0, QDate(2026, 3, 5), "CLIENTE", "00003.01"});
     for (Table *t : {dm.TbItensPE, dm.TbItensPao, dm.TbItensOrc})
         dm.saveUserTable(t);
-    f.answers = answers;
+    f.prompts.answers = answers;
     QCOMPARE(w.close(), closed);
-    QCOMPARE(f.questions.size(), asked);
+    QCOMPARE(f.prompts.questions.size(), asked);
     if (asked > 0)
-        QVERIFY(f.questions.front().contains(vc ? "VENDA CASADA" : "ORÇAMENTO"));
+        QVERIFY(f.prompts.questions.front().contains(vc ? "VENDA CASADA" : "ORÇAMENTO"));
     // What is left is also what the files hold.
     const QList<QPair<QString, QString>> files = {{"TbItensPE", "ITENSVC.FDS"}, {"TbItensPao", "ITENSPD.FDS"},
                                                   {"TbItensOrc", "ITENSORC.FDS"}};
@@ -498,14 +497,14 @@ void TestMainWindow::addKeysOpenTheOrderWindow()
     QCOMPARE(items.physicalRowCount(), 1);
     QCOMPARE(items.real(0, items.field("QUA")), 1.0);
     QCOMPARE(w.findChild<QLabel *>("lblItens" + suffix)->text(), "1 Item");
-    QCOMPARE(f.messages, QStringList());
+    QCOMPARE(f.prompts.shownTexts(), QStringList());
     QVERIFY(!w.findChild<QLabel *>("lblTotal" + suffix)->text().endsWith(" 0,00"));
 
     typeQuantity("5");
     QTest::keyClick(w.productList(), Qt::Key(key));
     // The duplicate is announced; the stock warning follows the confirmation.
-    QCOMPARE(f.messages.value(0), "Atenção: Item já informado nesse pedido");
-    QVERIFY(f.messages.value(1).startsWith("Atenção: Confirmar disponibilidade"));
+    QCOMPARE(f.prompts.shownTexts().value(0), "Atenção: Item já informado nesse pedido");
+    QVERIFY(f.prompts.shownTexts().value(1).startsWith("Atenção: Confirmar disponibilidade"));
     QCOMPARE(items.physicalRowCount(), 1);
     QCOMPARE(items.real(0, items.field("QUA")), 5.0);
     QCOMPARE(w.findChild<QLabel *>("lblItens" + suffix)->text(), "1 Itens");

@@ -1,8 +1,10 @@
 #include "data/edition.h"
 #include "data/globals.h"
+#include "widgets/dialogprompts.h"
 #include "widgets/dialogs.h"
 #include "widgets/editiontheme.h"
 #include "widgets/progresswindow.h"
+#include "widgets/tfconfirmapedido.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -139,6 +141,8 @@ private slots:
     void longMessageWrapsAndIsCutAtTheAreaBottom_data();
     void longMessageWrapsAndIsCutAtTheAreaBottom();
     void editionPictures();
+    void promptsShowTheirDialogs_data();
+    void promptsShowTheirDialogs();
 
     void progressWindowCaption_data();
     void progressWindowCaption();
@@ -235,7 +239,6 @@ void TestDialogs::confirmationClosesOnlyThroughItsButtons()
     QFETCH(QKeySequence, answerKey);
     QFETCH(bool, answer);
 
-    wConfirma = !answer; // a stale answer must be overwritten
     QStringList closedBy;
     QString shownYes, shownNo, seenClass;
     bool closedByAnswer = false;
@@ -255,10 +258,10 @@ void TestDialogs::confirmationClosesOnlyThroughItsButtons()
         QTest::keySequence(keyTarget(dialog), answerKey);
         closedByAnswer = QTest::qWaitFor([dialog] { return !dialog->isVisible(); }, 2000);
     });
-    if (yesCaption.isEmpty())
-        ShowConfirma(QStringLiteral("Deseja transmitir o pedido?"));
-    else
-        ShowConfirma(QStringLiteral("Deseja transmitir o pedido?"), yesCaption, noCaption);
+    const bool given =
+        yesCaption.isEmpty()
+            ? ShowConfirma(QStringLiteral("Deseja transmitir o pedido?"))
+            : ShowConfirma(QStringLiteral("Deseja transmitir o pedido?"), yesCaption, noCaption);
 
     QVERIFY(!driver.timedOut());
     QCOMPARE(seenClass, QStringLiteral("vorpex::TfConfirma"));
@@ -266,7 +269,7 @@ void TestDialogs::confirmationClosesOnlyThroughItsButtons()
     QCOMPARE(shownNo, noCaption.isEmpty() ? QStringLiteral("&Não") : noCaption);
     QCOMPARE(closedBy, QStringList());
     QVERIFY(closedByAnswer);
-    QCOMPARE(wConfirma, answer);
+    QCOMPARE(given, answer);
 }
 
 void TestDialogs::dialogLook_data()
@@ -382,6 +385,76 @@ void TestDialogs::editionPictures()
     QCOMPARE(zl.size(), size);
     QVERIFY(vr != zl);
     QVERIFY(EditionTheme(SisVR).dialogPicture(size, DialogKind::Error).toImage() != vr);
+}
+
+// Each prompt of the program's implementation opens its own dialog with the text, modally,
+// and a question gives back the button pressed.
+void TestDialogs::promptsShowTheirDialogs_data()
+{
+    QTest::addColumn<QString>("prompt");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("button"); // pressed; empty: Enter
+    QTest::addColumn<bool>("answer");
+
+    QTest::newRow("information") << "information"
+                                 << "vorpex::TfOk"
+                                 << "" << false;
+    QTest::newRow("error") << "error"
+                           << "vorpex::TfCancel"
+                           << "" << false;
+    QTest::newRow("plain") << "plain"
+                           << "QMessageBox"
+                           << "" << false;
+    QTest::newRow("confirm yes") << "confirm"
+                                 << "vorpex::TfConfirma"
+                                 << "btnSim" << true;
+    QTest::newRow("confirm no") << "confirm"
+                                << "vorpex::TfConfirma"
+                                << "btnNao" << false;
+    QTest::newRow("summary yes") << "summary"
+                                 << "vorpex::TfConfirmaPedido"
+                                 << "btnSim" << true;
+    QTest::newRow("summary no") << "summary"
+                                << "vorpex::TfConfirmaPedido"
+                                << "btnNao" << false;
+}
+
+void TestDialogs::promptsShowTheirDialogs()
+{
+    QFETCH(QString, prompt);
+    QFETCH(QString, className);
+    QFETCH(QString, button);
+    QFETCH(bool, answer);
+
+    const QString text = QStringLiteral("Pedido gravado.");
+    QString seenClass;
+    QStringList seenTexts;
+    ModalDriver driver([&](QDialog *dialog) {
+        seenClass = QString::fromLatin1(dialog->metaObject()->className());
+        for (const QLabel *label : dialog->findChildren<QLabel *>())
+            seenTexts << label->text();
+        if (button.isEmpty())
+            QTest::keyClick(keyTarget(dialog), Qt::Key_Return);
+        else
+            dialog->findChild<QPushButton *>(button)->click();
+    });
+    DialogPrompts prompts;
+    bool given = false;
+    if (prompt == u"information")
+        prompts.information(text);
+    else if (prompt == u"error")
+        prompts.error(text);
+    else if (prompt == u"plain")
+        prompts.plain(text);
+    else if (prompt == u"confirm")
+        given = prompts.confirm(text);
+    else
+        given = prompts.summary(QStringLiteral("Cliente: 1"), text);
+
+    QVERIFY(!driver.timedOut());
+    QCOMPARE(seenClass, className);
+    QVERIFY2(seenTexts.contains(text), qPrintable(seenTexts.join(u'|')));
+    QCOMPARE(given, answer);
 }
 
 void TestDialogs::progressWindowCaption_data()

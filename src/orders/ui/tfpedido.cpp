@@ -10,8 +10,8 @@
 #include "orders/orderrefresh.h"
 #include "orders/transporterrule.h"
 #include "orders/ui/orderitemsmodel.h"
-#include "orders/ui/tfconfirmapedido.h"
 #include "orders/ui/tfconsultapolprazos.h"
+#include "widgets/dialogprompts.h"
 #include "widgets/dialogs.h"
 #include "widgets/editiontheme.h"
 #include "widgets/listview.h"
@@ -113,6 +113,8 @@ TfPedido::TfPedido(CurrentOrder &order, CatalogSource catalog, QWidget *parent)
         TDmDados &dm = m_order.dm();
         m_catalog = [&dm] { return CatalogView{dm.TbProdutos, false}; };
     }
+    m_ownPrompts = std::make_unique<DialogPrompts>();
+    m_prompts = m_ownPrompts.get();
     setDialogs({});
     buildWindow();
     connectControls();
@@ -123,25 +125,6 @@ TfPedido::TfPedido(CurrentOrder &order, CatalogSource catalog, QWidget *parent)
 void TfPedido::setDialogs(const OrderWindowDialogs &dialogs)
 {
     m_dialogs = dialogs;
-    if (!m_dialogs.information)
-        m_dialogs.information = [](const QString &text) { ShowOk(text); };
-    if (!m_dialogs.error)
-        m_dialogs.error = [](const QString &text) { ShowCancel(text); };
-    if (!m_dialogs.plain)
-        m_dialogs.plain = [this](const QString &text) {
-            QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text,
-                            QMessageBox::Ok, this);
-            box.exec();
-        };
-    if (!m_dialogs.confirm)
-        m_dialogs.confirm = [](const QString &question) {
-            ShowConfirma(question);
-            return wConfirma;
-        };
-    if (!m_dialogs.summary)
-        m_dialogs.summary = [this](const QString &data, const QString &question) {
-            return TfConfirmaPedido::ShowConfirma(data, question, this);
-        };
     if (!m_dialogs.policy)
         m_dialogs.policy = [this](double valor, const QString &tipo) {
             return TfConsultaPolPrazos::choose(m_order.dm(), valor, tipo, this);
@@ -660,10 +643,16 @@ void TfPedido::showMessage(const OrderMessage &message)
     if (message.isEmpty())
         return;
     switch (message.kind) {
-    case MessageKind::Information: m_dialogs.information(message.text); break;
-    case MessageKind::Plain: m_dialogs.plain(message.text); break;
+    case MessageKind::Information:
+        prompts().information(message.text);
+        break;
+    case MessageKind::Plain:
+        prompts().plain(message.text);
+        break;
     case MessageKind::Error:
-    case MessageKind::None: m_dialogs.error(message.text); break;
+    case MessageKind::None:
+        prompts().error(message.text);
+        break;
     }
     focusField(message.focus);
 }
@@ -671,7 +660,7 @@ void TfPedido::showMessage(const OrderMessage &message)
 void TfPedido::showTiming(const QStringList &messages)
 {
     for (const QString &text : messages)
-        m_dialogs.plain(text);
+        prompts().plain(text);
 }
 
 void TfPedido::focusField(OrderField field)
@@ -690,14 +679,6 @@ void TfPedido::focusField(OrderField field)
     }
     if (target->isEnabled())
         target->setFocus();
-}
-
-OrderPrompts TfPedido::prompts() const
-{
-    OrderPrompts p;
-    p.confirm = m_dialogs.confirm;
-    p.confirmSummary = m_dialogs.summary;
-    return p;
 }
 
 // ------------------------------------------------------------------ the item
@@ -760,7 +741,7 @@ void TfPedido::confirmar()
         return;
     }
     if (!result.stockWarning.isEmpty())
-        m_dialogs.information(result.stockWarning);
+        prompts().information(result.stockWarning);
     setMode(Mode::Browsing);
     m_retornar->setFocus();
 }
@@ -790,7 +771,7 @@ void TfPedido::excluir()
         showMessage(refused);
         return;
     }
-    if (!m_dialogs.confirm(OrderQuestions::deleteItem()))
+    if (!prompts().confirm(OrderQuestions::deleteItem()))
         return;
     showMessage(m_order.deleteItem(m_order.items().currentRowId()));
     showItem();
@@ -798,7 +779,7 @@ void TfPedido::excluir()
 
 void TfPedido::excluirTodos()
 {
-    if (!m_dialogs.confirm(OrderQuestions::deleteAll()))
+    if (!prompts().confirm(OrderQuestions::deleteAll()))
         return;
     showMessage(m_order.deleteAllItems());
     showItem();
@@ -859,7 +840,7 @@ void TfPedido::escolherPrazo()
     refresh();
     const OrderChoices &c = m_order.choices();
     if (c.cliente.isEmpty()) {
-        m_dialogs.error(QStringLiteral("Informe o cliente para prosseguir!"));
+        prompts().error(QStringLiteral("Informe o cliente para prosseguir!"));
         return;
     }
     const QString tipo = ConsultaTipoPagamentoCliente(*m_order.dm().TbCDVF,
@@ -886,9 +867,9 @@ void TfPedido::concluir(ClosingMode mode)
         return;
     }
     if (result.offersPrintAndTransmission()) {
-        if (m_print && m_dialogs.confirm(OrderQuestions::print()))
+        if (m_print && prompts().confirm(OrderQuestions::print()))
             m_print(result.numero);
-        if (m_transmit && m_dialogs.confirm(OrderQuestions::transmit()))
+        if (m_transmit && prompts().confirm(OrderQuestions::transmit()))
             m_transmit(result.numero, result.policy);
     }
     done(Accepted);
@@ -896,7 +877,7 @@ void TfPedido::concluir(ClosingMode mode)
 
 void TfPedido::importarItens()
 {
-    if (!m_dialogs.confirm(OrderQuestions::import()))
+    if (!prompts().confirm(OrderQuestions::import()))
         return;
     const TDmDados &dm = m_order.dm();
     const QString path = m_dialogs.openItemList(itemListFolder(dm));

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QComboBox;
@@ -21,16 +22,11 @@ namespace vorpex {
 
 class OrderItemsModel;
 
-// The dialogs the order window shows. Left empty, each is the program's own: ShowOk,
-// ShowCancel, the system's message box, ShowConfirma, the summary window, the policy window
-// and the file dialogs. A file chooser returns an empty path when the user cancels.
+// The choosers the order window opens besides its prompts. Left empty, each is the program's
+// own: the policy window and the file dialogs. A file chooser returns an empty path when the
+// user cancels.
 struct OrderWindowDialogs
 {
-    std::function<void(const QString &)> information;
-    std::function<void(const QString &)> error;
-    std::function<void(const QString &)> plain;
-    std::function<bool(const QString &question)> confirm;
-    std::function<bool(const QString &data, const QString &question)> summary;
     // The policy chosen for an order of this value and a customer of this payment type.
     std::function<std::optional<QString>(double valor, const QString &tipoPagamento)> policy;
     std::function<QString(const QString &folder)> openItemList;
@@ -58,6 +54,9 @@ public:
 
     CurrentOrder &order() const { return m_order; }
     void setDialogs(const OrderWindowDialogs &dialogs);
+    // Where its messages and questions go; the program's dialogs unless set.
+    void setPrompts(Prompts &prompts) { m_prompts = &prompts; }
+    Prompts &prompts() const { return *m_prompts; }
     void setPrinter(PrintHook print) { m_print = std::move(print); }
     void setTransmitter(TransmitHook transmit) { m_transmit = std::move(transmit); }
 
@@ -104,7 +103,6 @@ private:
     void showMessage(const OrderMessage &message);
     void showTiming(const QStringList &messages);
     void focusField(OrderField field);
-    OrderPrompts prompts() const;
 
     // Handlers of the controls.
     bool quantityKey(QKeyEvent *event);
@@ -126,6 +124,8 @@ private:
     CurrentOrder &m_order;
     CatalogSource m_catalog;
     OrderWindowDialogs m_dialogs;
+    std::unique_ptr<Prompts> m_ownPrompts;
+    Prompts *m_prompts = nullptr;
     PrintHook m_print;
     TransmitHook m_transmit;
     Mode m_mode = Mode::Browsing;

@@ -1,15 +1,13 @@
 #include "shell/ui/startupenvironment.h"
 
-#include "data/globals.h"
 #include "data/utils.h"
-#include "widgets/dialogs.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLocale>
-#include <QMessageBox>
 #include <QScreen>
 #include <QStorageInfo>
+#include <QWidget>
 
 namespace vorpex {
 
@@ -30,17 +28,6 @@ StartupEnvironment StartupEnvironment::system(const QStringList &arguments)
         return screen ? screen->size() : QSize(1920, 1080);
     };
     env.primaryServer = SegundoAtualNumeroPar();
-    env.plainMessage = [](const QString &text) {
-        QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text, QMessageBox::Ok);
-        box.exec();
-    };
-    env.information = [](const QString &text) { ShowOk(text); };
-    env.error = [](const QString &text) { ShowCancel(text); };
-    env.confirm = [](const QString &text) {
-        wConfirma = false;
-        ShowConfirma(text);
-        return wConfirma;
-    };
     return env;
 }
 

@@ -9,6 +9,8 @@
 
 namespace vorpex {
 
+class Prompts;
+
 // What start-up and the main window's frame take from the computer. The program uses the
 // real one; tests stand in for the clock, the disk, the screen and the user's answers.
 struct StartupEnvironment
@@ -23,12 +25,9 @@ struct StartupEnvironment
     std::function<QSize()> screenSize; // the monitor showing the main window
     bool primaryServer = true;        // the clock's second was even at start
 
-    // The user's side of the dialogs.
-    std::function<void(const QString &)> plainMessage; // the system's message box
-    std::function<void(const QString &)> information;  // ShowOk
-    std::function<void(const QString &)> error;        // ShowCancel
-    std::function<bool(const QString &)> confirm;      // ShowConfirma, "&Sim"/"&Não"
-    std::function<void(const QString &)> onStep;       // the splash, when shown
+    // The user's side of the messages and questions (the program's dialogs when not set).
+    Prompts *prompts = nullptr;
+    std::function<void(const QString &)> onStep; // the splash, when shown
 
     // Later steps of start-up plug in here: the self-update check (true when the program
     // must stop because a new version takes over), the first installation of missing

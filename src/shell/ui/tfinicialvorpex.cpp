@@ -41,6 +41,7 @@
 #include "shell/ui/tfalertaresolucao.h"
 #include "shell/ui/tfanuncio.h"
 #include "shell/ui/tfhisversao.h"
+#include "widgets/dialogprompts.h"
 #include "widgets/dialogs.h"
 #include "widgets/editiontheme.h"
 #include "widgets/listview.h"
@@ -123,6 +124,10 @@ TfInicialVorpex::TfInicialVorpex(TDmDados &dm, StartupEnvironment environment, Q
     setWindowTitle(QStringLiteral("CATÁLOGO ELETRÔNICO DE PEÇAS"));
     if (!m_env.now)
         m_env.now = []() { return QDateTime::currentDateTime(); };
+    if (!m_env.prompts) {
+        m_ownPrompts = std::make_unique<DialogPrompts>();
+        m_env.prompts = m_ownPrompts.get();
+    }
     buildWindow();
     FormCreate();
 }
@@ -458,8 +463,8 @@ void TfInicialVorpex::log(const QString &step)
 
 void TfInicialVorpex::endProgram(const QString &message)
 {
-    if (!message.isEmpty() && m_env.plainMessage)
-        m_env.plainMessage(message);
+    if (!message.isEmpty())
+        prompts().plain(message);
     m_ended = true;
     m_ending = true;
     emit programEnded();
@@ -578,7 +583,7 @@ void TfInicialVorpex::FormCreate()
 
     // 15. Every table, then the backup.
     m_dm.onStep = m_env.onStep;
-    m_dm.onMessage = m_env.information;
+    m_dm.onMessage = [this](const QString &text) { prompts().information(text); };
     try {
         m_dm.CarregarDados(edition);
     } catch (const Error &e) {
@@ -600,7 +605,7 @@ void TfInicialVorpex::FormCreate()
     // The price functions read the selected item of the list shown.
     PricingData pricingData = PricingData::of(m_dm, TipoUsu);
     pricingData.visibleList = [this]() { return m_browser ? m_browser->selectedTable() : m_dm.TbProdutos; };
-    pricingData.onMessage = m_env.plainMessage;
+    pricingData.onMessage = [this](const QString &text) { prompts().plain(text); };
     pricing().attach(pricingData);
     // A customer account sees its own discounts from the start.
     if (TipoUsu == QLatin1String("1"))
@@ -626,13 +631,15 @@ void TfInicialVorpex::FormCreate()
         grid->viewport()->installEventFilter(this);
         grid->horizontalHeader()->viewport()->installEventFilter(this);
     }
-    CatalogBrowser::Dialogs dialogs{m_env.error, m_env.information, m_env.plainMessage};
+    CatalogBrowser::Dialogs dialogs{[this](const QString &text) { prompts().error(text); },
+                                    [this](const QString &text) { prompts().information(text); },
+                                    [this](const QString &text) { prompts().plain(text); }};
     m_browser = new CatalogBrowser(m_dm, {m_lists, m_grid1, m_grid2, m_label8}, dialogs, m_searchArea);
     m_browser->setToday([this]() { return m_env.now().date(); });
     m_browser->setGroupsWindow([this](const QString &group, QString *grupo, QString *montadora, QString *segmento) {
         TfGrupos window(m_dm, this);
         window.setGrupoItem(group);
-        window.setPlainMessage(m_env.plainMessage);
+        window.setPlainMessage([this](const QString &text) { prompts().plain(text); });
         if (window.exec() != QDialog::Accepted)
             return false;
         *grupo = window.grupo();
@@ -845,7 +852,9 @@ void TfInicialVorpex::CbxLojaPadraoChange(int index)
 {
     if (index == m_lojaAtual)
         return;
-    const bool yes = m_env.confirm && m_env.confirm(QStringLiteral("ATENÇÃO !!!\nMudando a loja a aplicação será fechada!\n\nDeseja prosseguir com a mudança ?"));
+    const bool yes =
+        prompts().confirm(QStringLiteral("ATENÇÃO !!!\nMudando a loja a aplicação será "
+                                         "fechada!\n\nDeseja prosseguir com a mudança ?"));
     if (!yes) {
         m_cbxLojaPadrao->setCurrentIndex(m_lojaAtual);
         return;
@@ -860,8 +869,7 @@ void TfInicialVorpex::CbxLojaPadraoChange(int index)
     try {
         m_dm.saveUserTable(&main);
     } catch (const Error &e) {
-        if (m_env.plainMessage)
-            m_env.plainMessage(e.message());
+        prompts().plain(e.message());
         return;
     }
     endProgram();
@@ -873,7 +881,7 @@ void TfInicialVorpex::CbxLojaPadraoChange(int index)
 bool TfInicialVorpex::FormCloseQuery()
 {
     const auto dropCurrent = [this](Table *items, const QString &question) {
-        if (!m_env.confirm || !m_env.confirm(question))
+        if (!prompts().confirm(question))
             return false;
         items->clear();
         m_dm.saveUserTable(items);
@@ -890,8 +898,7 @@ bool TfInicialVorpex::FormCloseQuery()
             return dropCurrent(m_dm.TbItensOrc, QStringLiteral("Existe um ORÇAMENTO em andamento. Se fechar o sistema sem finalizar o Orçamento, o mesmo será excluído.\n\n Confirma?"));
     } catch (const Error &e) {
         // Nothing is lost: the order stays in memory and on disk as it was.
-        if (m_env.plainMessage)
-            m_env.plainMessage(e.message());
+        prompts().plain(e.message());
         return false;
     }
     return true;
@@ -947,9 +954,11 @@ void TfInicialVorpex::CarregaConfig()
 
 void TfInicialVorpex::SalvaConfig()
 {
-    if (!vorpex::SalvaConfig(m_dm.folders(Sistema).user(), m_sizes, m_checkBox3->isChecked(), VersaoExe()) && m_env.plainMessage)
-        m_env.plainMessage(QStringLiteral("Não foi possível gravar as configurações de tela em ")
-                           + Folders::native(Folders::file(m_dm.folders(Sistema).user(), ConfigIniName)));
+    if (!vorpex::SalvaConfig(m_dm.folders(Sistema).user(), m_sizes, m_checkBox3->isChecked(),
+                             VersaoExe()))
+        prompts().plain(
+            QStringLiteral("Não foi possível gravar as configurações de tela em ") +
+            Folders::native(Folders::file(m_dm.folders(Sistema).user(), ConfigIniName)));
 }
 
 void TfInicialVorpex::applyColumnWidths()
@@ -1012,12 +1021,12 @@ void TfInicialVorpex::captureColumns(QTableView *grid)
 void TfInicialVorpex::SpeedButton5Click()
 {
     if (!isMaximized()) {
-        if (m_env.information)
-            m_env.information(QStringLiteral("Para usar essa opção você deve antes colocar o sistema em tela cheia."));
+        prompts().information(QStringLiteral(
+            "Para usar essa opção você deve antes colocar o sistema em tela cheia."));
         return;
     }
-    if (!m_env.confirm
-        || !m_env.confirm(QStringLiteral("Deseja realmente restaurar os tamanhos originais das informações apresentadas na tela ?")))
+    if (!prompts().confirm(QStringLiteral("Deseja realmente restaurar os tamanhos originais das "
+                                          "informações apresentadas na tela ?")))
         return;
     // The defaults are also the fixed sizes, so the layout rule gives them either way.
     restoreDefaultSizes(m_sizes);
@@ -1080,7 +1089,7 @@ void TfInicialVorpex::connectLists()
     m_related = new RelatedLists(m_dm, *m_browser, {m_grid3, m_grid5, m_grid6}, this);
     static_cast<QVBoxLayout *>(m_suggestedBox->layout())->insertWidget(0, m_related->sugeridosHeading());
     static_cast<QVBoxLayout *>(m_similarBox->layout())->insertWidget(0, m_related->similaresHeading());
-    m_related->setInformation(m_env.information);
+    m_related->setInformation([this](const QString &text) { prompts().information(text); });
     m_related->setDispatcher([this](int key) { m_browser->TeclaBusca(key); });
 
     TfZoom::Hooks hooks;
@@ -1094,7 +1103,7 @@ void TfInicialVorpex::connectLists()
         QCoreApplication::sendEvent(list, &release);
     };
     hooks.salePrice = [this]() { return m_priceLabels.value(QStringLiteral("Label69"))->text(); };
-    hooks.information = m_env.information;
+    hooks.information = [this](const QString &text) { prompts().information(text); };
     hooks.today = [this]() { return m_env.now().date(); };
     m_zoom = new TfZoom(m_dm, *m_photos, hooks, this);
     m_related->setZoom([this]() { m_zoom->showModal(); });
@@ -1121,8 +1130,8 @@ void TfInicialVorpex::connectLists()
         delegate->setToday([this]() { return m_env.now().date(); });
         grid->setItemDelegate(delegate);
         auto *menu = new ProductListMenu(grid, *table, kind, m_dm);
-        menu->setInformation(m_env.information);
-        menu->setPlainMessage(m_env.plainMessage);
+        menu->setInformation([this](const QString &text) { prompts().information(text); });
+        menu->setPlainMessage([this](const QString &text) { prompts().plain(text); });
     }
 }
 
@@ -1140,21 +1149,18 @@ TfPedido *TfInicialVorpex::orderWindow(OrderKind kind) const
 // again, so the header choices persist between openings.
 void TfInicialVorpex::connectOrders()
 {
-    OrderWindowDialogs dialogs;
-    dialogs.information = m_env.information;
-    dialogs.error = m_env.error;
-    dialogs.plain = m_env.plainMessage;
-    dialogs.confirm = m_env.confirm;
     const auto catalog = [this]() {
         return CatalogView{m_browser->selectedTable(), m_browser->resultListShown()};
     };
     for (OrderKind kind : {OrderKind::VC, OrderKind::PD}) {
         auto current = std::make_unique<CurrentOrder>(m_dm, pricing(), kind);
         auto *window = new TfPedido(*current, catalog, this);
-        window->setDialogs(dialogs);
+        window->setPrompts(prompts());
         window->setTransmitter([this, kind](const QString &numero, const PaymentPolicy &policy) {
-            ErpOrderTransmitter transmitter(m_dm, ErpOrderTransmitter::viaErp(m_credentials), m_env.error,
-                                            m_env.information);
+            ErpOrderTransmitter transmitter(
+                m_dm, ErpOrderTransmitter::viaErp(m_credentials),
+                [this](const QString &text) { prompts().error(text); },
+                [this](const QString &text) { prompts().information(text); });
             transmitConcluded(transmitter, m_dm, kind, numero, policy);
         });
         connect(window, &TfPedido::catalogueReorderRequested, m_browser, &CatalogBrowser::orderByCode);
@@ -1179,7 +1185,7 @@ void TfInicialVorpex::connectOrders()
 void TfInicialVorpex::ConsultaOnLine()
 {
     TfConsultaHisPed window(m_dm, m_credentials, this);
-    window.setErrorDialog(m_env.error);
+    window.setErrorDialog([this](const QString &text) { prompts().error(text); });
     window.exec();
 }
 
@@ -1198,11 +1204,17 @@ void TfInicialVorpex::addToOrder(OrderKind kind)
     case AddItemResult::Outcome::NoItem: return;
     case AddItemResult::Outcome::Blocked:
         // A "yes" is to record a back-in-stock reminder, which has no list yet.
-        m_env.confirm(r.question);
+        prompts().confirm(r.question);
         return;
-    case AddItemResult::Outcome::NotForOrders: m_env.error(r.message.text); return;
-    case AddItemResult::Outcome::NoLocation: m_env.plainMessage(r.message.text); return;
-    case AddItemResult::Outcome::Duplicate: m_env.information(r.message.text); break;
+    case AddItemResult::Outcome::NotForOrders:
+        prompts().error(r.message.text);
+        return;
+    case AddItemResult::Outcome::NoLocation:
+        prompts().plain(r.message.text);
+        return;
+    case AddItemResult::Outcome::Duplicate:
+        prompts().information(r.message.text);
+        break;
     case AddItemResult::Outcome::Added: break;
     }
     orderWindow(kind)->openEditing();

@@ -124,9 +124,11 @@ private:
     void applyColumnWidths();
     void endProgram(const QString &message = {});
     void log(const QString &step);
+    Prompts &prompts() const { return *m_env.prompts; }
 
     TDmDados &m_dm;
     StartupEnvironment m_env;
+    std::unique_ptr<Prompts> m_ownPrompts;
     QStringList m_log;
     bool m_ended = false;
     bool m_ending = false;

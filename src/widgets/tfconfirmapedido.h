@@ -16,8 +16,7 @@ class TfConfirmaPedido : public QDialog
 public:
     explicit TfConfirmaPedido(QWidget *parent = nullptr);
 
-    // Shows Mensagem as the question and Dados as the data, modally; the answer is also left
-    // in wConfirma.
+    // Shows Mensagem as the question and Dados as the data, modally; true for "&Sim".
     static bool ShowConfirma(const QString &Dados, const QString &Mensagem,
                              QWidget *parent = nullptr);
 

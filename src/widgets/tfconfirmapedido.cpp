@@ -1,6 +1,5 @@
-#include "orders/ui/tfconfirmapedido.h"
+#include "widgets/tfconfirmapedido.h"
 
-#include "data/globals.h"
 #include "widgets/dialogs.h"
 #include "widgets/editiontheme.h"
 
@@ -84,14 +83,12 @@ TfConfirmaPedido::TfConfirmaPedido(QWidget *parent)
     applyTheme();
 }
 
-bool TfConfirmaPedido::ShowConfirma(const QString &Dados, const QString &Mensagem,
-                                    QWidget *parent)
+bool TfConfirmaPedido::ShowConfirma(const QString &Dados, const QString &Mensagem, QWidget *parent)
 {
     TfConfirmaPedido window(parent);
     window.setTexts(Dados, Mensagem);
     window.exec();
-    wConfirma = window.answer();
-    return wConfirma;
+    return window.answer();
 }
 
 void TfConfirmaPedido::setTexts(const QString &Dados, const QString &Mensagem)
