@@ -8,6 +8,7 @@ packages=(
     libsqlite3-dev sqlite3 zlib1g-dev libzip-dev libqrencode-dev
     libcurl4-openssl-dev nlohmann-json3-dev libcpp-httplib-dev libxlsxwriter-dev
     fonts-dejavu-core xvfb xauth imagemagick poppler-utils zbar-tools vsftpd
+    python3-pyftpdlib
 )
 
 missing=()

@@ -5,6 +5,7 @@
 #include "csvtable.h"
 #include "erpcustomers.h"
 #include "erpsimulator.h"
+#include "packagebuilder.h"
 #include "samplecatalogue.h"
 
 #include "catalog/photocipher.h"
@@ -51,6 +52,8 @@ Commands:
   photo     pass a file through an edition's photo cipher (JPEG to ".ms" and back)
   sample    generate a complete sample catalogue in the program-folder layout,
             with the edition's advertisement, product photos and group logos
+  package   build the FTP tree of the content updates (data, photo and header
+            packages) from a program folder
   erp       serve the ERP and version web service on an address until interrupted
 
 Run "vorpex-dist COMMAND --help" for the options of a command.
@@ -210,6 +213,70 @@ int sample(const QStringList &args)
     return 0;
 }
 
+QDate requireDate(const QCommandLineParser &parser, const QCommandLineOption &option)
+{
+    if (!parser.isSet(option))
+        return {};
+    const QString text = parser.value(option);
+    QDate date = QDate::fromString(text, QStringLiteral("yyyyMMdd"));
+    if (!date.isValid())
+        date = QDate::fromString(text, Qt::ISODate);
+    if (!date.isValid())
+        throw Error(QStringLiteral("--%1 must be a date, YYYYMMDD or YYYY-MM-DD (got '%2')")
+                        .arg(option.names().constLast(), text));
+    return date;
+}
+
+int package(const QStringList &args)
+{
+    QCommandLineParser parser;
+    setup(parser,
+          "Builds the distributor's FTP tree of content updates from a program folder (the "
+          "layout \"vorpex-dist sample\" writes) into OUT: catalogo/newVorpex/Desktop/FDSs/ "
+          "with Instalacao.zip (every file of Dados/<edition>/ and Anuncios/<edition>/), "
+          "Atualizacao.zip (the same without the first copies of user files) and Teste.txt; "
+          "FOTOS/INSTALACAO/<edition>/ with the photos in archives of about --photo-archive-mb "
+          "MB; FOTOS/ATUALIZACAO/<edition>/FOTOS_<edition>_<YYYYMMDD>.zip with the photos "
+          "changed since --photos-since; CABECALHOS/<CNPJ/CPF>.ms, one header per account "
+          "record (the input's Cabecalhos/*.ms when there). Serve OUT with ftpserver.py.");
+    const QCommandLineOption in({"i", "input"}, "Program folder to package.", "DIR");
+    const QCommandLineOption outDir({"o", "out"}, "Root of the FTP tree to write.", "OUT");
+    const QCommandLineOption edition({"e", "edition"},
+                                     "Edition to package, VR or ZL; repeatable (default: every "
+                                     "edition with a Dados/<edition> folder).",
+                                     "edition");
+    const QCommandLineOption date("date", "Date in the photo update archive's name (default today).",
+                                  "YYYYMMDD");
+    const QCommandLineOption since("photos-since",
+                                   "Only photos modified on or after this day go into the update "
+                                   "archive (default: all).",
+                                   "YYYYMMDD");
+    const QCommandLineOption size("photo-archive-mb", "Size of the installation photo archives.",
+                                  "MB", "64");
+    parser.addOptions({in, outDir, edition, date, since, size});
+    parser.process(args);
+    if (!parser.isSet(in) || !parser.isSet(outDir))
+        throw Error("package needs --input DIR and --out OUT");
+    PackageOptions options;
+    options.inputDir = parser.value(in);
+    options.outDir = parser.value(outDir);
+    for (const QString &e : parser.values(edition)) {
+        if (!isEdition(e))
+            throw Error(QStringLiteral("--edition must be VR or ZL (got '%1')").arg(e));
+        options.editions << e;
+    }
+    options.photoDate = requireDate(parser, date);
+    options.photosSince = requireDate(parser, since);
+    bool ok = false;
+    const double megabytes = parser.value(size).toDouble(&ok);
+    if (!ok || megabytes <= 0)
+        throw Error("--photo-archive-mb must be a positive number");
+    options.photoArchiveBytes = qint64(megabytes * 1024 * 1024);
+    options.progress = [](const QString &line) { out() << line << Qt::endl; };
+    buildPackages(options);
+    return 0;
+}
+
 std::atomic<bool> interrupted{false};
 
 extern "C" void onInterrupt(int)
@@ -333,6 +400,8 @@ int main(int argc, char *argv[])
             return photo(args.mid(1));
         if (command == "sample")
             return sample(args.mid(1));
+        if (command == "package")
+            return package(args.mid(1));
         if (command == "erp")
             return erp(args.mid(1));
         if (command == "--help" || command == "-h" || command == "help") {

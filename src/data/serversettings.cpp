@@ -14,6 +14,44 @@ const QString DefaultRemoteSupport = QStringLiteral("http://suporte.vorpex.com.b
 const QString DefaultHttpUser = QStringLiteral("admin");
 const QString DefaultHttpPassword = QStringLiteral("plainvault9");
 
+FtpSettings defaultFtp()
+{
+    FtpSettings ftp;
+    ftp.primary = {QStringLiteral("ftp1.vorpex.com.br"), 21};
+    ftp.secondary = {QStringLiteral("ftp2.vorpex.com.br"), 3400};
+    ftp.account1 = {QStringLiteral("vorpex"), QStringLiteral("Xe9!pRt4vKm2Hq.")};
+    ftp.account2 = {QStringLiteral("ruvane"), QStringLiteral("7Tq8Zw#RmN5$Pk2")};
+    return ftp;
+}
+
+// A positive number from the file, else the default.
+int positive(const QSettings &file, const QString &key, int fallback)
+{
+    bool ok = false;
+    const int value = file.value(key).toInt(&ok);
+    return ok && value > 0 ? value : fallback;
+}
+
+FtpSettings loadFtp(const QSettings &file)
+{
+    FtpSettings ftp = defaultFtp();
+    ftp.primary.host = file.value(QStringLiteral("FTPPrimario"), ftp.primary.host).toString();
+    ftp.primary.port = positive(file, QStringLiteral("FTPPortaPrimario"), ftp.primary.port);
+    ftp.secondary.host = file.value(QStringLiteral("FTPSecundario"), ftp.secondary.host).toString();
+    ftp.secondary.port = positive(file, QStringLiteral("FTPPortaSecundario"), ftp.secondary.port);
+    ftp.account1.user = file.value(QStringLiteral("FTPUsuario1"), ftp.account1.user).toString();
+    ftp.account1.password =
+        file.value(QStringLiteral("FTPSenha1"), ftp.account1.password).toString();
+    ftp.account2.user = file.value(QStringLiteral("FTPUsuario2"), ftp.account2.user).toString();
+    ftp.account2.password =
+        file.value(QStringLiteral("FTPSenha2"), ftp.account2.password).toString();
+    ftp.connectTimeoutSeconds =
+        positive(file, QStringLiteral("FTPTempoConexao"), ftp.connectTimeoutSeconds);
+    ftp.stallTimeoutSeconds =
+        positive(file, QStringLiteral("FTPTempoSemDados"), ftp.stallTimeoutSeconds);
+    return ftp;
+}
+
 QString supportAddress(const QString &support)
 {
     return support.endsWith(u'/') ? support.chopped(1) + QStringLiteral("/guest/catalogo")
@@ -37,6 +75,7 @@ ServerSettings ServerSettings::load(const QString &programFolder)
     s.m_httpCredentials.user = file.value(QStringLiteral("Usuario"), DefaultHttpUser).toString();
     s.m_httpCredentials.password =
         file.value(QStringLiteral("Senha"), DefaultHttpPassword).toString();
+    s.m_ftp = loadFtp(file);
     return s;
 }
 
@@ -47,6 +86,7 @@ ServerSettings ServerSettings::defaults()
     s.m_secondBaseUrl = DefaultSecondBaseUrl;
     s.m_remoteSupport = supportAddress(DefaultRemoteSupport);
     s.m_httpCredentials = {DefaultHttpUser, DefaultHttpPassword};
+    s.m_ftp = defaultFtp();
     return s;
 }
 

@@ -12,6 +12,32 @@ struct HttpCredentials
     QString password;
 };
 
+// One of the distributor's two FTP hosts. Host and port are never written to a log or a
+// message: they say "primary" or "secondary".
+struct FtpHost
+{
+    QString host;
+    int port = 21;
+};
+
+// An FTP account; like the HTTP credentials, never logged or shown.
+struct FtpAccount
+{
+    QString user;
+    QString password;
+};
+
+// The FTP side of the settings: both hosts serve the same tree with both accounts.
+struct FtpSettings
+{
+    FtpHost primary;
+    FtpHost secondary;
+    FtpAccount account1;            // tried first (downloads)
+    FtpAccount account2;            // tried second (and the self-update's uploads)
+    int connectTimeoutSeconds = 20; // no connection after this: the attempt fails
+    int stallTimeoutSeconds = 60;   // no byte for this long: the attempt fails
+};
+
 // Addresses of the distributor's servers. The built-in values are defaults only: a file
 // "Servidores.ini" in the program folder (section [Servidores]) overrides any of them,
 // so a distributor can point its installations elsewhere without a new program.
@@ -26,12 +52,14 @@ public:
     QString secondBaseUrl() const { return m_secondBaseUrl; }
     QString remoteSupportAddress() const { return m_remoteSupport; } // ends with "/guest/catalogo"
     HttpCredentials httpCredentials() const { return m_httpCredentials; }
+    FtpSettings ftp() const { return m_ftp; }
 
 private:
     QString m_firstBaseUrl;
     QString m_secondBaseUrl;
     QString m_remoteSupport;
     HttpCredentials m_httpCredentials;
+    FtpSettings m_ftp;
 };
 
 } // namespace vorpex

@@ -1,6 +1,8 @@
 #include "csvtable.h"
 #include "testfiles.h"
 
+#include "updates/ziparchive.h"
+
 #include "catalog/photocipher.h"
 #include "data/cripto.h"
 #include "data/error.h"
@@ -63,6 +65,7 @@ private slots:
     void photoCommand_data();
     void photoCommand();
     void sampleCommandWritesProgramFolder();
+    void packageCommandWritesTheFtpTree();
     void commandErrors_data();
     void commandErrors();
 };
@@ -269,6 +272,55 @@ void TestDist::sampleCommandWritesProgramFolder()
     QCOMPARE(loadPhoto(ad, "ZL", QSize(1, 1)).size(), QSize(800, 450));
 }
 
+void TestDist::packageCommandWritesTheFtpTree()
+{
+    QTemporaryDir dir;
+    const QString program = dir.filePath("programa");
+    QCOMPARE(runDist({"sample", "--edition", "VR", "--products", "30", "--stores", "2", "--out", program}).exitCode, 0);
+    const QString tree = dir.filePath("ftp");
+    const Run run = runDist({"package", "-i", program, "-o", tree, "--date", "20240306",
+                             "--photo-archive-mb", "0.2"});
+    QCOMPARE(run.exitCode, 0);
+    const QDir desktop(tree + "/catalogo/newVorpex/Desktop");
+    auto entries = [](const QString &archive) {
+        const ZipInspection listing = inspectZipArchive(archive, ZipCheck::Contents);
+        QStringList paths;
+        for (const ZipEntry &e : listing.entries)
+            paths << e.path;
+        return listing.ok() ? paths : QStringList{listing.error};
+    };
+    // The installation has every file of the edition's folders; the update leaves out the
+    // first copies of the user's files.
+    const QStringList installation = entries(desktop.filePath("FDSs/Instalacao.zip"));
+    const QStringList update = entries(desktop.filePath("FDSs/Atualizacao.zip"));
+    QVERIFY(installation.contains("Dados/VR/PRODUTO.FDS"));
+    QVERIFY(installation.contains("Dados/VR/ITENSVC.FDS"));
+    QVERIFY(installation.contains("Anuncios/VR/ANUNCIO.ms"));
+    QVERIFY(update.contains("Dados/VR/PRODUTO.FDS"));
+    QVERIFY(!update.contains("Dados/VR/ITENSVC.FDS"));
+    QVERIFY(update.contains("Anuncios/VR/ANUNCIO.ms"));
+    QVERIFY(desktop.exists("FDSs/Teste.txt"));
+
+    // Every photo once over the installation archives, and all of them in the dated one.
+    const QStringList photos = QDir(program + "/Fotos/VR").entryList(QDir::Files, QDir::Name);
+    const QStringList parts = QDir(desktop.filePath("FOTOS/INSTALACAO/VR")).entryList(QDir::Files, QDir::Name);
+    QVERIFY(parts.size() > 1);
+    QCOMPARE(parts.first(), QString("FOTOS_VR_INSTALACAO_01.zip"));
+    QStringList installed;
+    for (const QString &part : parts)
+        installed << entries(desktop.filePath("FOTOS/INSTALACAO/VR/" + part));
+    installed.sort();
+    QCOMPARE(installed, photos);
+    QCOMPARE(QDir(desktop.filePath("FOTOS/ATUALIZACAO/VR")).entryList(QDir::Files),
+             QStringList({"FOTOS_VR_20240306.zip"}));
+    QCOMPARE(QString("FOTOS_VR_20240306.zip").mid(9, 8), QString("20240306"));
+
+    // One header per account, enciphered like the photos.
+    const QStringList headers = QDir(desktop.filePath("CABECALHOS")).entryList(QDir::Files);
+    QCOMPARE(headers.size(), 2);
+    QCOMPARE(loadPhoto(desktop.filePath("CABECALHOS/" + headers.first()), "VR", QSize(1, 1)).size(), QSize(240, 96));
+}
+
 void TestDist::commandErrors_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -280,6 +332,11 @@ void TestDist::commandErrors_data()
     QTest::newRow("convert unknown table") << QStringList{"convert", "a.csv", "X.FDS"} << "unknown table 'X.FDS'";
     QTest::newRow("convert missing csv") << QStringList{"convert", "/nonexistent/a.csv", "LOJAS.FDS"} << "cannot open";
     QTest::newRow("sample without out") << QStringList{"sample"} << "--out";
+    QTest::newRow("package without input") << QStringList{"package", "--out", "x"} << "--input";
+    QTest::newRow("package of no program folder")
+        << QStringList{"package", "-i", "/nonexistent", "-o", "x"} << "has no Dados/VR or Dados/ZL";
+    QTest::newRow("package bad date")
+        << QStringList{"package", "-i", "a", "-o", "x", "--date", "5/3/24"} << "--date must be a date";
     QTest::newRow("photo without edition") << QStringList{"photo", "a.jpg", "a.ms"} << "--edition";
     QTest::newRow("photo one file")
         << QStringList{"photo", "-e", "VR", "a.jpg"} << "INPUT and an OUTPUT";

@@ -1,0 +1,273 @@
+#include "updates/packagetransfer.h"
+
+#include "updates/ftpattempts.h"
+#include "updates/ftpclient.h"
+#include "updates/updateerrorlog.h"
+#include "updates/updateprogress.h"
+#include "updates/updateslog.h"
+#include "updates/zipunpacker.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace vorpex {
+
+namespace {
+
+QString failureText(PackageModule module, const QString &file)
+{
+    const QString start = QStringLiteral(
+        "Não foi possível estabelecer conexão com o servidor de FTP com nenhum dos usuários ");
+    switch (module) {
+    case PackageModule::Instalacao:
+        return start + QStringLiteral("para baixar o arquivo: ") + file;
+    case PackageModule::Atualizacao:
+        return start + QStringLiteral("para atualizar dados.");
+    case PackageModule::Cabecalhos:
+        return start + QStringLiteral("para atualizar cabeçalho.");
+    }
+    return {};
+}
+
+// Sends progress on at most every 50 ms (and always the last value), so that a window
+// on another thread is not flooded.
+class Throttle
+{
+public:
+    explicit Throttle(UpdateProgress *progress)
+        : m_progress(progress)
+    {
+        m_clock.start();
+    }
+
+    void position(qint64 value, bool last)
+    {
+        if (!m_progress || value == m_sent || (!last && m_clock.elapsed() < 50))
+            return;
+        m_progress->setPosition(value);
+        m_sent = value;
+        m_clock.restart();
+    }
+
+private:
+    UpdateProgress *m_progress;
+    QElapsedTimer m_clock;
+    qint64 m_sent = -1;
+};
+
+// Files of the advertisement folders of both editions, which an update replaces whole.
+QStringList advertisementFiles(const QString &programFolder)
+{
+    const QString ads = existingFolder(programFolder, QStringLiteral("Anuncios"));
+    QStringList files;
+    if (!QFileInfo(ads).isDir())
+        return files;
+    for (const QString &edition : {QStringLiteral("VR"), QStringLiteral("ZL")}) {
+        const QDir folder(existingFolder(ads, edition));
+        for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
+            files << folder.filePath(name);
+    }
+    return files;
+}
+
+} // namespace
+
+QString existingFolder(const QString &parent, const QString &name)
+{
+    const QDir dir(parent);
+    if (QFileInfo(dir.filePath(name)).isDir())
+        return dir.filePath(name);
+    const QStringList entries = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QString &entry : entries)
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return dir.filePath(entry);
+    return dir.filePath(name);
+}
+
+PackageTransfer::PackageTransfer(const UpdateContext &context, PackageModule module)
+    : m_context(context)
+    , m_module(module)
+{}
+
+bool PackageTransfer::cancelled() const
+{
+    return m_context.cancel && m_context.cancel->load();
+}
+
+QDateTime PackageTransfer::now() const
+{
+    return m_context.now ? m_context.now() : QDateTime::currentDateTime();
+}
+
+bool PackageTransfer::BaixarArquivo(const QString &PastaOrigem, const QString &PastaDestino,
+                                    QDateTime &DataArquivo, const QString &mensagem,
+                                    const QString &ArquivoOrigem)
+{
+    UpdateProgress *progress = m_context.progress;
+    const QString local = QDir(PastaDestino).filePath(ArquivoOrigem);
+    int number = 0;
+    for (const FtpAttempt &attempt : ftpAttempts(m_context.ftp, m_context.primaryFirst)) {
+        ++number;
+        if (cancelled())
+            break;
+        if (progress) {
+            progress->show(QStringLiteral("Baixando ") + mensagem);
+            progress->setMaximum(0);
+            progress->setPosition(0);
+        }
+        QElapsedTimer clock;
+        clock.start();
+        Throttle throttle(progress);
+        FtpClient ftp(attempt.endpoint, ftpTimeouts(m_context.ftp));
+        ftp.setCancelFlag(m_context.cancel);
+        ftp.setProgress([&throttle](qint64 done, qint64 total) {
+            throttle.position(done, total > 0 && done >= total);
+        });
+        QDateTime modified;
+        qint64 size = -1;
+        QString error;
+        auto run = [&]() {
+            if (!ftp.connect() || !ftp.changeDirectory(PastaOrigem))
+                return false;
+            size = ftp.size(ArquivoOrigem);
+            if (size < 0)
+                return false;
+            if (progress)
+                progress->setMaximum(size);
+            if (!QDir().mkpath(PastaDestino)) {
+                error = QStringLiteral("cannot create ") + QDir::toNativeSeparators(PastaDestino);
+                return false;
+            }
+            if (!ftp.download(ArquivoOrigem, local))
+                return false;
+            modified = ftp.modificationTime(ArquivoOrigem);
+            return true;
+        };
+        const bool ok = run();
+        if (error.isEmpty())
+            error = ftp.errorString();
+        ftp.disconnect();
+        if (progress)
+            progress->hide();
+        if (ok) {
+            qCInfo(lcUpdates).noquote()
+                << QStringLiteral("downloaded %1 (%2 bytes) from %3 in %4 ms")
+                       .arg(ArquivoOrigem)
+                       .arg(size)
+                       .arg(attempt.label)
+                       .arg(clock.elapsed());
+            if (!modified.isValid())
+                qCWarning(lcUpdates).noquote()
+                    << QStringLiteral("no modification time for %1: %2").arg(ArquivoOrigem, error);
+            DataArquivo = modified;
+            return true;
+        }
+        if (ftp.wasCancelled())
+            break;
+        qCWarning(lcUpdates).noquote()
+            << QStringLiteral("download of %1 attempt %2 (%3) failed: %4")
+                   .arg(ArquivoOrigem)
+                   .arg(number)
+                   .arg(attempt.label, error);
+    }
+    if (cancelled()) {
+        qCInfo(lcUpdates).noquote()
+            << QStringLiteral("download of %1 cancelled").arg(ArquivoOrigem);
+        m_result.cancelled = true;
+        return false;
+    }
+    m_result.error(failureText(m_module, ArquivoOrigem));
+    return false;
+}
+
+bool PackageTransfer::DecompactarArquivo(const QString &FZipfile, const QString &APath,
+                                         const QString &mensagem)
+{
+    UpdateProgress *progress = m_context.progress;
+    if (progress) {
+        progress->show(QStringLiteral("Descompactando ") + mensagem);
+        progress->setMaximum(100);
+        progress->setPosition(0);
+    }
+    Throttle throttle(progress);
+    ZipUnpacker unpacker;
+    unpacker.setCancelFlag(m_context.cancel);
+    unpacker.setProgress([&throttle](int entry, int count, qint64 done, qint64 total) {
+        const qint64 percent =
+            total > 0 ? qint64(std::floor(double(done) / double(total) * 100)) : 100;
+        throttle.position(percent, entry == count);
+    });
+    if (m_module == PackageModule::Atualizacao)
+        unpacker.setRetiredFiles(advertisementFiles(m_context.programFolder));
+    const bool ok = unpacker.unpack(FZipfile, APath);
+    if (progress)
+        progress->hide();
+    if (ok) {
+        m_unpackError.clear();
+        return true;
+    }
+    m_unpackError = unpacker.errorString();
+    if (cancelled()) {
+        m_result.cancelled = true;
+        return false;
+    }
+    writeUpdateErrorLog(m_context.programFolder, m_unpackError, now());
+    return false;
+}
+
+bool PackageTransfer::BaixarDescompactarArquivo(const QString &FTPDir, const QString &Arquivo,
+                                                QDateTime &DataArquivo, const QString &mensagem)
+{
+    const QFileInfo file(Arquivo);
+    if (!BaixarArquivo(FTPDir, file.absolutePath(), DataArquivo, mensagem, file.fileName()))
+        return false;
+    if (!DecompactarArquivo(Arquivo, file.absolutePath(), mensagem)) {
+        if (m_module == PackageModule::Instalacao && !cancelled())
+            m_result.plain(QStringLiteral(
+                "ATENÇÃO !!!\rNão foi possível atualizar os dados do Vorpex. Veja mais detalhes "
+                "no arquivo ATUALIZACAO_ERRO.log existente na pasta do Vorpex"));
+        return false;
+    }
+    if (!QFile::remove(Arquivo))
+        qCWarning(lcUpdates).noquote() << "could not delete" << QDir::toNativeSeparators(Arquivo);
+    return true;
+}
+
+std::optional<QStringList> PackageTransfer::listarArquivos(const QString &PastaOrigem,
+                                                           const QString &mask)
+{
+    int number = 0;
+    for (const FtpAttempt &attempt : ftpAttempts(m_context.ftp, m_context.primaryFirst)) {
+        ++number;
+        if (cancelled())
+            break;
+        FtpClient ftp(attempt.endpoint, ftpTimeouts(m_context.ftp));
+        ftp.setCancelFlag(m_context.cancel);
+        std::optional<QStringList> names;
+        if (ftp.connect() && ftp.changeDirectory(PastaOrigem))
+            names = ftp.nameList(mask);
+        const QString error = ftp.errorString();
+        ftp.disconnect();
+        if (names) {
+            qCInfo(lcUpdates).noquote() << QStringLiteral("listed %1 files of %2 from %3")
+                                               .arg(names->size())
+                                               .arg(PastaOrigem, attempt.label);
+            return names;
+        }
+        if (cancelled())
+            break;
+        qCWarning(lcUpdates).noquote() << QStringLiteral("listing of %1 attempt %2 (%3) failed: %4")
+                                              .arg(PastaOrigem)
+                                              .arg(number)
+                                              .arg(attempt.label, error);
+    }
+    if (cancelled())
+        m_result.cancelled = true;
+    return std::nullopt;
+}
+
+} // namespace vorpex
