@@ -2,6 +2,7 @@
 // and, last, one summary line "SCENARIO: key=value ...".
 
 #include "labelsbench.h"
+#include "packagebuilder.h"
 #include "samplecatalogue.h"
 
 #include "catalog/photocipher.h"
@@ -14,8 +15,12 @@
 #include "data/folders.h"
 #include "data/table.h"
 #include "data/tableschema.h"
+#include "data/updatecontrol.h"
 #include "shell/ui/startupenvironment.h"
 #include "shell/ui/tfinicialvorpex.h"
+#include "updates/remotefolders.h"
+#include "updates/tdminstalarfotosdados.h"
+#include "updates/updateprogress.h"
 
 #include <QCommandLineParser>
 #include <QApplication>
@@ -31,6 +36,7 @@
 #include <QTemporaryDir>
 #include <QScrollBar>
 #include <QTextStream>
+#include <QThread>
 
 #include <sqlite3.h>
 
@@ -597,6 +603,121 @@ int scenarioPhoto()
     return 0;
 }
 
+// Splits an installation's time into its downloads and its unpacks by the progress
+// window's steps.
+class StepClock : public UpdateProgress
+{
+public:
+    void show(const QString &message) override
+    {
+        stop();
+        m_downloading = message.startsWith(QLatin1String("Baixando"));
+        m_clock.start();
+    }
+    void setMaximum(qint64) override {}
+    void setPosition(qint64) override {}
+    void hide() override { stop(); }
+
+    double downloadS = 0;
+    double unpackS = 0;
+
+private:
+    void stop()
+    {
+        if (!m_clock.isValid())
+            return;
+        (m_downloading ? downloadS : unpackS) += m_clock.elapsed() / 1000.0;
+        m_clock.invalidate();
+    }
+    QElapsedTimer m_clock;
+    bool m_downloading = false;
+};
+
+// The sample catalogue's packages served by a local FTP server (tools/ftpserver.py),
+// installed into an empty program folder as a first start does: the data package, then
+// the edition's photos.
+int scenarioUpdates(const QString &base, int products)
+{
+    const QString folder = catalogueFolder(base, products);
+    ensureCatalogue(folder, products);
+    const QString tree = QDir(base).filePath(QStringLiteral("ftp-%1").arg(products));
+    if (!QFile::exists(QDir(tree).filePath(QStringLiteral("complete")))) {
+        QDir(tree).removeRecursively();
+        PackageOptions options;
+        options.inputDir = folder;
+        options.outDir = tree;
+        options.editions = {QStringLiteral("VR")};
+        buildPackages(options);
+        QFile(QDir(tree).filePath(QStringLiteral("complete"))).open(QIODevice::WriteOnly);
+    }
+    QTemporaryDir work;
+    const FtpSettings defaults = ServerSettings::defaults().ftp();
+    QFile users(work.filePath(QStringLiteral("users")));
+    if (!users.open(QIODevice::WriteOnly))
+        throw Error(QStringLiteral("cannot write %1").arg(users.fileName()));
+    users.write((defaults.account1.user + u':' + defaults.account1.password + u'\n').toUtf8());
+    users.close();
+    QProcess server;
+    server.setStandardInputFile(QProcess::nullDevice());
+    server.setStandardOutputFile(work.filePath(QStringLiteral("server.log")));
+    server.setStandardErrorFile(work.filePath(QStringLiteral("server.log")));
+    server.start(QStringLiteral("/usr/bin/python3"),
+                 {QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("ftpserver.py")),
+                  QStringLiteral("--root"), tree, QStringLiteral("--users"), users.fileName(),
+                  QStringLiteral("--port-file"), work.filePath(QStringLiteral("port")),
+                  QStringLiteral("--parent-pid"), QString::number(QCoreApplication::applicationPid())});
+    for (int i = 0; i < 400 && !QFile::exists(work.filePath(QStringLiteral("port"))); ++i)
+        QThread::msleep(25);
+    QFile portFile(work.filePath(QStringLiteral("port")));
+    if (!portFile.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("the FTP server did not start (python3-pyftpdlib installed?)"));
+    const int port = portFile.readAll().trimmed().toInt();
+
+    const QString program = work.filePath(QStringLiteral("programa"));
+    QDir().mkpath(program);
+    UpdateControl(program, QStringLiteral("VR")).GerarTabelaAtualizacao();
+    StepClock data;
+    UpdateContext context;
+    context.programFolder = program;
+    context.edition = QStringLiteral("VR");
+    context.ftp = defaults;
+    context.ftp.primary = {QStringLiteral("127.0.0.1"), port};
+    context.ftp.secondary = {QStringLiteral("127.0.0.1"), port};
+    context.progress = &data;
+    const double packageMb =
+        QFileInfo(QDir(tree).filePath(RemoteFolders::dados().mid(1) + RemoteFolders::instalacaoZip())).size() /
+        1048576.0;
+    QElapsedTimer clock;
+    clock.start();
+    UpdateResult result = TDmInstalarFotosDados(context).InstalarDados();
+    const double dataS = clock.elapsed() / 1000.0;
+    if (!result.ok || !result.messages.isEmpty())
+        throw Error(QStringLiteral("the data installation failed: ") + result.failure);
+    StepClock photos;
+    context.progress = &photos;
+    qint64 photoBytes = 0;
+    const QDir photoArchives(QDir(tree).filePath(RemoteFolders::fotosInstalacao().mid(1) + QStringLiteral("VR")));
+    for (const QFileInfo &archive : photoArchives.entryInfoList(QDir::Files))
+        photoBytes += archive.size();
+    clock.restart();
+    result = TDmInstalarFotosDados(context).InstalarFotos(QStringLiteral("VR"), true);
+    const double photosS = clock.elapsed() / 1000.0;
+    server.terminate();
+    server.waitForFinished(3000);
+    if (!result.ok)
+        throw Error(QStringLiteral("the photo installation failed"));
+
+    auto f = [](double v) { return QString::number(v, 'f', 2); };
+    out() << "  data package " << f(packageMb) << " MB: " << f(dataS) << " s (download " << f(data.downloadS)
+          << " s, unpack " << f(data.unpackS) << " s)" << Qt::endl;
+    out() << "  photo archives " << f(photoBytes / 1048576.0) << " MB: " << f(photosS) << " s (download "
+          << f(photos.downloadS) << " s, unpack " << f(photos.unpackS) << " s)" << Qt::endl;
+    out() << "updates: package_mb=" << f(packageMb) << " download_s=" << f(data.downloadS) << " unpack_s="
+          << f(data.unpackS) << " photos_mb=" << f(photoBytes / 1048576.0) << " photos_download_s="
+          << f(photos.downloadS) << " photos_unpack_s=" << f(photos.unpackS) << Qt::endl;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -612,7 +733,8 @@ int main(int argc, char *argv[])
                                                     "  window   open the main window: time to the list's first paint\n"
                                                     "  search   the filtering searches, against SQLite on the same data\n"
                                                     "  photo    decipher and decode a photo of about 200 kB\n"
-                                                    "  labels   500 labels \"2x3\" with photos to a PDF file"));
+                                                    "  labels   500 labels \"2x3\" with photos to a PDF file\n"
+                                                    "  updates  install the data and photo packages from a local FTP server"));
     parser.addHelpOption();
     const QCommandLineOption products(QStringLiteral("products"), QStringLiteral("Products in the catalogue."),
                                       QStringLiteral("N"), QStringLiteral("200000"));
@@ -645,6 +767,8 @@ int main(int argc, char *argv[])
             return scenarioPhoto();
         if (scenario == QLatin1String("labels"))
             return scenarioLabels(500);
+        if (scenario == QLatin1String("updates"))
+            return scenarioUpdates(parser.value(dir), n);
         if (scenario == QLatin1String("search-once"))
             return searchOnce(parser.value(dir), parser.value(documents));
         if (scenario == QLatin1String("views-once"))

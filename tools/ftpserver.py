@@ -7,18 +7,20 @@ SIGTERM or SIGINT.
 
     ftpserver.py --root DIR --users FILE [--port P] [--port-file FILE]
                  [--passive-ports FIRST-LAST] [--faults FILE] [--log FILE]
-                 [--parent-pid PID]
+                 [--parent-pid PID] [--no-mlsd]
 
 --users     one account a line, "user:password" (or "user:password:permissions" with
             pyftpdlib's permission letters; the default is read and write)
 --port      0 (the default) takes any free port; --port-file then receives the number
             once the server listens
---faults    a JSON object read afresh at each download: {"NAME": {"truncate": BYTES}} ends
-            the download of NAME after BYTES bytes as if complete, {"stall": BYTES} stops
-            sending after BYTES bytes and keeps the connection open
+--faults    a JSON object read afresh at each login and download: {"NAME": {"truncate":
+            BYTES}} ends the download of NAME after BYTES bytes as if complete, {"NAME":
+            {"stall": BYTES}} stops sending after BYTES bytes and keeps the connection
+            open, {"refuse": ["USER", ...]} refuses those accounts' logins
 --log       one line per event: "login USER", "refused USER", "retr PATH", "stor PATH";
             never a password
 --parent-pid  end when that process is gone (a test that crashed leaves no server behind)
+--no-mlsd   answer MLSD as an unknown command, like servers that only list names
 """
 
 import argparse
@@ -31,7 +33,7 @@ import threading
 import time
 
 try:
-    from pyftpdlib.authorizers import DummyAuthorizer
+    from pyftpdlib.authorizers import AuthenticationFailed, DummyAuthorizer
     from pyftpdlib.filesystems import AbstractedFS
     from pyftpdlib.handlers import FTPHandler
     from pyftpdlib.servers import ThreadedFTPServer
@@ -86,15 +88,30 @@ class FaultyFile:
         self.file.close()
 
 
+def read_faults(path):
+    if not path or not os.path.exists(path):
+        return {}
+    with open(path, encoding="utf-8") as source:
+        return json.load(source)
+
+
+def make_authorizer(faults_path):
+    class Authorizer(DummyAuthorizer):
+        def validate_authentication(self, username, password, handler):
+            if username in read_faults(faults_path).get("refuse", []):
+                raise AuthenticationFailed("Authentication failed.")
+            return DummyAuthorizer.validate_authentication(self, username, password, handler)
+
+    return Authorizer()
+
+
 def make_filesystem(faults_path):
     class Filesystem(AbstractedFS):
         def open(self, filename, mode):
             f = AbstractedFS.open(self, filename, mode)
-            if "r" not in mode or not faults_path or not os.path.exists(faults_path):
+            if "r" not in mode:
                 return f
-            with open(faults_path, encoding="utf-8") as source:
-                faults = json.load(source)
-            fault = faults.get(os.path.basename(filename))
+            fault = read_faults(faults_path).get(os.path.basename(filename))
             if not fault:
                 return f
             kind, limit = next(iter(fault.items()))
@@ -142,10 +159,11 @@ def main():
     parser.add_argument("--faults")
     parser.add_argument("--log")
     parser.add_argument("--parent-pid", type=int)
+    parser.add_argument("--no-mlsd", action="store_true")
     args = parser.parse_args()
 
     root = os.path.realpath(args.root)
-    authorizer = DummyAuthorizer()
+    authorizer = make_authorizer(args.faults)
     with open(args.users, encoding="utf-8") as source:
         for line in source:
             line = line.rstrip("\r\n")
@@ -158,6 +176,8 @@ def main():
             authorizer.add_user(parts[0], parts[1], root, perm=permissions)
 
     handler = make_handler(Events(args.log), args.faults)
+    if args.no_mlsd:
+        handler.proto_cmds = {k: v for k, v in handler.proto_cmds.items() if k != "MLSD"}
     handler.authorizer = authorizer
     handler.banner = "vorpex test server"
     if args.passive_ports:

@@ -171,6 +171,7 @@ void FtpClient::fail(const QString &what, int code, const char *detail)
 bool FtpClient::perform(const QByteArray &address, const char *what)
 {
     CURL *h = m_handle->curl;
+    m_error.clear();
     m_handle->errorText[0] = 0;
     m_handle->owner = this;
     const QByteArray user = m_endpoint.user.toUtf8();
@@ -194,9 +195,10 @@ bool FtpClient::perform(const QByteArray &address, const char *what)
     if (result == CURLE_OK)
         return true;
     fail(QString::fromLatin1(what), result, m_handle->errorText);
-    // A broken session is not reused.
+    // Anything but the server refusing one file or folder means the session is gone
+    // (libcurl opens a new one for the next call).
     if (result != CURLE_REMOTE_FILE_NOT_FOUND && result != CURLE_REMOTE_ACCESS_DENIED &&
-        result != CURLE_FTP_COULDNT_RETR_FILE)
+        result != CURLE_FTP_COULDNT_RETR_FILE && result != CURLE_QUOTE_ERROR)
         m_connected = false;
     return false;
 }
@@ -314,7 +316,7 @@ std::optional<QStringList> FtpClient::nameList(const QString &mask)
         }
         return names;
     }
-    if (wasCancelled() || !m_connected)
+    if (wasCancelled())
         return std::nullopt;
     body.clear();
     curl_easy_reset(m_handle->curl);
@@ -331,10 +333,11 @@ std::optional<QStringList> FtpClient::nameList(const QString &mask)
     }
     QStringList files;
     for (const QString &name : std::as_const(names)) {
+        m_connected = true;
         if (size(name) >= 0)
             files << name;
         else if (wasCancelled() || !m_connected)
-            return std::nullopt;
+            return std::nullopt; // not a refusal of that name: the session failed
     }
     m_error.clear();
     return files;

@@ -196,12 +196,13 @@ bool PackageTransfer::DecompactarArquivo(const QString &FZipfile, const QString 
     Throttle throttle(progress);
     ZipUnpacker unpacker;
     unpacker.setCancelFlag(m_context.cancel);
+    unpacker.setSyncFiles(m_syncFiles);
     unpacker.setProgress([&throttle](int entry, int count, qint64 done, qint64 total) {
         const qint64 percent =
             total > 0 ? qint64(std::floor(double(done) / double(total) * 100)) : 100;
         throttle.position(percent, entry == count);
     });
-    if (m_module == PackageModule::Atualizacao)
+    if (m_clearAdvertisements)
         unpacker.setRetiredFiles(advertisementFiles(m_context.programFolder));
     const bool ok = unpacker.unpack(FZipfile, APath);
     if (progress)

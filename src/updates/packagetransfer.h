@@ -33,7 +33,7 @@ struct UpdateContext
 // and what an unpack does besides.
 enum class PackageModule {
     Instalacao,  // TDmInstalarFotosDados
-    Atualizacao, // TDmAtualizarFotosDados: an unpack also clears the advertisements
+    Atualizacao, // TDmAtualizarFotosDados
     Cabecalhos,  // TDmAtualizarCabecalhos
 };
 
@@ -51,6 +51,12 @@ public:
     bool BaixarArquivo(const QString &PastaOrigem, const QString &PastaDestino,
                        QDateTime &DataArquivo, const QString &mensagem,
                        const QString &ArquivoOrigem);
+    // The data update replaces the advertisements of both editions whole: their files go
+    // when its archive is in place (and stay when it is not).
+    void setClearAdvertisements(bool clear) { m_clearAdvertisements = clear; }
+    // Whether every unpacked file is flushed to the disk before it takes its place (on by
+    // default: the catalogue must survive a power cut; thousands of photos need not).
+    void setSyncFiles(bool sync) { m_syncFiles = sync; }
     // Unpacks FZipfile into APath; a failure writes "ATUALIZACAO_ERRO.log" and keeps
     // the archive.
     bool DecompactarArquivo(const QString &FZipfile, const QString &APath, const QString &mensagem);
@@ -75,6 +81,8 @@ private:
     PackageModule m_module;
     UpdateResult m_result;
     QString m_unpackError;
+    bool m_clearAdvertisements = false;
+    bool m_syncFiles = true;
 };
 
 // The folder name below parent as it exists, compared without regard to case ("DADOS"

@@ -48,6 +48,7 @@ PhotoArchiveRun fetchPhotoArchives(PackageTransfer &transfer, const QString &Pas
         return run;
     }
     run.listed = true;
+    transfer.setSyncFiles(false);
     for (const QString &name : *names)
         if (select(name))
             run.selected << name;

@@ -24,6 +24,7 @@ bool TDmAtualizarFotosDados::DadosDesatualizados(const QDate &DataUltimaAtualiza
 UpdateResult TDmAtualizarFotosDados::AtualizarDados()
 {
     PackageTransfer transfer(m_context, PackageModule::Atualizacao);
+    transfer.setClearAdvertisements(true);
     UpdateResult &result = transfer.result();
     try {
         QDateTime date;

@@ -26,7 +26,8 @@ public:
 
     // The photo installation of an edition, in two halves around the question
     // photoEdition(edition).pergunta, which the caller asks: whether to ask it at all
-    // (ForcarPergunta, or no photo folder and the question not asked before)...
+    // (ForcarPergunta, or no photo folder and the question not asked before; throws
+    // Error when the update-control file is missing or damaged)...
     bool OferecerInstalacaoFotos(const QString &edition, bool ForcarPergunta) const;
     // ...and the rest with the answer: on yes, every installation archive of the edition
     // into its photo folder and the installation date; either way, the question is not

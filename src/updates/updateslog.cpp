@@ -1,3 +1,4 @@
 #include "updates/updateslog.h"
 
-Q_LOGGING_CATEGORY(lcUpdates, "vorpex.updates")
+// Information and worse by default; QT_LOGGING_RULES="vorpex.updates.debug=true" adds the details.
+Q_LOGGING_CATEGORY(lcUpdates, "vorpex.updates", QtInfoMsg)

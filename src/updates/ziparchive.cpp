@@ -54,7 +54,9 @@ QString checkContents(zip_t *archive, const ZipEntry &entry, const QString &name
     return {};
 }
 
-ZipInspection inspect(zip_t *archive, ZipCheck check)
+} // namespace
+
+ZipInspection inspectOpenArchive(zip_t *archive, ZipCheck check)
 {
     ZipInspection result;
     const zip_int64_t count = zip_get_num_entries(archive, 0);
@@ -128,8 +130,6 @@ ZipInspection inspect(zip_t *archive, ZipCheck check)
     return result;
 }
 
-} // namespace
-
 QString zipOpenError(int code)
 {
     zip_error_t error;
@@ -163,7 +163,7 @@ ZipInspection inspectZipArchive(const QString &path, ZipCheck check)
         result.error = error;
         return result;
     }
-    return inspect(archive.get(), check);
+    return inspectOpenArchive(archive.get(), check);
 }
 
 ZipInspection inspectZipArchive(const std::uint8_t *data, std::size_t size, ZipCheck check)
@@ -189,7 +189,7 @@ ZipInspection inspectZipArchive(const std::uint8_t *data, std::size_t size, ZipC
         return result;
     }
     zip_error_fini(&error);
-    return inspect(archive.get(), check);
+    return inspectOpenArchive(archive.get(), check);
 }
 
 QString safeEntryPath(const QString &name, QString *reason)

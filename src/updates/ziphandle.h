@@ -2,6 +2,8 @@
 
 // Owners of libzip's handles, for the units that read package archives.
 
+#include "updates/ziparchive.h"
+
 #include <QString>
 
 #include <zip.h>
@@ -26,5 +28,6 @@ using ZipFile = std::unique_ptr<zip_file_t, ZipFileClose>;
 // program's words ("Não foi possível localizar o arquivo: ..." when it is missing).
 ZipHandle openZipArchive(const QString &path, QString *error);
 QString zipOpenError(int code);
+ZipInspection inspectOpenArchive(zip_t *archive, ZipCheck check);
 
 } // namespace vorpex

@@ -166,6 +166,7 @@ private:
 struct Extraction
 {
     zip_t *archive = nullptr;
+    QString target;
     const std::atomic_bool *cancel = nullptr;
     bool sync = true;
     ZipUnpacker::Progress progress;
@@ -174,6 +175,13 @@ struct Extraction
     qint64 done = 0;
     QElapsedTimer sinceReport;
 };
+
+// The entry and the folder it was going to: the staging folder means nothing to a reader.
+QString writeError(const Extraction &x, const ZipEntry &entry, const QString &reason)
+{
+    return QStringLiteral("Não foi possível gravar %1 em %2: %3")
+        .arg(entry.path, native(x.target), reason);
+}
 
 // Writes one entry to its staged path, checking its size and CRC.
 QString extract(Extraction &x, const ZipEntry &entry, int position, const QString &staged)
@@ -184,8 +192,7 @@ QString extract(Extraction &x, const ZipEntry &entry, int position, const QStrin
             .arg(entry.path, QString::fromUtf8(zip_strerror(x.archive)));
     QFile out(staged);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        return QStringLiteral("Não foi possível gravar %1: %2")
-            .arg(native(staged), out.errorString());
+        return writeError(x, entry, out.errorString());
     QByteArray buffer(256 * 1024, Qt::Uninitialized);
     qint64 written = 0;
     uLong crc = crc32(0L, Z_NULL, 0);
@@ -203,8 +210,7 @@ QString extract(Extraction &x, const ZipEntry &entry, int position, const QStrin
                 .arg(entry.path)
                 .arg(entry.size);
         if (out.write(buffer.constData(), n) != n)
-            return QStringLiteral("Não foi possível gravar %1: %2")
-                .arg(native(staged), out.errorString());
+            return writeError(x, entry, out.errorString());
         crc = crc32(crc, reinterpret_cast<const Bytef *>(buffer.constData()), uInt(n));
         written += n;
         if (x.progress && (x.sinceReport.elapsed() >= 50 || written == entry.size)) {
@@ -222,7 +228,7 @@ QString extract(Extraction &x, const ZipEntry &entry, int position, const QStrin
     out.close();
     QString error;
     if (x.sync && !platform::syncFile(staged, &error))
-        return QStringLiteral("Não foi possível gravar %1: %2").arg(native(staged), error);
+        return writeError(x, entry, error);
     x.done += written;
     return {};
 }
@@ -245,7 +251,7 @@ bool ZipUnpacker::unpack(const QString &archivePath, const QString &targetFolder
     if (!archive)
         return failed(error);
     // Nothing is written before every entry name has been checked.
-    const ZipInspection listing = inspectZipArchive(archivePath, ZipCheck::Listing);
+    const ZipInspection listing = inspectOpenArchive(archive.get(), ZipCheck::Listing);
     if (!listing.ok())
         return failed(listing.error);
 
@@ -280,6 +286,7 @@ bool ZipUnpacker::unpack(const QString &archivePath, const QString &targetFolder
     clock.start();
     Extraction x;
     x.archive = archive.get();
+    x.target = target;
     x.cancel = m_cancel;
     x.sync = m_sync;
     x.progress = m_progress;

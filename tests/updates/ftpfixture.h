@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
@@ -59,7 +60,8 @@ public:
     ~FtpServer() { stop(); }
 
     // Serves root with the given accounts; false (with a warning) when it does not come up.
-    bool start(const QString &root, const QList<FtpAccount> &accounts)
+    bool start(const QString &root, const QList<FtpAccount> &accounts,
+               const QStringList &options = {})
     {
         stop();
         QFile users(path("users"));
@@ -71,10 +73,20 @@ public:
         QFile::remove(path("port"));
         m_process = std::make_unique<QProcess>();
         m_process->setProgram(QStringLiteral(VORPEX_PYTHON));
-        m_process->setArguments({QStringLiteral(VORPEX_FTPSERVER), "--root", root, "--users",
-                                 path("users"), "--port-file", path("port"), "--faults",
-                                 path("faults.json"), "--log", path("events"), "--parent-pid",
-                                 QString::number(QCoreApplication::applicationPid())});
+        const QStringList arguments = {QStringLiteral(VORPEX_FTPSERVER),
+                                       "--root",
+                                       root,
+                                       "--users",
+                                       path("users"),
+                                       "--port-file",
+                                       path("port"),
+                                       "--faults",
+                                       path("faults.json"),
+                                       "--log",
+                                       path("events"),
+                                       "--parent-pid",
+                                       QString::number(QCoreApplication::applicationPid())};
+        m_process->setArguments(arguments + options);
         // Output to a file: a child holding the test's pipes would keep ctest waiting.
         m_process->setStandardInputFile(QProcess::nullDevice());
         m_process->setStandardOutputFile(path("output"));
@@ -120,6 +132,13 @@ public:
     {
         QJsonObject faults = readFaults();
         faults.insert(file, QJsonObject{{kind, bytes}});
+        writeFaults(faults);
+    }
+    // Logins of the account are refused, as a server without it would.
+    void refuse(const QString &user)
+    {
+        QJsonObject faults = readFaults();
+        faults.insert("refuse", QJsonArray{user});
         writeFaults(faults);
     }
     void clearFaults() { QFile::remove(path("faults.json")); }

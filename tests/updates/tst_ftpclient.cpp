@@ -30,6 +30,7 @@ class TestFtpClient : public QObject
 private slots:
     void initTestCase();
     void init();
+    void listsPlainFilesByMask_data();
     void listsPlainFilesByMask();
     void changeToMissingFolderFails();
     void sizeAndModificationTime();
@@ -79,9 +80,23 @@ void TestFtpClient::init()
     m_server->clearEvents();
 }
 
+void TestFtpClient::listsPlainFilesByMask_data()
+{
+    QTest::addColumn<bool>("mlsd");
+    QTest::newRow("server with MLSD") << true;
+    QTest::newRow("server with names only") << false;
+}
+
 void TestFtpClient::listsPlainFilesByMask()
 {
-    FtpClient ftp(endpoint());
+    QFETCH(bool, mlsd);
+    FtpServer namesOnly("nomes", m_work.path());
+    if (!mlsd)
+        QVERIFY(namesOnly.start(m_root.path(), {account1()}, {"--no-mlsd"}));
+    FtpEndpoint at = endpoint();
+    if (!mlsd)
+        at.port = namesOnly.port();
+    FtpClient ftp(at);
     QVERIFY2(ftp.connect(), qPrintable(ftp.errorString()));
     QVERIFY2(ftp.changeDirectory("/pasta/"), qPrintable(ftp.errorString()));
     QCOMPARE(ftp.currentDirectory(), QString("/pasta"));

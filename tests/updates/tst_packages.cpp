@@ -260,10 +260,10 @@ void TestPackages::attemptsFollowTheServerOrder()
 void TestPackages::firstAccountRefusedSecondAccepted()
 {
     installedProgramFolder();
-    QVERIFY(m_servers.primary.start(m_tree.path(), {account2()})); // "vorpex" unknown there
+    m_servers.primary.refuse(account1().user);
     const UpdateResult result = TDmAtualizarFotosDados(context(true)).AtualizarDados();
-    QVERIFY(m_servers.primary.start(m_tree.path(), {account1(), account2()}));
     QVERIFY(result.ok);
+    QCOMPARE(m_servers.primary.events(), QStringList({"refused vorpex"}));
     QCOMPARE(result.messages, QList<UserMessage>());
     QCOMPARE(m_servers.secondary.events().first(), QString("login ruvane"));
     QCOMPARE(UpdateControl(m_program, "VR").DataUltimaAtualizacaoDados(), QDate::currentDate());
@@ -442,9 +442,12 @@ void TestPackages::photoArchivesChosenByDate()
     control.GerarTabelaAtualizacao();
     control.AtualizaCampoTabelaAtualizacoes("DT_ULT_ATUALIZACAO_FOTOS_VR", last);
     photoUpdateFolderWith({"20240305", "20240306", "20240410"});
+    QDir().mkpath(m_program + "/Anuncios/VR");
+    QVERIFY(writeFile(m_program + "/Anuncios/VR/ANUNCIO.ms", "ad"));
 
     const UpdateResult result = TDmAtualizarFotosDados(context()).AtualizarFotos();
     QVERIFY(result.ok);
+    QVERIFY(QFile::exists(m_program + "/Anuncios/VR/ANUNCIO.ms")); // only data updates replace them
     QCOMPARE(result.messages,
              QList<UserMessage>({info("As fotos foram atualizadas com sucesso.")}));
     QStringList photos = QDir(m_program + "/Fotos/VR").entryList(QDir::Files);

@@ -14,9 +14,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
 #include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
 #include <sys/resource.h>
+#endif
 
 using namespace vorpex;
 using namespace testfiles;
@@ -343,6 +346,9 @@ void TestUnpacker::leftoversOfAKilledUnpackGo()
 // unpack fails, the catalogue is as before, the archive stays, the error log says why.
 void TestUnpacker::fullDiskDuringUnpack()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("needs a file-size limit (setrlimit)");
+#else
     QTemporaryDir dir;
     const QString program = dir.filePath("programa");
     makeProgramFolder(program);
@@ -379,6 +385,7 @@ void TestUnpacker::fullDiskDuringUnpack()
     QVERIFY2(lines[3].startsWith("Motivo = Não foi possível gravar") &&
                  lines[3].contains("PRODUTO.FDS"),
              qPrintable(lines[3]));
+#endif
 }
 
 void TestUnpacker::errorLogOfAMissingArchive()
@@ -436,6 +443,7 @@ int main(int argc, char *argv[])
         context.programFolder = QString::fromLocal8Bit(argv[2]);
         context.edition = "VR";
         PackageTransfer transfer(context, PackageModule::Atualizacao);
+        transfer.setClearAdvertisements(true);
         return transfer.DecompactarArquivo(QString::fromLocal8Bit(argv[3]), context.programFolder,
                                            "dados de atualização")
                    ? 0
