@@ -3,9 +3,12 @@
 #include "data/accounts.h"
 #include "data/cripto.h"
 #include "data/dmdados.h"
+#include "data/error.h"
 #include "data/globals.h"
 #include "data/table.h"
 #include "data/tablechange.h"
+#include "orders/concludedorder.h"
+#include "orders/orderslog.h"
 #include "services/twebquorel.h"
 
 #include <QStringList>
@@ -35,6 +38,24 @@ QString transporterName(const Table &tbTransp, const QString &tran)
     return row < 0 ? QString() : tbTransp.text(row, tbTransp.field(QStringLiteral("FANTASIA")));
 }
 
+// Writes one value into the header of a concluded order, all or nothing; the error to show.
+QString writeHeader(TDmDados &dm, OrderKind kind, const QString &numero, const QString &field,
+                    const QVariant &value)
+{
+    Table &headers = *orderTables(dm, kind).pedidos;
+    const int row = concludedHeaderRow(dm, kind, numero);
+    if (row < 0)
+        throw Error(QStringLiteral("pedido %1 não encontrado").arg(numero));
+    TableChange change(dm, {&headers});
+    headers.setValue(row, headers.field(field), value);
+    return change.save();
+}
+
+QString orderName(OrderKind kind, const QString &numero)
+{
+    return QStringLiteral("order %1 (%2)").arg(numero, kindCode(kind));
+}
+
 } // namespace
 
 QString nomeFormaPagamento(int codForma, int QtParcelas, int DiaPrimeiraParcela,
@@ -56,13 +77,50 @@ QString nomeFormaPagamento(int codForma, int QtParcelas, int DiaPrimeiraParcela,
     }
 }
 
-ErpOrderTransmitter::Sender ErpOrderTransmitter::viaErp(const HttpCredentials &credentials)
+ErpOrder erpOrder(const ConcludedOrder &order)
 {
-    return [credentials](Table &pedido, Table &itens, const OrderSendData &d, QString &message) {
-        TWebQuorel web(credentials);
-        return web.EnviarPedido(pedido, itens, message, d.Chave, d.nomeFormaPagamento,
-                                d.NomeTransportadora, d.wTpUsu, d.wEmailTrans, d.wFoneTrans,
-                                d.wNomeTrans);
+    ErpOrder e;
+    e.NUM = order.NUM;
+    e.LOJA = order.LOJA;
+    e.CODCLI = order.CODCLI;
+    e.CNPJ = order.CNPJ;
+    e.NOME = order.NOME;
+    e.VEND = order.VEND;
+    e.CODFORMA = order.CODFORMA;
+    e.CODCONDPG = order.CODCONDPG;
+    e.TPENTREGA = order.TPENTREGA;
+    e.PRE = order.PRE;
+    e.OBS = order.OBS;
+    e.TRAN = order.TRAN;
+    for (const ConcludedOrderItem &item : order.itens)
+        e.itens.push_back({item.COD, item.QUA, item.PRE});
+    return e;
+}
+
+ErpOrderTransmitter::Sender ErpOrderTransmitter::viaErp(Transfers &transfers,
+                                                        const HttpCredentials &credentials)
+{
+    return viaErp(transfers, credentials, TransferLimits());
+}
+
+ErpOrderTransmitter::Sender ErpOrderTransmitter::viaErp(Transfers &transfers,
+                                                        const HttpCredentials &credentials,
+                                                        const TransferLimits &limits)
+{
+    return [&transfers, credentials,
+            limits](const ErpOrder &pedido, const OrderSendData &d, QObject *receiver, Done done,
+                    std::function<void(const TransferProgress &)> progress) {
+        // The client copies what it needs: it may go at once.
+        TWebQuorel web(transfers, credentials);
+        web.setLimits(limits);
+        return web.EnviarPedido(
+            pedido, d.Chave, d.nomeFormaPagamento, d.NomeTransportadora, d.wTpUsu, d.wEmailTrans,
+            d.wFoneTrans, d.wNomeTrans, receiver,
+            [done](const ErpResult &result) {
+                if (done)
+                    done(result.ok, result.message);
+            },
+            std::move(progress));
     };
 }
 
@@ -75,80 +133,98 @@ ErpOrderTransmitter::ErpOrderTransmitter(TDmDados &dm, Sender sender, Show error
 {
 }
 
-void ErpOrderTransmitter::TransmitePedido(Table &wTabPedido, Table &wTabItens, const QString &,
-                                          int DiasIntervaloEntreParcelas, int DiaPrimeiraParcela,
-                                          int QtParcelas)
+TransferHandle ErpOrderTransmitter::TransmitePedido(OrderKind kind, const QString &numero,
+                                                    int DiasIntervaloEntreParcelas,
+                                                    int DiaPrimeiraParcela, int QtParcelas,
+                                                    const TransmissionObserver &observer)
 {
-    const int header = wTabPedido.currentRowId();
-    if (header < 0)
-        return;
-    const auto headerText = [&](const char *name) {
-        return wTabPedido.text(header, wTabPedido.field(QLatin1String(name)));
-    };
+    const std::function<void()> finish = observer.finished ? observer.finished : [] {};
+    const std::optional<ConcludedOrder> order = readConcludedOrder(m_dm, kind, numero);
+    if (!order) {
+        qCWarning(lcOrders).noquote()
+            << orderName(kind, numero) << "not found: nothing transmitted";
+        finish();
+        return {};
+    }
 
     // 1. Who transmits: a name and a phone with digits after the area code.
     const QString nome = settingText(m_dm, "NOMETRANSM");
     const QString fone = settingText(m_dm, "FONETRANSM");
     if (nome.isEmpty() || fone.mid(4, 4).trimmed().isEmpty()) {
         m_error(Incomplete);
-        return;
+        finish();
+        return {};
     }
 
     // 2. Sent once only.
-    const int dtatransm = wTabPedido.field(QStringLiteral("DTATRANSM"));
-    if (!wTabPedido.isNull(header, dtatransm)) {
-        m_error(QStringLiteral("Pedido ") + headerText("NUM") + QStringLiteral(" já transmitido em: ") +
-                wTabPedido.value(header, dtatransm).toDate().toString(QStringLiteral("dd/MM/yyyy")));
-        return;
+    if (order->transmitted()) {
+        m_error(QStringLiteral("Pedido ") + order->NUM + QStringLiteral(" já transmitido em: ") +
+                order->DTATRANSM.toString(QStringLiteral("dd/MM/yyyy")));
+        finish();
+        return {};
     }
 
     try {
         // 3. The value the items add up to, written before anything is sent.
-        double vbru = 0;
-        const int pre = wTabItens.field(QStringLiteral("PRE"));
-        const int qua = wTabItens.field(QStringLiteral("QUA"));
-        for (int pos = 0; pos < wTabItens.rowCount(); ++pos) {
-            const int row = wTabItens.rowIdAt(pos);
-            vbru += wTabItens.real(row, pre) * wTabItens.real(row, qua);
-        }
-        {
-            TableChange change(m_dm, {&wTabPedido});
-            wTabPedido.setValue(header, wTabPedido.field(QStringLiteral("VBRU")), vbru);
-            if (const QString error = change.save(); !error.isEmpty()) {
-                m_error(error);
-                return;
-            }
+        if (const QString error =
+                writeHeader(m_dm, kind, numero, QStringLiteral("VBRU"), order->itemsValue());
+            !error.isEmpty()) {
+            m_error(error);
+            finish();
+            return {};
         }
 
-        // 4. to 9. What the service is told besides the tables.
+        // 4. to 9. What the service is told besides the order.
         OrderSendData data;
         data.wTpUsu = TipoUsu == u"2" ? QStringLiteral("R") : QStringLiteral("C");
         if (const std::optional<AccountRecord> account = m_dm.principalAccount())
             data.Chave = account->chave;
-        data.NomeTransportadora = transporterName(*m_dm.TbTransp, headerText("TRAN"));
+        data.NomeTransportadora = transporterName(*m_dm.TbTransp, order->TRAN);
         data.nomeFormaPagamento =
-            nomeFormaPagamento(int(wTabPedido.real(header, wTabPedido.field(QStringLiteral("CODFORMA")))),
-                               QtParcelas, DiaPrimeiraParcela, DiasIntervaloEntreParcelas);
+            nomeFormaPagamento(int(order->CODFORMA.value_or(0)), QtParcelas, DiaPrimeiraParcela,
+                               DiasIntervaloEntreParcelas);
         data.wEmailTrans = settingText(m_dm, "EMAILTRANS");
         data.wFoneTrans = fone;
         data.wNomeTrans = nome;
-        QString message;
-        wTabPedido.moveToRow(header);
-        if (!m_sender(wTabPedido, wTabItens, data, message)) {
-            m_error(QStringLiteral("Não foi possível enviar o pedido.\r\rDETALHE: ") + message);
-            return;
-        }
+        qCInfo(lcOrders).noquote() << "transmitting" << orderName(kind, numero) << "with"
+                                   << order->itens.size() << "items";
 
-        // 10. Accepted: the date marks it transmitted.
-        TableChange change(m_dm, {&wTabPedido});
-        wTabPedido.setValue(header, dtatransm, m_today());
-        if (const QString error = change.save(); !error.isEmpty()) {
-            m_error(error);
-            return;
-        }
-        m_information(QStringLiteral("Transmissão do pedido completada!"));
-    } catch (const std::exception &) {
+        // 10. and 11. once the service answered. Only values are kept: the transmitter may be gone.
+        TDmDados &dm = m_dm;
+        const Show error = m_error;
+        const Show information = m_information;
+        const std::function<QDate()> today = m_today;
+        return m_sender(
+            erpOrder(*order), data, observer.receiver,
+            [&dm, kind, numero, error, information, today, finish](bool accepted,
+                                                                   const QString &message) {
+                try {
+                    if (!accepted) {
+                        qCWarning(lcOrders).noquote()
+                            << orderName(kind, numero) << "not transmitted:" << message;
+                        error(QStringLiteral("Não foi possível enviar o pedido.\r\rDETALHE: ") +
+                              message);
+                    } else if (const QString failed = writeHeader(
+                                   dm, kind, numero, QStringLiteral("DTATRANSM"), today());
+                               !failed.isEmpty()) {
+                        error(failed);
+                    } else {
+                        qCInfo(lcOrders).noquote() << orderName(kind, numero) << "transmitted";
+                        information(QStringLiteral("Transmissão do pedido completada!"));
+                    }
+                } catch (const std::exception &e) {
+                    qCWarning(lcOrders).noquote()
+                        << orderName(kind, numero) << "after the transmission:" << e.what();
+                    error(Unexpected);
+                }
+                finish();
+            },
+            observer.progress);
+    } catch (const std::exception &e) {
+        qCWarning(lcOrders).noquote() << orderName(kind, numero) << "transmission:" << e.what();
         m_error(Unexpected);
+        finish();
+        return {};
     }
 }
 

@@ -10,9 +10,12 @@
 namespace vorpex {
 
 class TDmDados;
+struct ConcludedOrder;
+struct ErpOrder;
 struct HttpCredentials;
+struct TransferLimits;
 
-// What the ERP client is handed for one order (EnviarPedido's arguments after the tables).
+// What the ERP client is handed for one order (EnviarPedido's texts after the order).
 struct OrderSendData
 {
     QString Chave;              // the principal account's key
@@ -29,27 +32,37 @@ struct OrderSendData
 QString nomeFormaPagamento(int codForma, int QtParcelas, int DiaPrimeiraParcela,
                            int DiasIntervaloEntreParcelas);
 
-// TransmitePedido over the ERP client: checks the transmitter's data, refuses an order already
-// transmitted, recomputes and writes VBRU, sends the order and, once the service accepted it,
-// writes today's DTATRANSM. The outcome is shown through the two callbacks.
+// What the ERP is sent of a concluded order.
+ErpOrder erpOrder(const ConcludedOrder &order);
+
+// TransmitePedido over the ERP client, working from the order's number: checks the
+// transmitter's data, refuses an order already transmitted, recomputes and writes VBRU, sends
+// the order and, once the service accepted it, writes today's DTATRANSM (each write all or
+// nothing, through TableChange). The outcome is shown through the two callbacks. Nothing of
+// the transmitter is needed once TransmitePedido returned: it may be a temporary.
 class ErpOrderTransmitter : public OrderTransmitter
 {
 public:
-    // Sends the order; false with the service's message when it was not accepted.
-    using Sender = std::function<bool(Table &wTabPedido, Table &wTabItens, const OrderSendData &data,
-                                      QString &MensagemRetorno)>;
+    // The service's answer: accepted, or not with its message.
+    using Done = std::function<void(bool accepted, const QString &MensagemRetorno)>;
+    // Starts sending the order; done follows on the receiver's thread unless cancelled.
+    using Sender = std::function<TransferHandle(
+        const ErpOrder &pedido, const OrderSendData &data, QObject *receiver, Done done,
+        std::function<void(const TransferProgress &)> progress)>;
     using Show = std::function<void(const QString &)>;
 
     ErpOrderTransmitter(TDmDados &dm, Sender sender, Show error, Show information);
 
     // The distributor's ERP service (TWebQuorel::EnviarPedido, primary then secondary).
-    static Sender viaErp(const HttpCredentials &credentials);
+    static Sender viaErp(Transfers &transfers, const HttpCredentials &credentials);
+    static Sender viaErp(Transfers &transfers, const HttpCredentials &credentials,
+                         const TransferLimits &limits);
 
     void setToday(std::function<QDate()> today) { m_today = std::move(today); }
 
-    void TransmitePedido(Table &wTabPedido, Table &wTabItens, const QString &wtipoped,
-                         int DiasIntervaloEntreParcelas, int DiaPrimeiraParcela,
-                         int QtParcelas) override;
+    TransferHandle TransmitePedido(OrderKind kind, const QString &numero,
+                                   int DiasIntervaloEntreParcelas, int DiaPrimeiraParcela,
+                                   int QtParcelas, const TransmissionObserver &observer) override;
 
 private:
     TDmDados &m_dm;

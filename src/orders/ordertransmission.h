@@ -1,27 +1,43 @@
 #pragma once
 
 #include "orders/orderkind.h"
+#include "services/transfers.h"
 
 #include <QString>
 
+#include <functional>
+
+class QObject;
+
 namespace vorpex {
 
-class Table;
 struct PaymentPolicy;
 
-// Sends one concluded order to the distributor's ERP (TransmitePedido). The implementation
-// comes with the ERP client; the windows hold a reference to one and call it after
-// a closing the user wants transmitted, and from the concluded orders window.
+// What a window sees of a transmission in flight.
+struct TransmissionObserver
+{
+    QObject *receiver = nullptr; // nothing is called once it is gone
+    std::function<void(const TransferProgress &)> progress;
+    // After the outcome was shown (at once when nothing was sent); not after a cancel.
+    std::function<void()> finished;
+};
+
+// Sends one concluded order to the distributor's ERP (TransmitePedido). The windows hold a
+// reference to one and call it after a closing the user wants transmitted, and from the
+// concluded orders window.
 class OrderTransmitter
 {
 public:
     virtual ~OrderTransmitter() = default;
 
-    // Transmits the order on which wTabPedido stands (wTabItens showing its items); wtipoped
-    // is "C" for VC and "P" for PD. Shows its outcome and records it in the header.
-    virtual void TransmitePedido(Table &wTabPedido, Table &wTabItens, const QString &wtipoped,
-                                 int DiasIntervaloEntreParcelas, int DiaPrimeiraParcela,
-                                 int QtParcelas) = 0;
+    // Transmits the concluded order of that kind and number (wtipoped, "C" for VC and "P" for
+    // PD, follows from the kind). Shows its outcome and records it in the header, then calls
+    // the observer's finished(). The handle cancels the transfer: nothing more is shown or
+    // written, and the order stays untransmitted.
+    virtual TransferHandle TransmitePedido(OrderKind kind, const QString &numero,
+                                           int DiasIntervaloEntreParcelas, int DiaPrimeiraParcela,
+                                           int QtParcelas,
+                                           const TransmissionObserver &observer) = 0;
 };
 
 // The "C"/"P" of a kind.
@@ -30,13 +46,9 @@ inline QString transmissionKind(OrderKind kind)
     return kind == OrderKind::VC ? QStringLiteral("C") : QStringLiteral("P");
 }
 
-// Positions the kind's header table on the concluded order (its items table follows); false
-// when the order is not among the rows the table shows.
-bool positionOnOrder(const TDmDados &dm, OrderKind kind, const QString &numero);
-
-// Transmits a concluded order just closed: positions its tables and hands the policy's
-// instalments to the transmitter.
-void transmitConcluded(OrderTransmitter &transmitter, const TDmDados &dm, OrderKind kind,
-                       const QString &numero, const PaymentPolicy &policy);
+// Transmits a concluded order just closed, with the policy's instalments.
+TransferHandle transmitConcluded(OrderTransmitter &transmitter, OrderKind kind,
+                                 const QString &numero, const PaymentPolicy &policy,
+                                 const TransmissionObserver &observer);
 
 } // namespace vorpex

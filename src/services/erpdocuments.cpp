@@ -1,7 +1,6 @@
 #include "services/erpdocuments.h"
 
 #include "data/numberformat.h"
-#include "data/table.h"
 #include "services/centsrounding.h"
 
 #include <cmath>
@@ -16,31 +15,25 @@ std::string utf8(const QString &text)
 }
 
 // A real field as a whole number; 0 when empty.
-qint64 wholeNumber(const Table &table, const QString &field)
+qint64 wholeNumber(const std::optional<double> &value)
 {
-    if (table.isNull(field))
-        return 0;
-    const double value = table.real(field);
-    return std::isfinite(value) ? qint64(std::llround(value)) : 0;
+    return value && std::isfinite(*value) ? qint64(std::llround(*value)) : 0;
 }
 
 // A real field as the text a user would read for it; empty when empty.
-QString numberText(const Table &table, const QString &field)
+QString numberText(const std::optional<double> &value)
 {
-    if (table.isNull(field))
+    if (!value)
         return {};
-    const double value = table.real(field);
-    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15)
-        return QString::number(qint64(value));
-    return formatPlainNumber(value);
+    const double v = *value;
+    if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e15)
+        return QString::number(qint64(v));
+    return formatPlainNumber(v);
 }
 
-double realOrZero(const Table &table, int rowId, int field)
+double realOrZero(const std::optional<double> &value)
 {
-    if (table.isNull(rowId, field))
-        return 0;
-    const double value = table.real(rowId, field);
-    return std::isfinite(value) ? value : 0;
+    return value && std::isfinite(*value) ? *value : 0;
 }
 
 } // namespace
@@ -59,47 +52,42 @@ QString condicaoPagamentoText(const QString &codCondPg)
     return codCondPg == QStringLiteral("1") ? QStringLiteral("01") : codCondPg;
 }
 
-OrderedJson orderDocument(const Table &header, const Table &items, const OrderSender &sender,
-                          const QString &empresa, const QDateTime &now)
+OrderedJson orderDocument(const ErpOrder &order, const OrderSender &sender, const QString &empresa,
+                          const QDateTime &now)
 {
     OrderedJson pedido = OrderedJson::object();
     pedido["empresa"] = utf8(empresa);
-    pedido["numped"] = utf8(header.text(QStringLiteral("NUM")));
+    pedido["numped"] = utf8(order.NUM);
     pedido["datatransm"] = utf8(now.toString(QStringLiteral("yyyy-MM-dd")));
     pedido["horatransm"] = utf8(now.toString(QStringLiteral("HH:mm:ss")));
-    pedido["codcli"] = utf8(numberText(header, QStringLiteral("CODCLI")));
-    pedido["cnpjcpf"] = utf8(header.text(QStringLiteral("CNPJ")));
-    pedido["nomecli"] = utf8(header.text(QStringLiteral("NOME")));
+    pedido["codcli"] = utf8(numberText(order.CODCLI));
+    pedido["cnpjcpf"] = utf8(order.CNPJ);
+    pedido["nomecli"] = utf8(order.NOME);
     pedido["nometransm"] = utf8(firstCharacters(sender.nome, 20));
     pedido["fonetransm"] = utf8(firstCharacters(sender.fone, 14));
     pedido["emailtrans"] = utf8(firstCharacters(sender.email, 60));
     pedido["tptransm"] = utf8(sender.tipo);
-    pedido["vend"] = utf8(header.text(QStringLiteral("VEND")));
-    pedido["codforma"] = wholeNumber(header, QStringLiteral("CODFORMA"));
+    pedido["vend"] = utf8(order.VEND);
+    pedido["codforma"] = wholeNumber(order.CODFORMA);
     pedido["nomeforma"] = utf8(sender.nomeFormaPagamento);
-    pedido["codcondpg"] =
-        utf8(condicaoPagamentoText(numberText(header, QStringLiteral("CODCONDPG"))));
-    pedido["tpentrega"] = wholeNumber(header, QStringLiteral("TPENTREGA"));
+    pedido["codcondpg"] = utf8(condicaoPagamentoText(numberText(order.CODCONDPG)));
+    pedido["tpentrega"] = wholeNumber(order.TPENTREGA);
     for (int i = 1; i <= 10; ++i) {
         const QString n = QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
-        pedido[utf8(QStringLiteral("pra") + n)] = wholeNumber(header, QStringLiteral("PRE") + n);
+        pedido[utf8(QStringLiteral("pra") + n)] = wholeNumber(order.PRE[std::size_t(i - 1)]);
     }
-    pedido["observacao"] = utf8(header.text(QStringLiteral("OBS")));
-    pedido["tran"] = utf8(header.text(QStringLiteral("TRAN")));
+    pedido["observacao"] = utf8(order.OBS);
+    pedido["tran"] = utf8(order.TRAN);
     pedido["nometran"] = utf8(sender.nomeTransportadora);
-    pedido["loja"] = header.text(QStringLiteral("LOJA")).trimmed().toInt();
+    pedido["loja"] = order.LOJA.trimmed().toInt();
     pedido["chave"] = utf8(sender.chave);
 
     OrderedJson itens = OrderedJson::array();
-    const int cod = items.field(QStringLiteral("COD"));
-    const int qua = items.field(QStringLiteral("QUA"));
-    const int pre = items.field(QStringLiteral("PRE"));
-    for (int position = 0; position < items.rowCount(); ++position) {
-        const int rowId = items.rowIdAt(position);
+    for (const ErpOrderItem &row : order.itens) {
         OrderedJson item = OrderedJson::object();
-        item["codigo"] = utf8(items.text(rowId, cod));
-        item["quant"] = realOrZero(items, rowId, qua);
-        item["preco"] = roundHalfEvenToCents(realOrZero(items, rowId, pre));
+        item["codigo"] = utf8(row.COD);
+        item["quant"] = realOrZero(row.QUA);
+        item["preco"] = roundHalfEvenToCents(realOrZero(row.PRE));
         itens.push_back(std::move(item));
     }
 

@@ -5,9 +5,11 @@
 #include <QDateTime>
 #include <QString>
 
-namespace vorpex {
+#include <array>
+#include <optional>
+#include <vector>
 
-class Table;
+namespace vorpex {
 
 // The values of an order document that do not come from the order's tables.
 struct OrderSender
@@ -21,10 +23,36 @@ struct OrderSender
     QString nome;
 };
 
-// The order on which header stands, with the rows items shows: {"pedido": {...}, "itens": [...]},
-// members in the order the ERP reads them. empresa is the edition code.
-OrderedJson orderDocument(const Table &header, const Table &items, const OrderSender &sender,
-                          const QString &empresa, const QDateTime &now);
+// What the ERP is sent of a concluded order: the values of its header and of its item rows as
+// the order tables hold them (an empty optional is an empty field).
+struct ErpOrderItem
+{
+    QString COD;
+    std::optional<double> QUA;
+    std::optional<double> PRE;
+};
+
+struct ErpOrder
+{
+    QString NUM;
+    QString LOJA;
+    std::optional<double> CODCLI;
+    QString CNPJ;
+    QString NOME;
+    QString VEND;
+    std::optional<double> CODFORMA;
+    std::optional<double> CODCONDPG;
+    std::optional<double> TPENTREGA;
+    std::array<std::optional<double>, 10> PRE; // PRE01 ... PRE10, the instalment days
+    QString OBS;
+    QString TRAN;
+    std::vector<ErpOrderItem> itens; // in the order of the item table
+};
+
+// {"pedido": {...}, "itens": [...]}, members in the order the ERP reads them. empresa is the
+// edition code.
+OrderedJson orderDocument(const ErpOrder &order, const OrderSender &sender, const QString &empresa,
+                          const QDateTime &now);
 
 // A purchase-reminder request about one product.
 struct ReminderRequest

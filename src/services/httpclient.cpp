@@ -1,27 +1,30 @@
 #include "services/httpclient.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QThread>
-
-#include <curl/curl.h>
+#include "services/curltransfer.h"
 
 #include <memory>
-#include <mutex>
 
 namespace vorpex {
 
 namespace {
 
-void initCurl()
+struct Sink
 {
-    static std::once_flag once;
-    std::call_once(once, []() { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+    QByteArray *body = nullptr;
+    qint64 maxBytes = 0;
+    bool overflow = false;
+};
 
+// A reply whose size was not announced is still cut off at the limit.
 size_t collect(char *data, size_t size, size_t count, void *target)
 {
-    static_cast<QByteArray *>(target)->append(data, qsizetype(size * count));
+    auto *sink = static_cast<Sink *>(target);
+    const qint64 n = qint64(size * count);
+    if (sink->maxBytes > 0 && sink->body->size() + n > sink->maxBytes) {
+        sink->overflow = true;
+        return 0; // CURLE_WRITE_ERROR
+    }
+    sink->body->append(data, qsizetype(n));
     return size * count;
 }
 
@@ -34,13 +37,15 @@ QString scrubbed(QString text, const HttpRequest &request)
     return text;
 }
 
-HttpReply transfer(const HttpRequest &request, int connectTimeoutMs, int timeoutMs)
+} // namespace
+
+HttpReply HttpClient::perform(const HttpRequest &request, TransferControl *control) const
 {
-    initCurl();
     HttpReply reply;
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
     if (!curl) {
-        reply.error = QStringLiteral("não foi possível iniciar a conexão");
+        reply.error = QStringLiteral("could not start a transfer");
+        reply.failure = TransferFailure::Other;
         return reply;
     }
     curl_slist *list = nullptr;
@@ -54,16 +59,15 @@ HttpReply transfer(const HttpRequest &request, int connectTimeoutMs, int timeout
     const QByteArray url = request.url.toUtf8();
     const QByteArray user = request.user.toUtf8();
     const QByteArray password = request.password.toUtf8();
+    Sink sink{&reply.body, m_limits.maxBytes};
     CURL *h = curl.get();
+    CurlTransfer transfer(h, m_limits, control);
     curl_easy_setopt(h, CURLOPT_URL, url.constData());
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L); // worker thread: time-outs without signals
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(connectTimeoutMs));
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(timeoutMs));
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &reply.body);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
     if (!user.isEmpty()) {
         curl_easy_setopt(h, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
         curl_easy_setopt(h, CURLOPT_USERNAME, user.constData());
@@ -84,29 +88,17 @@ HttpReply transfer(const HttpRequest &request, int connectTimeoutMs, int timeout
     reply.status = int(status);
     if (result == CURLE_OK) {
         reply.completed = true;
-    } else {
-        const QString text = errorText[0] ? QString::fromUtf8(errorText)
-                                          : QString::fromUtf8(curl_easy_strerror(result));
-        reply.error = scrubbed(text, request);
+        return reply;
     }
-    return reply;
-}
-
-} // namespace
-
-HttpReply HttpClient::perform(const HttpRequest &request) const
-{
-    if (!QCoreApplication::instance())
-        return transfer(request, m_connectTimeoutMs, m_timeoutMs);
-    HttpReply reply;
-    std::unique_ptr<QThread> worker(
-        QThread::create([&]() { reply = transfer(request, m_connectTimeoutMs, m_timeoutMs); }));
-    QEventLoop loop;
-    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit,
-                     Qt::QueuedConnection);
-    worker->start();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    worker->wait(); // the loop may also end because the application is quitting
+    reply.failure = sink.overflow ? TransferFailure::TooLarge : transfer.failure(result, errorText);
+    if (reply.failure == TransferFailure::TooLarge || reply.failure == TransferFailure::Stalled) {
+        reply.body.clear(); // a part of a reply is no reply
+        reply.error = transferFailureText(reply.failure, m_limits);
+    } else {
+        reply.error = scrubbed(errorText[0] ? QString::fromUtf8(errorText)
+                                            : QString::fromUtf8(curl_easy_strerror(result)),
+                               request);
+    }
     return reply;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/transfers.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -18,34 +20,38 @@ struct HttpRequest
 };
 
 // What came back: an HTTP status with its body, or a transport error (no connection,
-// time-out, a reply cut short). Any status, 500 included, is a reply, not an error.
+// time-out, a stall, a reply cut short or too large, a cancel). Any status, 500 included, is a
+// reply, not an error.
 struct HttpReply
 {
     bool completed = false;
     int status = 0; // 0 when no status line arrived
     QByteArray body;
     QString error; // why the request did not complete; never holds the credentials
+    TransferFailure failure = TransferFailure::None;
 };
 
-// Performs one HTTP request at a time. The transfer runs on a worker thread while the
-// calling thread waits in a local event loop that keeps timers and painting alive but
-// holds back user input, so a window neither freezes nor takes new clicks meanwhile.
+// Performs one HTTP request on libcurl, blocking the calling thread until it ends: run it on a
+// worker (Transfers::run), never on a window's thread. The limits bound the connection, the
+// whole request, a silence (no byte for the stall limit) and the size of the reply.
 class HttpClient
 {
 public:
-    static constexpr int DefaultConnectTimeoutMs = 5000;
-    static constexpr int DefaultTimeoutMs = 30000;
+    static constexpr int DefaultConnectTimeoutMs = TransferLimits().connectTimeoutMs;
+    static constexpr int DefaultTimeoutMs = TransferLimits().timeoutMs;
 
-    void setConnectTimeout(int ms) { m_connectTimeoutMs = ms; }
-    void setTimeout(int ms) { m_timeoutMs = ms; } // the whole request
-    int connectTimeout() const { return m_connectTimeoutMs; }
-    int timeout() const { return m_timeoutMs; }
+    void setLimits(const TransferLimits &limits) { m_limits = limits; }
+    const TransferLimits &limits() const { return m_limits; }
+    void setConnectTimeout(int ms) { m_limits.connectTimeoutMs = ms; }
+    void setTimeout(int ms) { m_limits.timeoutMs = ms; } // the whole request
+    int connectTimeout() const { return m_limits.connectTimeoutMs; }
+    int timeout() const { return m_limits.timeoutMs; }
 
-    HttpReply perform(const HttpRequest &request) const;
+    // control, when given, cancels the request and hears of its bytes.
+    HttpReply perform(const HttpRequest &request, TransferControl *control = nullptr) const;
 
 private:
-    int m_connectTimeoutMs = DefaultConnectTimeoutMs;
-    int m_timeoutMs = DefaultTimeoutMs;
+    TransferLimits m_limits;
 };
 
 } // namespace vorpex

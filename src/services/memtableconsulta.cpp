@@ -31,6 +31,19 @@ void defineMemTableConsulta(Table &table)
     });
 }
 
+void fillMemTableConsulta(Table &table, const std::vector<OrderStatusRecord> &records)
+{
+    // A member the record did not carry stays an empty field.
+    const auto cell = [](const QString &text) {
+        return text.isNull() ? QVariant() : QVariant(text);
+    };
+    table.clear();
+    for (const OrderStatusRecord &r : records)
+        table.appendRow({cell(r.CD_EMP), cell(r.NR_PED), cell(r.CD_LOJA), cell(r.STATUS_PED),
+                         cell(r.DT_STATUS), cell(r.HR_STATUS), cell(r.NM_USU)});
+    table.first();
+}
+
 QString statusDescription(const QString &code)
 {
     static const QHash<QString, QString> descriptions = {

@@ -1,5 +1,7 @@
 #include "services/servicerequest.h"
 
+#include "services/curltransfer.h"
+
 #include <QUrl>
 
 namespace vorpex {
@@ -42,6 +44,39 @@ HttpRequest serviceRequest(const QByteArray &method, const QString &baseUrl,
         qMakePair(QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")));
     request.body = jsonBody;
     return request;
+}
+
+QList<ServiceEndpoint> serviceEndpoints(const QString &firstBaseUrl, const QString &secondBaseUrl)
+{
+    return {{QStringLiteral("primário"), firstBaseUrl},
+            {QStringLiteral("secundário"), secondBaseUrl}};
+}
+
+QString serverText(const QString &text)
+{
+    if (text.size() <= MaxServerTextLength)
+        return text;
+    int n = MaxServerTextLength;
+    if (text.at(n - 1).isHighSurrogate())
+        --n;
+    return text.left(n) + u'…';
+}
+
+QString serverText(const QByteArray &body)
+{
+    // Only the start is decoded: a reply may be megabytes long.
+    return serverText(QString::fromUtf8(body.left(MaxServerTextLength * 4)));
+}
+
+QString replyFailure(const HttpReply &reply, const TransferLimits &limits)
+{
+    if (!reply.completed) {
+        const QString reason = transferFailureText(reply.failure, limits);
+        return reply.error.isEmpty() || reply.error == reason
+                   ? reason
+                   : reason + QStringLiteral(" (") + serverText(reply.error) + u')';
+    }
+    return QStringLiteral("HTTP %1: %2").arg(reply.status).arg(serverText(reply.body.trimmed()));
 }
 
 } // namespace vorpex

@@ -1,10 +1,8 @@
 #include "services/twebquorel.h"
 
 #include "data/globals.h"
-#include "data/table.h"
-#include "services/erpdocuments.h"
+#include "services/failoverclient.h"
 #include "services/jsontext.h"
-#include "services/memtableconsulta.h"
 #include "services/servicerequest.h"
 
 #include <QDateTime>
@@ -12,11 +10,6 @@
 namespace vorpex {
 
 namespace {
-
-QByteArray documentBody(const OrderedJson &document)
-{
-    return jsonText(document).toUtf8();
-}
 
 // Customer members: the ERP's member name, where it goes, and whether it is a number
 // (taken as its JSON text) or a text (taken without any double quote).
@@ -44,20 +37,73 @@ const CustomerMember CustomerMembers[] = {
     {"STSFT", &TCliente::STSFT, false},
 };
 
+const char *const StatusMembers[] = {"CD_EMP",    "NR_PED",    "CD_LOJA", "STATUS_PED",
+                                     "DT_STATUS", "HR_STATUS", "NM_USU"};
+QString OrderStatusRecord::*const StatusFields[] = {
+    &OrderStatusRecord::CD_EMP,     &OrderStatusRecord::NR_PED,    &OrderStatusRecord::CD_LOJA,
+    &OrderStatusRecord::STATUS_PED, &OrderStatusRecord::DT_STATUS, &OrderStatusRecord::HR_STATUS,
+    &OrderStatusRecord::NM_USU};
+
+// What every operation copies when it starts: the services, the credentials, the limits.
+struct Call
+{
+    QList<ServiceEndpoint> endpoints;
+    HttpCredentials credentials;
+    TransferLimits limits;
+
+    HttpReply perform(const HttpRequest &request, TransferControl &control) const
+    {
+        HttpClient client;
+        client.setLimits(limits);
+        return client.perform(request, &control);
+    }
+};
+
+// POST of a document; accepted only on 200 with the JSON string "OK". A refusal is offered to
+// the other service as well.
+Attempt<ErpResult> postDocument(const Call &call, const QString &baseUrl, const QString &resource,
+                                const QByteArray &document, TransferControl &control)
+{
+    const HttpReply reply = call.perform(
+        serviceRequest("POST", baseUrl, resource, call.credentials, document), control);
+    if (reply.completed && reply.status == 200 && reply.body.trimmed() == "\"OK\"")
+        return Attempt<ErpResult>::answer(ErpResult{true, {}, {}});
+    return Attempt<ErpResult>::failed(replyFailure(reply, call.limits));
+}
+
+// The outcome of a run: the answer, or the fixed message when no service gave one.
+template<class R> R outcome(FailoverResult<R> run)
+{
+    R result = run.value.value_or(R());
+    if (!run.value) {
+        result.ok = false;
+        result.message = TWebQuorel::noServerMessage();
+    }
+    result.failures = run.failures;
+    return result;
+}
+
+template<class R>
+std::function<void(FailoverResult<R>)> deliver(std::function<void(const R &)> done)
+{
+    return [done = std::move(done)](FailoverResult<R> run) {
+        if (done)
+            done(outcome(std::move(run)));
+    };
+}
+
 } // namespace
 
-TWebQuorel::TWebQuorel(const HttpCredentials &credentials, QObject *parent)
+TWebQuorel::TWebQuorel(Transfers &transfers, const HttpCredentials &credentials, QObject *parent)
     : QObject(parent)
+    , m_transfers(transfers)
     , m_credentials(credentials)
-    , m_memTableConsulta(new Table(QStringLiteral("MemTableConsulta"), this))
-{
-    defineMemTableConsulta(*m_memTableConsulta);
-}
+{}
 
 void TWebQuorel::setTimeouts(int connectMs, int requestMs)
 {
-    m_client.setConnectTimeout(connectMs);
-    m_client.setTimeout(requestMs);
+    m_limits.connectTimeoutMs = connectMs;
+    m_limits.timeoutMs = requestMs;
 }
 
 QString TWebQuorel::noServerMessage()
@@ -66,60 +112,39 @@ QString TWebQuorel::noServerMessage()
         "Não foi possível estabelecer conexão com nenhum dos servidores de integração com o ERP.");
 }
 
-bool TWebQuorel::withFailover(const Attempt &attempt, QString &message) const
+TransferHandle TWebQuorel::EnviarPedido(const ErpOrder &pedido, const QString &Chave,
+                                        const QString &nomeFormaPagamento,
+                                        const QString &NomeTransportadora, const QString &wTpUsu,
+                                        const QString &wEmailTrans, const QString &wFoneTrans,
+                                        const QString &wNomeTrans, QObject *receiver,
+                                        std::function<void(const ErpResult &)> done,
+                                        Progress progress)
 {
-    for (const QString &baseUrl : {FirstBaseURL, SecondBaseURL}) {
-        try {
-            if (const std::optional<bool> result = attempt(baseUrl))
-                return *result;
-        } catch (...) {
-            // Whatever went wrong counts as a failed attempt.
-        }
-    }
-    message = noServerMessage();
-    return false;
-}
-
-std::optional<bool> TWebQuorel::postDocument(const QString &baseUrl, const QString &resource,
-                                             const QByteArray &document, QString &message) const
-{
-    const HttpReply reply =
-        m_client.perform(serviceRequest("POST", baseUrl, resource, m_credentials, document));
-    if (!reply.completed)
-        return std::nullopt;
-    const QByteArray text = reply.body.trimmed();
-    if (reply.status == 200 && text == "\"OK\"") {
-        message.clear();
-        return true;
-    }
-    // A refusal is offered to the other service as well.
-    message = QString::fromUtf8(text);
-    return std::nullopt;
-}
-
-bool TWebQuorel::EnviarPedido(const Table &wTabPedido, const Table &wTabItens,
-                              QString &MensagemRetorno, const QString &Chave,
-                              const QString &nomeFormaPagamento, const QString &NomeTransportadora,
-                              const QString &wTpUsu, const QString &wEmailTrans,
-                              const QString &wFoneTrans, const QString &wNomeTrans)
-{
+    const Call call{serviceEndpoints(FirstBaseURL, SecondBaseURL), m_credentials, m_limits};
     const OrderSender sender{Chave,       nomeFormaPagamento, NomeTransportadora, wTpUsu,
                              wEmailTrans, wFoneTrans,         wNomeTrans};
-    return withFailover(
-        [&](const QString &baseUrl) {
+    const QString empresa = Sistema;
+    const FailoverClient client(m_transfers, call.endpoints);
+    return client.run<ErpResult>(
+        receiver, QStringLiteral("ERP pedidos (pedido %1)").arg(pedido.NUM),
+        [call, pedido, sender, empresa](const ServiceEndpoint &service, TransferControl &control) {
+            // Each attempt builds its document afresh, with the time it is sent.
             const OrderedJson document =
-                orderDocument(wTabPedido, wTabItens, sender, Sistema, QDateTime::currentDateTime());
-            return postDocument(baseUrl, QStringLiteral("pedidos"), documentBody(document),
-                                MensagemRetorno);
+                orderDocument(pedido, sender, empresa, QDateTime::currentDateTime());
+            return postDocument(call, service.address, QStringLiteral("pedidos"),
+                                jsonText(document).toUtf8(), control);
         },
-        MensagemRetorno);
+        deliver<ErpResult>(std::move(done)), std::move(progress));
 }
 
-bool TWebQuorel::EnviarEmail(const QString &codLoja, const QString &codLicenciado,
-                             QString &MensagemRetorno, const QString &Chave, const QString &Grupo,
-                             const QString &codGrupo, const QString &item, const QString &codItem,
-                             const QString &EmailTrans, const QString &NomeTrans,
-                             const QString &razaoLicenciado, const QString &cnpjCpfLicenciado)
+TransferHandle TWebQuorel::EnviarEmail(const QString &codLoja, const QString &codLicenciado,
+                                       const QString &Chave, const QString &Grupo,
+                                       const QString &codGrupo, const QString &item,
+                                       const QString &codItem, const QString &EmailTrans,
+                                       const QString &NomeTrans, const QString &razaoLicenciado,
+                                       const QString &cnpjCpfLicenciado, QObject *receiver,
+                                       std::function<void(const ErpResult &)> done,
+                                       Progress progress)
 {
     ReminderRequest request;
     request.codLoja = codLoja;
@@ -133,94 +158,97 @@ bool TWebQuorel::EnviarEmail(const QString &codLoja, const QString &codLicenciad
     request.codGrupo = codGrupo;
     request.Grupo = Grupo;
     request.chave = Chave;
-    return withFailover(
-        [&](const QString &baseUrl) {
-            const OrderedJson document = reminderDocument(request, Sistema);
-            return postDocument(baseUrl, QStringLiteral("enviarEmail"), documentBody(document),
-                                MensagemRetorno);
+    const Call call{serviceEndpoints(FirstBaseURL, SecondBaseURL), m_credentials, m_limits};
+    const QString empresa = Sistema;
+    const FailoverClient client(m_transfers, call.endpoints);
+    return client.run<ErpResult>(
+        receiver, QStringLiteral("ERP enviarEmail (item %1)").arg(codItem),
+        [call, request, empresa](const ServiceEndpoint &service, TransferControl &control) {
+            const OrderedJson document = reminderDocument(request, empresa);
+            return postDocument(call, service.address, QStringLiteral("enviarEmail"),
+                                jsonText(document).toUtf8(), control);
         },
-        MensagemRetorno);
+        deliver<ErpResult>(std::move(done)), std::move(progress));
 }
 
-std::optional<bool> TWebQuorel::customerAttempt(const QString &baseUrl, const QString &id,
-                                                TCliente &cliente) const
+TransferHandle TWebQuorel::ConsultarCliente(const QString &id, QObject *receiver,
+                                            std::function<void(const CustomerResult &)> done,
+                                            Progress progress)
 {
-    const HttpReply reply = m_client.perform(serviceRequest(
-        "GET", baseUrl, QStringLiteral("clientes/") + pathSegment(id), m_credentials));
-    if (!reply.completed || reply.status != 200)
-        return std::nullopt;
-    const OrderedJson data = parseJson(reply.body);
-    if (!data.is_object())
-        return std::nullopt;
-    const auto resposta = data.find("resposta");
-    if (resposta == data.end())
-        return std::nullopt;
-    TCliente found;
-    if (jsonText(*resposta) == QStringLiteral("true")) {
-        found.resposta = true;
-        for (const CustomerMember &member : CustomerMembers) {
-            const auto value = data.find(member.json);
-            if (value == data.end())
-                return std::nullopt;
-            // A string comes without its quotes, escapes resolved; other values as written.
-            found.*member.target =
-                member.number ? jsonText(*value) : withoutQuotes(plainText(*value));
-        }
-    }
-    cliente = found;
-    return true;
+    const Call call{serviceEndpoints(FirstBaseURL, SecondBaseURL), m_credentials, m_limits};
+    const FailoverClient client(m_transfers, call.endpoints);
+    return client.run<CustomerResult>(
+        receiver, QStringLiteral("ERP clientes"),
+        [call, id](const ServiceEndpoint &service, TransferControl &control) {
+            const HttpReply reply = call.perform(
+                serviceRequest("GET", service.address,
+                               QStringLiteral("clientes/") + pathSegment(id), call.credentials),
+                control);
+            if (!reply.completed || reply.status != 200)
+                return Attempt<CustomerResult>::failed(replyFailure(reply, call.limits));
+            const OrderedJson data = parseJson(reply.body);
+            const auto resposta = data.is_object() ? data.find("resposta") : data.end();
+            if (!data.is_object() || resposta == data.end())
+                return Attempt<CustomerResult>::failed(
+                    QStringLiteral("reply without \"resposta\": ") + serverText(reply.body));
+            CustomerResult found;
+            found.ok = true;
+            if (jsonText(*resposta) == QStringLiteral("true")) {
+                found.cliente.resposta = true;
+                for (const CustomerMember &member : CustomerMembers) {
+                    const auto value = data.find(member.json);
+                    if (value == data.end())
+                        return Attempt<CustomerResult>::failed(
+                            QStringLiteral("reply without \"%1\"").arg(QLatin1String(member.json)));
+                    // A string comes without its quotes, escapes resolved; other values as written.
+                    found.cliente.*member.target =
+                        member.number ? jsonText(*value) : withoutQuotes(plainText(*value));
+                }
+            }
+            return Attempt<CustomerResult>::answer(std::move(found));
+        },
+        deliver<CustomerResult>(std::move(done)), std::move(progress));
 }
 
-bool TWebQuorel::ConsultarCliente(const QString &id, TCliente &DadosCliente, QString &Mensagem)
+TransferHandle TWebQuorel::ConsultarPedido(int Loja, qint64 Pedido, QObject *receiver,
+                                           std::function<void(const OrderStatusResult &)> done,
+                                           Progress progress)
 {
-    DadosCliente = TCliente();
-    return withFailover(
-        [&](const QString &baseUrl) { return customerAttempt(baseUrl, id, DadosCliente); },
-        Mensagem);
-}
-
-std::optional<bool> TWebQuorel::orderStatusAttempt(const QString &baseUrl, int loja, qint64 pedido,
-                                                   QString &message)
-{
-    const QString resource = QStringLiteral("consultapedido/%1/%2").arg(loja).arg(pedido);
-    const HttpReply reply =
-        m_client.perform(serviceRequest("GET", baseUrl, resource, m_credentials));
-    if (!reply.completed)
-        return std::nullopt;
-    if (reply.status != 200) {
-        message.clear();
-        return false;
-    }
-    const OrderedJson records = parseJson(reply.body);
-    if (!records.is_array())
-        return std::nullopt;
-    // Read every record before touching the table, so a bad reply leaves the old rows.
-    Table &table = *m_memTableConsulta;
-    std::vector<QVariantList> rows;
-    rows.reserve(records.size());
-    for (const OrderedJson &record : records) {
-        if (!record.is_object())
-            return std::nullopt;
-        QVariantList row(table.storedFieldCount());
-        for (int f = 0; f < table.storedFieldCount(); ++f) {
-            const auto value = record.find(table.fieldName(f).toStdString());
-            if (value != record.end() && !value->is_null())
-                row[f] = plainText(*value);
-        }
-        rows.push_back(std::move(row));
-    }
-    table.clear();
-    for (const QVariantList &row : rows)
-        table.appendRow(row);
-    table.first();
-    return true;
-}
-
-bool TWebQuorel::ConsultarPedido(int Loja, qint64 Pedido, QString &Mensagem)
-{
-    return withFailover(
-        [&](const QString &baseUrl) { return orderStatusAttempt(baseUrl, Loja, Pedido, Mensagem); },
-        Mensagem);
+    const Call call{serviceEndpoints(FirstBaseURL, SecondBaseURL), m_credentials, m_limits};
+    const QString resource = QStringLiteral("consultapedido/%1/%2").arg(Loja).arg(Pedido);
+    const FailoverClient client(m_transfers, call.endpoints);
+    return client.run<OrderStatusResult>(
+        receiver, QStringLiteral("ERP ") + resource,
+        [call, resource](const ServiceEndpoint &service, TransferControl &control) {
+            const HttpReply reply = call.perform(
+                serviceRequest("GET", service.address, resource, call.credentials), control);
+            if (!reply.completed)
+                return Attempt<OrderStatusResult>::failed(replyFailure(reply, call.limits));
+            // Any other status is the service's answer: false, with no message.
+            if (reply.status != 200)
+                return Attempt<OrderStatusResult>::answer(OrderStatusResult());
+            const OrderedJson records = parseJson(reply.body);
+            if (!records.is_array())
+                return Attempt<OrderStatusResult>::failed(QStringLiteral("reply is no list: ") +
+                                                          serverText(reply.body));
+            OrderStatusResult found;
+            found.ok = true;
+            found.records.reserve(records.size());
+            for (const OrderedJson &record : records) {
+                if (!record.is_object())
+                    return Attempt<OrderStatusResult>::failed(
+                        QStringLiteral("a record is no object"));
+                OrderStatusRecord r;
+                for (std::size_t f = 0; f < std::size(StatusMembers); ++f) {
+                    const auto value = record.find(StatusMembers[f]);
+                    if (value != record.end() && !value->is_null())
+                        r.*StatusFields[f] = plainText(*value);
+                }
+                found.records.push_back(std::move(r));
+            }
+            return Attempt<OrderStatusResult>::answer(std::move(found));
+        },
+        deliver<OrderStatusResult>(std::move(done)), std::move(progress));
 }
 
 } // namespace vorpex

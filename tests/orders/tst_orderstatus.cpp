@@ -2,9 +2,12 @@
 #include "orderfixture.h"
 
 #include "orders/ui/tfconsultahisped.h"
+#include "services/transfers.h"
+#include "widgets/transferpanel.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
@@ -42,6 +45,9 @@ private slots:
     void refusals_data();
     void refusals();
     void numberTakesDigitsOnly();
+    void queryShowsProgressAndCanBeCancelled();
+    void closedWindowGetsNoCallback_data();
+    void closedWindowGetsNoCallback();
 
 private:
     QStringList rows() const;
@@ -50,6 +56,7 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<Installation> m_inst;
     std::unique_ptr<ErpSimulator> m_erp;
+    Transfers m_transfers;
     std::unique_ptr<TfConsultaHisPed> m_window;
     QStringList m_shown;
 };
@@ -71,7 +78,8 @@ void TestOrderStatus::init()
                             OrderedJson::array({statusRecord("PIN", "20261201", "93015", "ANA"),
                                                 statusRecord("ESE", "20261202", "5", "BRUNO"),
                                                 statusRecord("XYZ", "20261203", "", "CARLA")}));
-    m_window = std::make_unique<TfConsultaHisPed>(*m_inst->dm, ServerSettings::defaults().httpCredentials());
+    m_window = std::make_unique<TfConsultaHisPed>(*m_inst->dm, m_transfers,
+                                                  ServerSettings::defaults().httpCredentials());
     m_window->setErrorDialog([this](const QString &text) { m_shown << text; });
     m_window->show();
     m_shown.clear();
@@ -81,6 +89,7 @@ void TestOrderStatus::cleanup()
 {
     m_window.reset();
     m_erp.reset();
+    QTRY_VERIFY(!m_transfers.busy());
 }
 
 QStringList TestOrderStatus::rows() const
@@ -116,6 +125,7 @@ void TestOrderStatus::queryListsTheStatuses()
     QCOMPARE(m_window->focusWidget(), numero);
     QTest::keyClicks(numero, "123");
     QTest::keyClick(numero, Qt::Key_Return);
+    QTRY_VERIFY(!m_window->busy());
     QCOMPARE(m_shown, QStringList());
     QCOMPARE(rows(), QStringList({"01/12/2026|09:30:15|Pedido Iniciado|ANA",
                                   "02/12/2026|00:00:05|Em separação|BRUNO", "03/12/2026|||CARLA"}));
@@ -144,11 +154,13 @@ void TestOrderStatus::refusals()
     auto *edit = m_window->findChild<QLineEdit *>("Edit1");
     edit->setText("123");
     m_window->consultar();
+    QTRY_VERIFY(!m_window->busy());
     QCOMPARE(rows().size(), 3);
 
     choose(loja);
     edit->setText(numero);
     m_window->consultar();
+    QTRY_VERIFY(!m_window->busy());
     QTEST(m_shown.value(0), "shown");
     QCOMPARE(m_erp->requestCount("consultapedido"), 1 + requests);
     QCOMPARE(rows().size(), 3);
@@ -159,6 +171,66 @@ void TestOrderStatus::numberTakesDigitsOnly()
     auto *edit = m_window->findChild<QLineEdit *>("Edit1");
     QTest::keyClicks(edit, "12a-3.456789");
     QCOMPARE(edit->text(), "12345678");
+}
+
+// While the primary keeps silent the window says which service it asks, takes no other query
+// and offers "Cancelar", which ends the query with nothing shown.
+void TestOrderStatus::queryShowsProgressAndCanBeCancelled()
+{
+    m_erp->setFailures({{ErpFailure::Hang, {}}});
+    choose("02");
+    auto *edit = m_window->findChild<QLineEdit *>("Edit1");
+    edit->setText("123");
+    m_window->consultar();
+    QVERIFY(m_window->busy());
+    TransferPanel *panel = m_window->transferPanel();
+    QVERIFY(panel->isVisible());
+    QCOMPARE(panel->headingText(), "Consultando o pedido 123 da loja 02…");
+    QTRY_COMPARE(panel->statusText(), "Tentando o servidor primário (127.0.0.1:" +
+                                          QString::number(m_erp->port()) + ")…");
+    QVERIFY(!edit->isEnabled());
+    QVERIFY(!m_window->findChild<QComboBox *>("ComboBox1")->isEnabled());
+    m_window->consultar(); // not re-entered
+    QTRY_COMPARE(m_erp->requestCount("consultapedido"), 1);
+
+    panel->cancelButton()->click();
+    QVERIFY(!m_window->busy());
+    QVERIFY(!panel->isVisible());
+    QVERIFY(edit->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_transfers.busy(), 20000);
+    QCOMPARE(m_shown, QStringList());
+    QCOMPARE(rows(), QStringList());
+    QCOMPARE(m_erp->requestCount("consultapedido"), 1);
+}
+
+void TestOrderStatus::closedWindowGetsNoCallback_data()
+{
+    QTest::addColumn<bool>("destroyed"); // else closed with Esc
+    QTest::newRow("closed") << false;
+    QTest::newRow("destroyed") << true;
+}
+
+// The window goes while the service keeps silent: its query ends and nothing arrives.
+void TestOrderStatus::closedWindowGetsNoCallback()
+{
+    QFETCH(bool, destroyed);
+    m_erp->setFailures({{ErpFailure::Hang, {}}});
+    choose("02");
+    m_window->findChild<QLineEdit *>("Edit1")->setText("123");
+    m_window->consultar();
+    QVERIFY(m_transfers.busy());
+    QTRY_COMPARE(m_erp->requestCount("consultapedido"), 1);
+    if (destroyed) {
+        m_window.reset();
+    } else {
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QVERIFY(!m_window->isVisible());
+        QVERIFY(!m_window->busy());
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!m_transfers.busy(), 20000);
+    QCOMPARE(m_shown, QStringList());
+    if (!destroyed)
+        QCOMPARE(rows(), QStringList());
 }
 
 QTEST_MAIN(TestOrderStatus)

@@ -7,8 +7,10 @@
 #include "orders/ui/orderitemsmodel.h"
 #include "orders/ui/tfconsultapolprazos.h"
 #include "orders/ui/tfpedido.h"
+#include "services/transfers.h"
 #include "widgets/dialogprompts.h"
 #include "widgets/tfconfirmapedido.h"
+#include "widgets/transferpanel.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -21,6 +23,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 
@@ -136,6 +139,8 @@ private slots:
     void closingCheckKeepsTheWindowOpen();
     void closingConcludesTheOrder_data();
     void closingConcludesTheOrder();
+    void transmissionAfterClosing_data();
+    void transmissionAfterClosing();
     void savingAsksFirst();
     void exportThenImport_data();
     void exportThenImport();
@@ -709,8 +714,11 @@ void TestOrderWindow::closingConcludesTheOrder()
     m_inst->addItem(kind, Promoted, 90, 3);
     TfPedido &w = window(kind, true);
     QStringList transmitted;
-    w.setTransmitter([&](const QString &numero, const PaymentPolicy &policy) {
+    w.setTransmitter([&](const QString &numero, const PaymentPolicy &policy,
+                         const TransmissionObserver &observer) {
         transmitted << numero + " " + policy.descricao;
+        observer.finished();
+        return TransferHandle();
     });
     QSignalSpy reorder(&w, &TfPedido::catalogueReorderRequested);
     w.showBrowsing();
@@ -762,6 +770,80 @@ void TestOrderWindow::closingConcludesTheOrder()
     QCOMPARE(control<QComboBox>("CbxCliente")->currentText(), "");
     QCOMPARE(control<QComboBox>("CbxPrazo")->currentText(), "");
     QVERIFY(reorder.count() >= 1);
+}
+
+void TestOrderWindow::transmissionAfterClosing_data()
+{
+    QTest::addColumn<QString>("end"); // how the transmission ends
+    QTest::newRow("the outcome comes") << "outcome";
+    QTest::newRow("Cancelar") << "cancel";
+    QTest::newRow("Esc") << "escape";
+}
+
+// While the order just closed is transmitted the window shows it, takes nothing else and offers
+// "Cancelar"; it closes after the outcome, or at once on a cancel, and then hears nothing more.
+void TestOrderWindow::transmissionAfterClosing()
+{
+    QFETCH(QString, end);
+    m_inst->addItem(OrderKind::VC, Plain, 120, 2);
+    TfPedido &w = window(OrderKind::VC);
+    Transfers transfers;
+    std::atomic_bool answer{false};
+    int finished = 0;
+    // A transfer that asks the primary and waits for its answer or a cancel.
+    w.setTransmitter(
+        [&](const QString &, const PaymentPolicy &, const TransmissionObserver &observer) {
+            return transfers.run<int>(
+                observer.receiver,
+                [&answer](TransferControl &control) {
+                    TransferProgress p;
+                    p.status = QStringLiteral("Tentando o servidor primário (127.0.0.1:18081)…");
+                    control.report(p);
+                    while (!control.cancelled() && !answer)
+                        QThread::msleep(5);
+                    return 0;
+                },
+                [&finished, observer](int) {
+                    ++finished;
+                    observer.finished();
+                },
+                observer.progress);
+        });
+    w.showBrowsing();
+    chooseValidHeader();
+    control<QToolButton>("Image5")->click();
+    QTest::mouseClick(button("SpeedButton2"), Qt::LeftButton);
+    QCOMPARE(m_prompts.questions, QStringList{OrderQuestions::transmit()});
+
+    QVERIFY(w.transmitting());
+    QVERIFY(w.isVisible());
+    TransferPanel *panel = w.transferPanel();
+    QVERIFY(panel->isVisible());
+    QCOMPARE(panel->headingText(), "Transmitindo o pedido 000001…");
+    QTRY_COMPARE(panel->statusText(), "Tentando o servidor primário (127.0.0.1:18081)…");
+    for (const char *name : {"SpeedButton2", "SpeedButton3", "BitBtn6"})
+        QVERIFY2(!button(name)->isEnabled(), name);
+    QVERIFY(!control<QTableView>("DBGrid1")->isEnabled());
+    QVERIFY(!control<QToolButton>("Image2")->isEnabled());
+    QVERIFY(panel->cancelButton()->isEnabled());
+
+    if (end == QLatin1String("outcome"))
+        answer = true;
+    else if (end == QLatin1String("cancel"))
+        panel->cancelButton()->click();
+    else
+        QTest::keyClick(&w, Qt::Key_Escape);
+    QTRY_VERIFY(!w.isVisible());
+    QVERIFY(!w.transmitting());
+    QTRY_VERIFY_WITH_TIMEOUT(!transfers.busy(), 20000);
+    QCOMPARE(finished, end == QLatin1String("outcome") ? 1 : 0);
+    QCOMPARE(m_prompts.shown(), QStringList());
+    QCOMPARE(dm().TbPedVCG->rowCount(), 1); // concluded either way
+    // Opened again, every action is back.
+    w.showBrowsing();
+    QVERIFY(!panel->isVisible());
+    QVERIFY(control<QTableView>("DBGrid1")->isEnabled());
+    QVERIFY(control<QToolButton>("Image2")->isEnabled());
 }
 
 void TestOrderWindow::savingAsksFirst()

@@ -1,13 +1,16 @@
-#include "orderfixture.h"
+#include "awaitresult.h"
 #include "erpsimulator.h"
+#include "orderfixture.h"
 #include "testfiles.h"
 
 #include "data/tablefile.h"
 #include "data/tableschema.h"
+#include "orders/concludedorder.h"
 #include "orders/erpordertransmitter.h"
 #include "orders/ordertransmission.h"
 #include "orders/paymentterms.h"
 #include "orders/reminderrequest.h"
+#include "services/transfers.h"
 
 #include <QTest>
 
@@ -41,12 +44,17 @@ private slots:
     void acceptedOrderIsMarked();
     void reminderRequest_data();
     void reminderRequest();
+    void concludedOrderReadByNumber();
+    void transmissionWorksFromTheNumber();
+    void silentPrimaryIsLeftAfterTheStallLimit();
+    void cancelledTransmissionShowsAndWritesNothing();
 
 private:
     void setTransmitter(const QString &nome, const QString &fone);
     // Order 000001 of the VC kind: three items, a header whose VBRU is stale.
-    void addConcludedOrder(const QVariant &dtaTransm = {});
-    void transmit();
+    void addConcludedOrder(const QVariant &dtaTransm = {}, const QString &numero = "000001");
+    // Transmits and waits until the window would be told it ended; false when it did not.
+    bool transmit(const QString &numero = "000001", const TransferLimits &limits = {});
     // The header of order 000001 as its file holds it: VBRU and DTATRANSM.
     QPair<double, QDate> savedHeader() const;
 
@@ -55,6 +63,7 @@ private:
     std::unique_ptr<ErpSimulator> m_primary;
     std::unique_ptr<ErpSimulator> m_secondary;
     QStringList m_shown;
+    Transfers m_transfers;
 };
 
 void TestTransmission::initTestCase()
@@ -101,35 +110,48 @@ void TestTransmission::setTransmitter(const QString &nome, const QString &fone)
     main.post();
 }
 
-void TestTransmission::addConcludedOrder(const QVariant &dtaTransm)
+void TestTransmission::addConcludedOrder(const QVariant &dtaTransm, const QString &numero)
 {
     TDmDados &dm = *m_inst->dm;
-    addRow(*dm.TbPedVCG, {{"NUM", "000001"}, {"LOJA", "01"}, {"CODCLI", 1218.0},
-                          {"NOME", "AUTO ELÉTRICA SANTA LUZIA LTDA"}, {"CODFORMA", 2.0},
-                          {"CODCONDPG", 5.0}, {"VBRU", 1.0}, {"FECHADO", "S"},
+    addRow(*dm.TbPedVCG, {{"NUM", numero},
+                          {"LOJA", "01"},
+                          {"CODCLI", 1218.0},
+                          {"NOME", "AUTO ELÉTRICA SANTA LUZIA LTDA"},
+                          {"CODFORMA", 2.0},
+                          {"CODCONDPG", 5.0},
+                          {"VBRU", 1.0},
+                          {"FECHADO", "S"},
                           {"DTATRANSM", dtaTransm}});
-    addRow(*dm.TbItensVCG, {{"NUM", "000001"}, {"COD", "90001.01"}, {"PRE", 120.0}, {"QUA", 2.0}});
-    addRow(*dm.TbItensVCG, {{"NUM", "000001"}, {"COD", "90002.02"}, {"PRE", 60.0}, {"QUA", 1.0}});
-    addRow(*dm.TbItensVCG, {{"NUM", "000001"}, {"COD", "90003.03"}, {"PRE", 0.5}, {"QUA", 3.0}});
+    addRow(*dm.TbItensVCG, {{"NUM", numero}, {"COD", "90001.01"}, {"PRE", 120.0}, {"QUA", 2.0}});
+    addRow(*dm.TbItensVCG, {{"NUM", numero}, {"COD", "90002.02"}, {"PRE", 60.0}, {"QUA", 1.0}});
+    addRow(*dm.TbItensVCG, {{"NUM", numero}, {"COD", "90003.03"}, {"PRE", 0.5}, {"QUA", 3.0}});
     dm.saveUserTable(dm.TbPedVCG);
     dm.saveUserTable(dm.TbItensVCG);
 }
 
 // As after a closing: 3 instalments, 28 days to the first, 14 between them.
-void TestTransmission::transmit()
+bool TestTransmission::transmit(const QString &numero, const TransferLimits &limits)
 {
     const auto show = [this](const char *kind) {
         return [this, kind](const QString &text) { m_shown << QLatin1String(kind) + text; };
     };
-    ErpOrderTransmitter transmitter(*m_inst->dm,
-                                    ErpOrderTransmitter::viaErp(ServerSettings::defaults().httpCredentials()),
-                                    show("error: "), show("information: "));
+    ErpOrderTransmitter transmitter(
+        *m_inst->dm,
+        ErpOrderTransmitter::viaErp(m_transfers, ServerSettings::defaults().httpCredentials(),
+                                    limits),
+        show("error: "), show("information: "));
     transmitter.setToday([] { return Today; });
     PaymentPolicy policy;
     policy.numParc = 3;
     policy.diasPrimei = 28;
     policy.diasEntPar = 14;
-    transmitConcluded(transmitter, *m_inst->dm, OrderKind::VC, "000001", policy);
+    const auto ended = testfiles::awaitResult<bool>([&](QObject *receiver, auto done) {
+        TransmissionObserver observer;
+        observer.receiver = receiver;
+        observer.finished = [done]() { done(true); };
+        transmitConcluded(transmitter, OrderKind::VC, numero, policy, observer);
+    });
+    return ended.has_value();
 }
 
 QPair<double, QDate> TestTransmission::savedHeader() const
@@ -176,7 +198,7 @@ void TestTransmission::incompleteTransmitterStopsFirst()
     setTransmitter(nome, fone);
     addConcludedOrder();
     const QByteArray before = testfiles::readFile(m_inst->userFile("PEDVCG.FDS"));
-    transmit();
+    QVERIFY(transmit());
     QCOMPARE(m_shown, QStringList{"error: " + Incomplete});
     QCOMPARE(m_primary->requestCount() + m_secondary->requestCount(), 0);
     QCOMPARE(testfiles::readFile(m_inst->userFile("PEDVCG.FDS")), before);
@@ -185,7 +207,7 @@ void TestTransmission::incompleteTransmitterStopsFirst()
 void TestTransmission::transmittedOrderSendsNothing()
 {
     addConcludedOrder(QDate(2026, 3, 2));
-    transmit();
+    QVERIFY(transmit());
     QCOMPARE(m_shown, QStringList{"error: Pedido 000001 já transmitido em: 02/03/2026"});
     QCOMPARE(m_primary->requestCount() + m_secondary->requestCount(), 0);
 }
@@ -196,7 +218,7 @@ void TestTransmission::refusedOrderStaysUntransmitted()
     m_primary->setFailures({{ErpFailure::NotOk, {}}});
     m_secondary->setFailures({{ErpFailure::ServerError, {}}});
     addConcludedOrder();
-    transmit();
+    QVERIFY(transmit());
     QCOMPARE(m_shown, QStringList{"error: Não foi possível enviar o pedido.\r\rDETALHE: Não foi possível "
                                   "estabelecer conexão com nenhum dos servidores de integração com o ERP."});
     QCOMPARE(m_primary->requestCount("pedidos"), 1);
@@ -208,7 +230,7 @@ void TestTransmission::acceptedOrderIsMarked()
 {
     m_primary->setFailures({{ErpFailure::ServerError, "pedidos"}});
     addConcludedOrder();
-    transmit();
+    QVERIFY(transmit());
     QCOMPARE(m_shown, QStringList{"information: Transmissão do pedido completada!"});
     QCOMPARE(savedHeader(), qMakePair(301.5, Today));
 
@@ -244,9 +266,16 @@ void TestTransmission::reminderRequest()
         m_primary->setFailures({{ErpFailure::Refuse, {}}});
         m_secondary->setFailures({{ErpFailure::NotOk, {}}});
     }
-    TransmiteEmailLembrete(*m_inst->dm, ServerSettings::defaults().httpCredentials(),
-                           [this](const QString &text) { m_shown << text; }, "01", "90001.01",
-                           "PRODUTO DE TESTE", "FREIOS", "010");
+    const auto ended = testfiles::awaitResult<bool>([&](QObject *receiver, auto done) {
+        TransmissionObserver observer;
+        observer.receiver = receiver;
+        observer.finished = [done]() { done(true); };
+        TransmiteEmailLembrete(
+            *m_inst->dm, m_transfers, ServerSettings::defaults().httpCredentials(),
+            [this](const QString &text) { m_shown << text; }, observer, "01", "90001.01",
+            "PRODUTO DE TESTE", "FREIOS", "010");
+    });
+    QVERIFY(ended);
     QTEST(m_shown, "shown");
     if (up) {
         const OrderedJson lembrete = m_primary->received().at(0).at("document").at("lembrete");
@@ -256,6 +285,132 @@ void TestTransmission::reminderRequest()
         QCOMPARE(QString::fromStdString(lembrete.at("codItem")), "90001.01");
         QCOMPARE(QString::fromStdString(lembrete.at("nomeTransmissor")), "MARIA DAS GRAÇAS");
     }
+}
+
+// Every field of the header and of the order's own items, whatever the tables' cursors.
+void TestTransmission::concludedOrderReadByNumber()
+{
+    TDmDados &dm = *m_inst->dm;
+    addConcludedOrder({}, "000001");
+    addRow(*dm.TbPedVCG, {{"NUM", "000002"},
+                          {"LOJA", "02"},
+                          {"OBS", "OUTRO"},
+                          {"PRE01", 30.0},
+                          {"PRE10", 90.0},
+                          {"DTE", QDate(2026, 3, 1)},
+                          {"HORA", "10:15"},
+                          {"TRAN", "0007"},
+                          {"FECHADO", "N"}});
+    addRow(*dm.TbItensVCG, {{"NUM", "000002"},
+                            {"COD", "90009.09"},
+                            {"PRE", 7.0},
+                            {"QUA", 4.0},
+                            {"ESPECIF", "ITEM DO OUTRO"},
+                            {"DAT", QDate(2026, 3, 1)},
+                            {"PRIORIDADE", "S"}});
+    QVERIFY(dm.TbPedVCG->locate({"NUM"}, {"000001"})); // the cursor on the other order
+
+    const std::optional<ConcludedOrder> other = readConcludedOrder(dm, OrderKind::VC, "000002");
+    QVERIFY(other);
+    QCOMPARE(other->NUM, "000002");
+    QCOMPARE(other->LOJA, "02");
+    QCOMPARE(other->OBS, "OUTRO");
+    QCOMPARE(other->PRE[0], std::optional<double>(30.0));
+    QCOMPARE(other->PRE[9], std::optional<double>(90.0));
+    QCOMPARE(other->PRE[1], std::optional<double>());
+    QCOMPARE(other->CODCLI, std::optional<double>());
+    QCOMPARE(other->DTE, QDate(2026, 3, 1));
+    QCOMPARE(other->HORA, "10:15");
+    QCOMPARE(other->FECHADO, "N");
+    QVERIFY(!other->transmitted());
+    QCOMPARE(other->itens.size(), std::size_t(1));
+    QCOMPARE(other->itens[0].COD, "90009.09");
+    QCOMPARE(other->itens[0].ESPECIF, "ITEM DO OUTRO");
+    QCOMPARE(other->itens[0].DAT, QDate(2026, 3, 1));
+    QCOMPARE(other->itens[0].PRIORIDADE, "S");
+    QCOMPARE(other->itemsValue(), 28.0);
+    QCOMPARE(dm.TbPedVCG->text("NUM"), "000001"); // left where it stood
+
+    const std::optional<ConcludedOrder> first = readConcludedOrder(dm, OrderKind::VC, "000001");
+    QVERIFY(first);
+    QCOMPARE(first->NOME, "AUTO ELÉTRICA SANTA LUZIA LTDA");
+    QCOMPARE(first->CODCLI, std::optional<double>(1218.0));
+    QStringList codes;
+    for (const ConcludedOrderItem &item : first->itens)
+        codes << item.COD;
+    QCOMPARE(codes, QStringList({"90001.01", "90002.02", "90003.03"}));
+    QCOMPARE(first->itemsValue(), 301.5);
+
+    QVERIFY(!readConcludedOrder(dm, OrderKind::VC, "000003"));
+    QVERIFY(!readConcludedOrder(dm, OrderKind::PD, "000001"));
+}
+
+// The order sent and marked is the one named, wherever the header table's cursor stands.
+void TestTransmission::transmissionWorksFromTheNumber()
+{
+    addConcludedOrder({}, "000001");
+    addConcludedOrder({}, "000002");
+    Table &headers = *m_inst->dm->TbPedVCG;
+    QVERIFY(headers.locate({"NUM"}, {"000002"}));
+    QVERIFY(transmit("000001"));
+    QCOMPARE(m_shown, QStringList{"information: Transmissão do pedido completada!"});
+    QCOMPARE(headers.text("NUM"), "000002");
+    QCOMPARE(savedHeader(), qMakePair(301.5, Today));
+    const int second = headers.findRow({"NUM"}, {"000002"});
+    QVERIFY(headers.isNull(second, headers.field("DTATRANSM")));
+    const OrderedJson document = m_primary->received().at(0).at("document");
+    QCOMPARE(QString::fromStdString(document.at("pedido").at("numped")), "000001");
+    QCOMPARE(document.at("itens").size(), std::size_t(3));
+}
+
+// A primary that takes the connection and never answers: the secondary takes the order after the
+// stall limit, long before the whole-request time-out.
+void TestTransmission::silentPrimaryIsLeftAfterTheStallLimit()
+{
+    m_primary->setFailures({{ErpFailure::Hang, {}}});
+    addConcludedOrder();
+    TransferLimits limits;
+    limits.timeoutMs = 120000;
+    limits.stallSeconds = 1;
+    QVERIFY(transmit("000001", limits));
+    QCOMPARE(m_shown, QStringList{"information: Transmissão do pedido completada!"});
+    QCOMPARE(m_primary->requestCount("pedidos"), 1);
+    QCOMPARE(m_secondary->received().size(), std::size_t(1));
+    QCOMPARE(savedHeader(), qMakePair(301.5, Today));
+}
+
+// Cancelled while the primary keeps silent: nothing is shown or marked, the secondary is never
+// asked, and the window is not told it ended (it closed itself).
+void TestTransmission::cancelledTransmissionShowsAndWritesNothing()
+{
+    m_primary->setFailures({{ErpFailure::Hang, {}}});
+    addConcludedOrder();
+    ErpOrderTransmitter transmitter(
+        *m_inst->dm,
+        ErpOrderTransmitter::viaErp(m_transfers, ServerSettings::defaults().httpCredentials()),
+        [this](const QString &text) { m_shown << text; },
+        [this](const QString &text) { m_shown << text; });
+    QObject window;
+    bool finished = false;
+    QStringList progress;
+    TransmissionObserver observer;
+    observer.receiver = &window;
+    observer.finished = [&finished]() { finished = true; };
+    observer.progress = [&progress](const TransferProgress &p) { progress << p.status; };
+    PaymentPolicy policy;
+    TransferHandle handle =
+        transmitConcluded(transmitter, OrderKind::VC, "000001", policy, observer);
+    QVERIFY(handle.active());
+    QTRY_COMPARE(m_primary->requestCount("pedidos"), 1);
+    QTRY_VERIFY(!progress.isEmpty());
+    QVERIFY2(progress[0].startsWith("Tentando o servidor primário (127.0.0.1:"),
+             qPrintable(progress[0]));
+    handle.cancel();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_transfers.busy(), 20000);
+    QVERIFY(!finished);
+    QCOMPARE(m_shown, QStringList());
+    QCOMPARE(m_secondary->requestCount(), 0);
+    QCOMPARE(savedHeader(), qMakePair(301.5, QDate())); // the value was written before sending
 }
 
 QTEST_MAIN(TestTransmission)

@@ -1,16 +1,13 @@
 #pragma once
 
 // Two ERP simulators on 127.0.0.1, the primary and the secondary service, with the
-// process-wide base URLs pointing at them; and small order tables to send.
+// process-wide base URLs pointing at them.
 
 #include "erpsimulator.h"
 
 #include "data/globals.h"
-#include "data/table.h"
-#include "data/tableschema.h"
 
 #include <QTcpServer>
-#include <QVariantMap>
 
 #include <memory>
 
@@ -68,37 +65,6 @@ struct Services
         secondary->stop();
         SecondBaseURL = deadBaseUrl();
     }
-};
-
-// A concluded order header and its items, items following the header's current order.
-struct OrderTables
-{
-    Table header{QStringLiteral("TbPedVCG")};
-    Table items{QStringLiteral("TbItensVCG")};
-
-    OrderTables()
-    {
-        applySchema(header, *findSchema(header.name()));
-        applySchema(items, *findSchema(items.name()), [this](const QString &name) {
-            return name == header.name() ? &header : nullptr;
-        });
-    }
-
-    static int addRow(Table &t, const QVariantMap &values)
-    {
-        QVariantList row(t.storedFieldCount());
-        for (auto it = values.begin(); it != values.end(); ++it)
-            row[t.field(it.key())] = it.value();
-        return t.appendRow(row);
-    }
-
-    void addOrder(const QVariantMap &values) { addRow(header, values); }
-    void addItem(const QString &num, const QString &code, double qua, double pre)
-    {
-        addRow(items, {{"NUM", num}, {"COD", code}, {"QUA", qua}, {"PRE", pre}});
-    }
-    // Positions the header on the order; the items then show only its rows.
-    bool select(const QString &num) { return header.locate({QStringLiteral("NUM")}, {num}); }
 };
 
 } // namespace erpfixture

@@ -1,3 +1,4 @@
+#include "awaitresult.h"
 #include "erpfixture.h"
 #include "testfiles.h"
 
@@ -11,6 +12,7 @@
 #include "data/tableschema.h"
 #include "services/httpclient.h"
 #include "services/servicerequest.h"
+#include "services/transfers.h"
 #include "services/twebm.h"
 #include "services/twebquorel.h"
 
@@ -252,13 +254,14 @@ void TestErpSimulator::customersFromCatalogue()
     sim.start();
     FirstBaseURL = sim.baseUrl();
     SecondBaseURL = deadBaseUrl();
-    TWebQuorel web(ServerSettings::defaults().httpCredentials());
-    TCliente dados;
-    QString message;
-    QVERIFY(
-        web.ConsultarCliente(QString::number(first.at("codigo").get<qint64>()), dados, message));
-    QVERIFY(dados.resposta);
-    QCOMPARE(dados.RazaoSocial, reg.text(0, reg.field("RAZAO")));
+    Transfers transfers;
+    TWebQuorel web(transfers, ServerSettings::defaults().httpCredentials());
+    const auto result = testfiles::awaitResult<CustomerResult>([&](QObject *receiver, auto done) {
+        web.ConsultarCliente(QString::number(first.at("codigo").get<qint64>()), receiver, done);
+    });
+    QVERIFY(result && result->ok);
+    QVERIFY(result->cliente.resposta);
+    QCOMPARE(result->cliente.RazaoSocial, reg.text(0, reg.field("RAZAO")));
 }
 
 void TestErpSimulator::commandLine()
@@ -296,25 +299,37 @@ void TestErpSimulator::commandLine()
     }
     QVERIFY2(!baseUrl.isEmpty(), readFile(dir.filePath(QStringLiteral("erros.txt"))).constData());
 
-    TWebM webm(credentials);
+    Transfers transfers;
+    TWebM webm(transfers, credentials);
     webm.setFirstBaseURL(baseUrl);
     webm.setSecondBaseURL(deadBaseUrl());
-    QCOMPARE(webm.Ping(), QStringLiteral("Pong"));
-    QCOMPARE(webm.ConsultarVersaoNoServidor(QStringLiteral("1"), QStringLiteral("1.0.0.0")),
-             QStringLiteral("2.1.0.0"));
+    const auto pong = testfiles::awaitResult<WebMResult>(
+        [&](QObject *receiver, auto done) { webm.Ping(receiver, done); });
+    QVERIFY(pong && pong->ok);
+    QCOMPARE(pong->value, QStringLiteral("Pong"));
+    const auto version = testfiles::awaitResult<WebMResult>([&](QObject *receiver, auto done) {
+        webm.ConsultarVersaoNoServidor(QStringLiteral("1"), QStringLiteral("1.0.0.0"), receiver,
+                                       done);
+    });
+    QVERIFY(version);
+    QCOMPARE(version->value, QStringLiteral("2.1.0.0"));
 
     Sistema = QStringLiteral("VR");
     FirstBaseURL = baseUrl;
     SecondBaseURL = deadBaseUrl();
-    OrderTables tables;
-    tables.addOrder({{"NUM", "000321"}, {"LOJA", "02"}, {"CODCLI", 1001.0}, {"CODCONDPG", 1.0}});
-    tables.addItem("000321", "10020.01", 3, 7.5);
-    QVERIFY(tables.select("000321"));
-    TWebQuorel web(credentials);
-    QString message;
-    QVERIFY2(web.EnviarPedido(tables.header, tables.items, message, "CHAVE", "A VISTA", "", "C",
-                              "a@b.c", "8533334444", "FULANO"),
-             qPrintable(message));
+    ErpOrder order;
+    order.NUM = "000321";
+    order.LOJA = "02";
+    order.CODCLI = 1001.0;
+    order.CODCONDPG = 1.0;
+    order.itens = {{"10020.01", 3.0, 7.5}};
+    TWebQuorel web(transfers, credentials);
+    const auto sent = testfiles::awaitResult<ErpResult>([&](QObject *receiver, auto done) {
+        web.EnviarPedido(order, "CHAVE", "A VISTA", "", "C", "a@b.c", "8533334444", "FULANO",
+                         receiver, done);
+    });
+    QVERIFY(sent);
+    QVERIFY2(sent->ok, qPrintable(sent->message));
 
     const QList<QByteArray> lines = readFile(record).split('\n');
     bool found = false;

@@ -1,6 +1,8 @@
+#include "awaitresult.h"
 #include "erpfixture.h"
 
 #include "data/error.h"
+#include "services/transfers.h"
 #include "services/twebm.h"
 
 #include <QElapsedTimer>
@@ -16,15 +18,33 @@ const QString PrimaryFailure =
 const QString SecondaryFailure =
     QStringLiteral("Não foi possivel realizar a atualização da versão no serviço secundário.");
 
-// The error thrown by call, or a null text when it threw nothing.
-template<class Call> QString errorOf(Call call)
+// The outcome of a call, waited for.
+template<class Call> WebMResult outcomeOf(Call call)
 {
-    try {
-        call();
-    } catch (const Error &e) {
-        return e.message();
-    }
-    return {};
+    const auto r = testfiles::awaitResult<WebMResult>(call);
+    return r.value_or(WebMResult{false, QStringLiteral("no outcome"), {}});
+}
+
+QString versionOf(const TWebM &webm, const QString &local)
+{
+    return outcomeOf([&](QObject *receiver, auto done) {
+               webm.ConsultarVersaoNoServidor(QStringLiteral("1"), local, receiver, done);
+           })
+        .value;
+}
+
+// The error of recording a version, or a null text when it was recorded.
+QString recordError(const TWebM &webm, const QString &version)
+{
+    const WebMResult r = outcomeOf([&](QObject *receiver, auto done) {
+        webm.AtualizarVersaoNoServidor(QStringLiteral("1"), version, receiver, done);
+    });
+    return r.ok ? QString() : r.message;
+}
+
+WebMResult pingOf(const TWebM &webm)
+{
+    return outcomeOf([&](QObject *receiver, auto done) { webm.Ping(receiver, done); });
 }
 
 // Starts one simulator publishing version (none when empty), or leaves a dead address.
@@ -60,13 +80,17 @@ private slots:
     void recordVersion();
     void recordVersionHangingPrimary();
     void ping();
+    void serverTextIsCut();
+
+private:
+    Transfers m_transfers;
 };
 
 void TestWebM::baseUrlsFromGlobals()
 {
     FirstBaseURL = QStringLiteral("http://um");
     SecondBaseURL = QStringLiteral("http://dois");
-    const TWebM webm(testCredentials());
+    const TWebM webm(m_transfers, testCredentials());
     QCOMPARE(webm.firstBaseURL(), QStringLiteral("http://um"));
     QCOMPARE(webm.secondBaseURL(), QStringLiteral("http://dois"));
 }
@@ -104,11 +128,10 @@ void TestWebM::versionQuery()
     QString first, second;
     const auto primaryService = service(primary, first);
     const auto secondaryService = service(secondary, second);
-    TWebM webm(testCredentials());
+    TWebM webm(m_transfers, testCredentials());
     webm.setFirstBaseURL(first);
     webm.setSecondBaseURL(second);
-    QCOMPARE(webm.ConsultarVersaoNoServidor(QStringLiteral("1"), QStringLiteral("1.0.0.7")),
-             expected);
+    QCOMPARE(versionOf(webm, QStringLiteral("1.0.0.7")), expected);
     if (secondaryService)
         QCOMPARE(secondaryService->requestCount(), secondaryRequests);
 }
@@ -139,11 +162,10 @@ void TestWebM::recordVersion()
     QString first, second;
     const auto primaryService = service(primary, first);
     const auto secondaryService = service(secondary, second);
-    TWebM webm(testCredentials());
+    TWebM webm(m_transfers, testCredentials());
     webm.setFirstBaseURL(first);
     webm.setSecondBaseURL(second);
-    const QString thrown = errorOf(
-        [&]() { webm.AtualizarVersaoNoServidor(QStringLiteral("1"), QStringLiteral("1.0.5.2")); });
+    const QString thrown = recordError(webm, QStringLiteral("1.0.5.2"));
     QCOMPARE(thrown, error);
     QVERIFY(!thrown.contains(testCredentials().password));
     if (secondaryService)
@@ -152,8 +174,7 @@ void TestWebM::recordVersion()
     if (primaryService && primary != QLatin1String("500")) {
         QVERIFY(primaryService->received().back().at("document") ==
                 OrderedJson::parse(R"({"versao": "1.0.5.2"})"));
-        QCOMPARE(webm.ConsultarVersaoNoServidor(QStringLiteral("1"), QString()),
-                 QStringLiteral("1.0.5.2"));
+        QCOMPARE(versionOf(webm, QString()), QStringLiteral("1.0.5.2"));
     }
 }
 
@@ -163,16 +184,13 @@ void TestWebM::recordVersionHangingPrimary()
     const auto primaryService = service(QStringLiteral("1.0.0.0"), first);
     const auto secondaryService = service(QStringLiteral("1.0.0.0"), second);
     primaryService->setFailures({parseErpFailureRule(QStringLiteral("hang:aplicativos"))});
-    TWebM webm(testCredentials());
+    TWebM webm(m_transfers, testCredentials());
     webm.setFirstBaseURL(first);
     webm.setSecondBaseURL(second);
     webm.setTimeouts(1000, 1000, 1000);
     QElapsedTimer clock;
     clock.start();
-    QCOMPARE(errorOf([&]() {
-                 webm.AtualizarVersaoNoServidor(QStringLiteral("1"), QStringLiteral("1.0.5.2"));
-             }),
-             PrimaryFailure);
+    QCOMPARE(recordError(webm, QStringLiteral("1.0.5.2")), PrimaryFailure);
     QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(secondaryService->requestCount(), 0);
 }
@@ -182,18 +200,34 @@ void TestWebM::ping()
     QString first, second;
     const auto primaryService = service(QStringLiteral("1.0.0.0"), first);
     const auto secondaryService = service(QStringLiteral("1.0.0.0"), second);
-    TWebM webm(testCredentials());
+    TWebM webm(m_transfers, testCredentials());
     webm.setFirstBaseURL(first);
     webm.setSecondBaseURL(second);
-    QCOMPARE(webm.Ping(), QStringLiteral("Pong"));
+    const WebMResult pong = pingOf(webm);
+    QVERIFY(pong.ok);
+    QCOMPARE(pong.value, QStringLiteral("Pong"));
 
     // Only the primary is asked, and its being down reaches the caller.
     webm.setFirstBaseURL(deadBaseUrl());
-    const QString thrown = errorOf([&]() { webm.Ping(); });
+    const WebMResult down = pingOf(webm);
+    QVERIFY(!down.ok);
+    const QString thrown = down.message;
     QVERIFY(!thrown.isEmpty());
     QVERIFY(!thrown.contains(testCredentials().password) &&
             !thrown.contains(testCredentials().user));
     QCOMPARE(secondaryService->requestCount(), 0);
+}
+
+// What a server says reaches the user with a few hundred characters at most.
+void TestWebM::serverTextIsCut()
+{
+    QString first, second;
+    const QString published = QString(5000, u'9');
+    const auto primaryService = service(published, first);
+    TWebM webm(m_transfers, testCredentials());
+    webm.setFirstBaseURL(first);
+    webm.setSecondBaseURL(deadBaseUrl());
+    QCOMPARE(versionOf(webm, QStringLiteral("1.0.0.0")), QString(300, u'9') + u'…');
 }
 
 QTEST_GUILESS_MAIN(TestWebM)

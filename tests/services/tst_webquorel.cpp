@@ -1,16 +1,25 @@
+#include "awaitresult.h"
 #include "erpfixture.h"
 
+#include "data/table.h"
 #include "services/memtableconsulta.h"
+#include "services/servicerequest.h"
+#include "services/transfers.h"
 #include "services/twebquorel.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
 
 using namespace vorpex;
 using namespace erpfixture;
+using testfiles::awaitResult;
 
 namespace {
 
@@ -34,46 +43,76 @@ const char *const ExpectedPedido = R"({
     "loja": 6, "chave": "CHAVE-42"
 })";
 
-// Order 000123 and, to be left out, order 000124; the header stands on 000123.
-void fillOrders(OrderTables &t, const QVariant &codCondPg, bool withItems)
+// Order 000123 as the ERP client is handed it.
+ErpOrder order123(const QVariant &codCondPg, bool withItems)
 {
-    QVariantMap order = {{"NUM", "000123"},
-                         {"LOJA", "06"},
-                         {"CODCLI", 4521.0},
-                         {"NOME", "AUTO PEÇAS CONCEIÇÃO LTDA"},
-                         {"CNPJ", "12.345.678/0001-90"},
-                         {"VEND", "012"},
-                         {"CODFORMA", 2.0},
-                         {"TPENTREGA", 3.0},
-                         {"PRE01", 28.0},
-                         {"PRE02", 42.0},
-                         {"PRE03", 56.0},
-                         {"OBS", "ENTREGAR PELA MANHÃ"},
-                         {"TRAN", "0007"},
-                         {"CODCONDPG", codCondPg}};
-    t.addOrder(order);
-    order["NUM"] = "000124";
-    t.addOrder(order);
-    if (withItems) {
-        t.addItem("000123", "10020.01", 2, 0.125);
-        t.addItem("000123", "10021.02", 1.5, 0.375);
-        t.addItem("000123", "10022.03", 10, 12.3);
-    }
-    t.addItem("000124", "99999.99", 1, 5);
-    QVERIFY(t.select("000123"));
+    ErpOrder o;
+    o.NUM = "000123";
+    o.LOJA = "06";
+    o.CODCLI = 4521.0;
+    o.NOME = "AUTO PEÇAS CONCEIÇÃO LTDA";
+    o.CNPJ = "12.345.678/0001-90";
+    o.VEND = "012";
+    o.CODFORMA = 2.0;
+    o.TPENTREGA = 3.0;
+    o.PRE[0] = 28.0;
+    o.PRE[1] = 42.0;
+    o.PRE[2] = 56.0;
+    o.OBS = "ENTREGAR PELA MANHÃ";
+    o.TRAN = "0007";
+    if (!codCondPg.isNull())
+        o.CODCONDPG = codCondPg.toDouble();
+    if (withItems)
+        o.itens = {{"10020.01", 2.0, 0.125}, {"10021.02", 1.5, 0.375}, {"10022.03", 10.0, 12.3}};
+    return o;
 }
 
-bool send(TWebQuorel &web, OrderTables &t, QString &message)
+// The operations, waited for; the message of the outcome ("no outcome" when none came).
+bool send(TWebQuorel &web, const ErpOrder &order, QString &message)
 {
-    return web.EnviarPedido(t.header, t.items, message, "CHAVE-42", FormaPrazo, "RAPIDO NORTE", "R",
-                            Email80, "(85) 3333-4444 ramal 12", Nome30);
+    const auto r = awaitResult<ErpResult>([&](QObject *receiver, auto done) {
+        web.EnviarPedido(order, "CHAVE-42", FormaPrazo, "RAPIDO NORTE", "R", Email80,
+                         "(85) 3333-4444 ramal 12", Nome30, receiver, done);
+    });
+    message = r ? r->message : QStringLiteral("no outcome");
+    return r && r->ok;
 }
 
 bool sendReminder(TWebQuorel &web, QString &message)
 {
-    return web.EnviarEmail("06", "1234", message, "CHAVE-42", "FREIOS", "010", "PASTILHA DE FREIO",
-                           "10020.01", Email80, Nome30, "AUTO PEÇAS CONCEIÇÃO LTDA",
-                           "12345678000190");
+    const auto r = awaitResult<ErpResult>([&](QObject *receiver, auto done) {
+        web.EnviarEmail("06", "1234", "CHAVE-42", "FREIOS", "010", "PASTILHA DE FREIO", "10020.01",
+                        Email80, Nome30, "AUTO PEÇAS CONCEIÇÃO LTDA", "12345678000190", receiver,
+                        done);
+    });
+    message = r ? r->message : QStringLiteral("no outcome");
+    return r && r->ok;
+}
+
+std::optional<CustomerResult> queryCustomer(TWebQuorel &web, const QString &id,
+                                            int timeoutMs = 60000)
+{
+    return awaitResult<CustomerResult>(
+        [&](QObject *receiver, auto done) { web.ConsultarCliente(id, receiver, done); }, timeoutMs);
+}
+
+bool customer(TWebQuorel &web, const QString &id, TCliente &dados, QString &message)
+{
+    const auto r = queryCustomer(web, id);
+    dados = r ? r->cliente : TCliente();
+    message = r ? r->message : QStringLiteral("no outcome");
+    return r && r->ok;
+}
+
+bool orderStatus(TWebQuorel &web, int loja, qint64 pedido, QString &message,
+                 std::vector<OrderStatusRecord> *records = nullptr)
+{
+    const auto r = awaitResult<OrderStatusResult>(
+        [&](QObject *receiver, auto done) { web.ConsultarPedido(loja, pedido, receiver, done); });
+    message = r ? r->message : QStringLiteral("no outcome");
+    if (records)
+        *records = r ? r->records : std::vector<OrderStatusRecord>();
+    return r && r->ok;
 }
 
 OrderedJson customer(qint64 code, const QString &razao)
@@ -153,6 +192,40 @@ void compareMembers(const OrderedJson &actual, const OrderedJson &expected)
     }
 }
 
+// A service on 127.0.0.1 that answers every request with 200 and a JSON string of a given
+// size, without announcing the size (the reply ends when the connection closes).
+class UnsizedReplyServer : public QObject
+{
+public:
+    explicit UnsizedReplyServer(qint64 bytes)
+        : m_bytes(bytes)
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        connect(&m_server, &QTcpServer::newConnection, this, [this]() {
+            while (QTcpSocket *socket = m_server.nextPendingConnection())
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket]() {
+                    m_request += socket->readAll();
+                    if (!m_request.contains("\r\n\r\n"))
+                        return;
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: "
+                                  "application/json\r\nConnection: close\r\n\r\n\"");
+                    socket->write(QByteArray(m_bytes, 'x'));
+                    socket->write("\"");
+                    socket->disconnectFromHost();
+                });
+        });
+    }
+    QString baseUrl() const
+    {
+        return QStringLiteral("http://127.0.0.1:%1/").arg(m_server.serverPort());
+    }
+
+private:
+    QTcpServer m_server;
+    qint64 m_bytes;
+    QByteArray m_request;
+};
+
 } // namespace
 
 class TestWebQuorel : public QObject
@@ -178,9 +251,15 @@ private slots:
     void wrongCredentials_data();
     void wrongCredentials();
     void hangFailsOverWithinTimeout();
+    void stallMovesToSecondary();
+    void largeReplyMovesToSecondary_data();
+    void largeReplyMovesToSecondary();
+    void cancelOrGoneReceiverEndsTheRequest_data();
+    void cancelOrGoneReceiverEndsTheRequest();
 
 private:
     std::unique_ptr<Services> m_services;
+    Transfers m_transfers;
 };
 
 void TestWebQuorel::init()
@@ -215,13 +294,12 @@ void TestWebQuorel::orderDocument()
     QFETCH(bool, withItems);
     QFETCH(QString, expectedCondPg);
     QFETCH(QByteArray, expectedItens);
-    OrderTables tables;
-    fillOrders(tables, codCondPg, withItems);
+    const ErpOrder order = order123(codCondPg, withItems);
 
-    TWebQuorel web(testCredentials());
+    TWebQuorel web(m_transfers, testCredentials());
     QString message = QStringLiteral("anterior");
     const QDateTime before = QDateTime::currentDateTime();
-    QVERIFY(send(web, tables, message));
+    QVERIFY(send(web, order, message));
     QCOMPARE(message, QString());
 
     const std::vector<OrderedJson> received = m_services->primary->received();
@@ -257,7 +335,7 @@ void TestWebQuorel::orderDocument()
 
 void TestWebQuorel::reminderDocument()
 {
-    TWebQuorel web(testCredentials());
+    TWebQuorel web(m_transfers, testCredentials());
     QString message = QStringLiteral("anterior");
     QVERIFY(sendReminder(web, message));
     QCOMPARE(message, QString());
@@ -322,12 +400,11 @@ void TestWebQuorel::sendFailover()
     QFETCH(int, secondaryDocuments);
     setState(*m_services, true, primary);
     setState(*m_services, false, secondary);
-    OrderTables tables;
-    fillOrders(tables, 1.0, true);
+    const ErpOrder order = order123(1.0, true);
 
-    TWebQuorel web(testCredentials());
+    TWebQuorel web(m_transfers, testCredentials());
     QString returned = QStringLiteral("anterior");
-    QCOMPARE(operation == QLatin1String("pedido") ? send(web, tables, returned)
+    QCOMPARE(operation == QLatin1String("pedido") ? send(web, order, returned)
                                                   : sendReminder(web, returned),
              result);
     QCOMPARE(returned, message);
@@ -352,21 +429,21 @@ void TestWebQuorel::customerQuery_data()
     QTest::newRow("known on the primary") << "ok"
                                           << "ok"
                                           << "4521" << true << true << "AUTO PEÇAS CONCEIÇÃO LTDA"
-                                          << "anterior";
+                                          << "";
     QTest::newRow("primary 500, secondary answers")
         << "500:clientes"
         << "ok"
         << "4521" << true << true << "AUTO PEÇAS CONCEIÇÃO LTDA (SECUNDÁRIO)"
-        << "anterior";
+        << "";
     QTest::newRow("primary drops, secondary answers")
         << "refuse"
         << "ok"
         << "4521" << true << true << "AUTO PEÇAS CONCEIÇÃO LTDA (SECUNDÁRIO)"
-        << "anterior";
+        << "";
     QTest::newRow("unknown customer") << "ok"
                                       << "ok"
                                       << "777" << true << false << ""
-                                      << "anterior";
+                                      << "";
     QTest::newRow("id that is no number: 400 from both") << "ok"
                                                          << "ok"
                                                          << "abc" << false << false << "" << none;
@@ -392,11 +469,11 @@ void TestWebQuorel::customerQuery()
     setState(*m_services, true, primary);
     setState(*m_services, false, secondary);
 
-    TWebQuorel web(testCredentials());
+    TWebQuorel web(m_transfers, testCredentials());
     TCliente dados;
     dados.RazaoSocial = QStringLiteral("de outra consulta");
     QString returned = QStringLiteral("anterior");
-    QCOMPARE(web.ConsultarCliente(id, dados, returned), result);
+    QCOMPARE(customer(web, id, dados, returned), result);
     QCOMPARE(dados.resposta, resposta);
     QCOMPARE(dados.RazaoSocial, razao);
     QCOMPARE(returned, message);
@@ -409,10 +486,10 @@ void TestWebQuorel::customerFieldsCopied()
     OrderedJson c = customer(4521, QStringLiteral("AUTO PEÇAS CONCEIÇÃO LTDA"));
     c["email"] = "compras@conceicao.com.br \\ \"vendas\"";
     m_services->primary->setCustomers({c});
-    TWebQuorel web(testCredentials());
+    TWebQuorel web(m_transfers, testCredentials());
     TCliente d;
     QString message;
-    QVERIFY(web.ConsultarCliente(QStringLiteral("4521"), d, message));
+    QVERIFY(customer(web, QStringLiteral("4521"), d, message));
     QVERIFY(d.resposta);
     const QStringList got = {d.codigo,   d.RazaoSocial, d.NomeFantasia, d.CNPJ,   d.CGF,
                              d.Endereco, d.Bairro,      d.Cep,          d.Cidade, d.UF,
@@ -437,7 +514,7 @@ void TestWebQuorel::customerFieldsCopied()
     c.erase("STSFT");
     m_services->primary->setCustomers({c});
     m_services->secondary->setCustomers({customer(4521, QStringLiteral("DO SECUNDÁRIO"))});
-    QVERIFY(web.ConsultarCliente(QStringLiteral("4521"), d, message));
+    QVERIFY(customer(web, QStringLiteral("4521"), d, message));
     QCOMPARE(d.RazaoSocial, QStringLiteral("DO SECUNDÁRIO"));
 }
 
@@ -458,13 +535,11 @@ void TestWebQuorel::orderStatusFailover_data()
         << "500"
         << "ok" << true << false << "" << 0 << 0;
     QTest::newRow("primary answers") << "ok"
-                                     << "ok" << true << true << "anterior" << 0 << 2;
-    QTest::newRow("primary down, secondary answers")
-        << "down"
-        << "ok" << true << true << "anterior" << 1 << 1;
-    QTest::newRow("primary drops, secondary answers")
-        << "refuse"
-        << "ok" << true << true << "anterior" << 1 << 1;
+                                     << "ok" << true << true << "" << 0 << 2;
+    QTest::newRow("primary down, secondary answers") << "down"
+                                                     << "ok" << true << true << "" << 1 << 1;
+    QTest::newRow("primary drops, secondary answers") << "refuse"
+                                                      << "ok" << true << true << "" << 1 << 1;
     QTest::newRow("both down") << "down"
                                << "down" << true << false << none << 0 << 0;
 }
@@ -485,13 +560,14 @@ void TestWebQuorel::orderStatusFailover()
     setState(*m_services, true, primary);
     setState(*m_services, false, secondary);
 
-    TWebQuorel web(testCredentials());
+    TWebQuorel web(m_transfers, testCredentials());
     QString returned = QStringLiteral("anterior");
-    QCOMPARE(web.ConsultarPedido(6, 123, returned), result);
+    std::vector<OrderStatusRecord> records;
+    QCOMPARE(orderStatus(web, 6, 123, returned, &records), result);
     QCOMPARE(returned, message);
     if (secondary != QLatin1String("down"))
         QCOMPARE(m_services->secondary->requestCount(), secondaryRequests);
-    QCOMPARE(web.MemTableConsulta()->rowCount(), rows);
+    QCOMPARE(int(records.size()), rows);
 }
 
 void TestWebQuorel::orderStatusRows()
@@ -501,10 +577,14 @@ void TestWebQuorel::orderStatusRows()
         OrderedJson::array(
             {statusRecord("PIN", "20240315", "93015"), statusRecord("MRE", "20240316", 5),
              statusRecord("XYZ", "20240317", "13450012"), statusRecord("PFA", "20240318", "")}));
-    TWebQuorel web(testCredentials());
+    TWebQuorel web(m_transfers, testCredentials());
     QString message;
-    QVERIFY(web.ConsultarPedido(6, 123, message));
-    const Table &t = *web.MemTableConsulta();
+    std::vector<OrderStatusRecord> records;
+    QVERIFY(orderStatus(web, 6, 123, message, &records));
+    // The status grid's table: descriptions, dates and times.
+    Table t(QStringLiteral("MemTableConsulta"));
+    defineMemTableConsulta(t);
+    fillMemTableConsulta(t, records);
     QCOMPARE(t.rowCount(), 4);
     const auto cell = [&t](int position, const char *field) {
         return t.text(t.rowIdAt(position), t.field(field));
@@ -520,28 +600,31 @@ void TestWebQuorel::orderStatusRows()
     QCOMPARE(cell(0, "NR_PED"), QStringLiteral("123"));
     QCOMPARE(cell(0, "NM_USU"), QStringLiteral("MARIA APARECIDA"));
 
-    // A reply that is no list of records counts as no answer; the old rows stay meanwhile.
+    // A reply that is no list of records counts as no answer: the secondary is asked.
     m_services->primary->setStatusHistory(6, 124, OrderedJson::object());
     m_services->secondary->setStatusHistory(
         6, 124, OrderedJson::array({statusRecord("ESE", "20240320", "80000")}));
-    QVERIFY(web.ConsultarPedido(6, 124, message));
+    QVERIFY(orderStatus(web, 6, 124, message, &records));
+    fillMemTableConsulta(t, records);
     QCOMPARE(t.rowCount(), 1);
     QCOMPARE(cell(0, "Descricao"), QStringLiteral("Em separação"));
 
-    // A refused query leaves the rows of the last one.
-    QVERIFY(!web.ConsultarPedido(6, 999, message));
-    QCOMPARE(t.rowCount(), 1);
+    // A refused query has no records (the window keeps the rows of the last one).
+    QVERIFY(!orderStatus(web, 6, 999, message, &records));
+    QVERIFY(records.empty());
 }
 
 void TestWebQuorel::orderStatusOfSentOrder()
 {
-    OrderTables tables;
-    fillOrders(tables, 1.0, true);
-    TWebQuorel web(testCredentials());
+    const ErpOrder order = order123(1.0, true);
+    TWebQuorel web(m_transfers, testCredentials());
     QString message;
-    QVERIFY(send(web, tables, message));
-    QVERIFY(web.ConsultarPedido(6, 123, message));
-    const Table &t = *web.MemTableConsulta();
+    QVERIFY(send(web, order, message));
+    std::vector<OrderStatusRecord> records;
+    QVERIFY(orderStatus(web, 6, 123, message, &records));
+    Table t(QStringLiteral("MemTableConsulta"));
+    defineMemTableConsulta(t);
+    fillMemTableConsulta(t, records);
     QCOMPARE(t.rowCount(), 1);
     const int row = t.rowIdAt(0);
     QCOMPARE(t.text(row, t.field("STATUS_PED")), QStringLiteral("PIN"));
@@ -581,21 +664,20 @@ void TestWebQuorel::wrongCredentials()
         {customer(4521, QStringLiteral("AUTO PEÇAS CONCEIÇÃO LTDA"))});
     m_services->secondary->setStatusHistory(
         6, 123, OrderedJson::array({statusRecord("PIN", "20240315", "93015")}));
-    OrderTables tables;
-    fillOrders(tables, 1.0, true);
+    const ErpOrder order = order123(1.0, true);
 
-    TWebQuorel web(testCredentials());
+    TWebQuorel web(m_transfers, testCredentials());
     QString returned;
     bool ok = false;
     if (operation == QLatin1String("pedido")) {
-        ok = send(web, tables, returned);
+        ok = send(web, order, returned);
     } else if (operation == QLatin1String("email")) {
         ok = sendReminder(web, returned);
     } else if (operation == QLatin1String("cliente")) {
         TCliente dados;
-        ok = web.ConsultarCliente(QStringLiteral("4521"), dados, returned);
+        ok = customer(web, QStringLiteral("4521"), dados, returned);
     } else {
-        ok = web.ConsultarPedido(6, 123, returned);
+        ok = orderStatus(web, 6, 123, returned);
         QCOMPARE(m_services->secondary->requestCount(), 0);
     }
     QCOMPARE(ok, result);
@@ -607,7 +689,7 @@ void TestWebQuorel::hangFailsOverWithinTimeout()
 {
     m_services->primary->setFailures({parseErpFailureRule(QStringLiteral("hang"))});
     m_services->secondary->setCustomers({customer(4521, QStringLiteral("DO SECUNDÁRIO"))});
-    TWebQuorel web(testCredentials());
+    TWebQuorel web(m_transfers, testCredentials());
     web.setTimeouts(1000, 1000);
     // The caller's timers keep running while it waits (windows keep painting).
     int ticks = 0;
@@ -618,11 +700,113 @@ void TestWebQuorel::hangFailsOverWithinTimeout()
     clock.start();
     TCliente dados;
     QString message;
-    QVERIFY(web.ConsultarCliente(QStringLiteral("4521"), dados, message));
+    QVERIFY(customer(web, QStringLiteral("4521"), dados, message));
     QCOMPARE(dados.RazaoSocial, QStringLiteral("DO SECUNDÁRIO"));
     QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
     QCOMPARE(m_services->primary->requestCount(QStringLiteral("clientes")), 1);
+}
+
+// A primary that takes the connection and never sends a byte is left after the stall limit, long
+// before the whole-request time-out.
+void TestWebQuorel::stallMovesToSecondary()
+{
+    m_services->primary->setFailures({parseErpFailureRule(QStringLiteral("hang"))});
+    m_services->secondary->setCustomers({customer(4521, QStringLiteral("DO SECUNDÁRIO"))});
+    TWebQuorel web(m_transfers, testCredentials());
+    TransferLimits limits;
+    limits.timeoutMs = 120000;
+    limits.stallSeconds = 1;
+    web.setLimits(limits);
+    const auto result = queryCustomer(web, QStringLiteral("4521"), 60000);
+    QVERIFY(result);
+    QVERIFY(result->ok);
+    QCOMPARE(result->cliente.RazaoSocial, QStringLiteral("DO SECUNDÁRIO"));
+    QCOMPARE(result->failures.size(), 1);
+    QVERIFY2(result->failures[0].startsWith("no data for 1 s"), qPrintable(result->failures[0]));
+    QCOMPARE(m_services->primary->requestCount(QStringLiteral("clientes")), 1);
+}
+
+void TestWebQuorel::largeReplyMovesToSecondary_data()
+{
+    QTest::addColumn<bool>("sizeAnnounced");
+    QTest::newRow("size announced") << true;
+    QTest::newRow("size not announced") << false;
+}
+
+// A reply above the limit is dropped, not kept, and counts as a failed attempt.
+void TestWebQuorel::largeReplyMovesToSecondary()
+{
+    QFETCH(bool, sizeAnnounced);
+    const qint64 large = 9 * 1024 * 1024;
+    UnsizedReplyServer unsized(large);
+    if (sizeAnnounced)
+        m_services->primary->setCustomers({customer(4521, QString(large, u'A'))});
+    else
+        FirstBaseURL = unsized.baseUrl();
+    m_services->secondary->setCustomers({customer(4521, QStringLiteral("DO SECUNDÁRIO"))});
+    TWebQuorel web(m_transfers, testCredentials());
+    const auto result = queryCustomer(web, QStringLiteral("4521"));
+    QVERIFY(result);
+    QVERIFY(result->ok);
+    QCOMPARE(result->cliente.RazaoSocial, QStringLiteral("DO SECUNDÁRIO"));
+    QCOMPARE(result->failures, QStringList{"reply larger than 8 MB"});
+
+    // The client itself: no body at all rather than a part of one.
+    HttpRequest request =
+        serviceRequest("GET", FirstBaseURL, QStringLiteral("clientes/4521"), testCredentials());
+    const auto reply = awaitResult<HttpReply>([&](QObject *receiver, auto done) {
+        m_transfers.run<HttpReply>(
+            receiver,
+            [request](TransferControl &control) { return HttpClient().perform(request, &control); },
+            done);
+    });
+    QVERIFY(reply);
+    QVERIFY(!reply->completed);
+    QCOMPARE(reply->failure, TransferFailure::TooLarge);
+    QVERIFY(reply->body.isEmpty());
+}
+
+void TestWebQuorel::cancelOrGoneReceiverEndsTheRequest_data()
+{
+    QTest::addColumn<bool>("cancel"); // else the receiver is destroyed
+    QTest::newRow("cancelled") << true;
+    QTest::newRow("receiver gone") << false;
+}
+
+// The transfer stops at once, no callback comes, and the secondary is never asked.
+void TestWebQuorel::cancelOrGoneReceiverEndsTheRequest()
+{
+    QFETCH(bool, cancel);
+    m_services->primary->setFailures({parseErpFailureRule(QStringLiteral("hang"))});
+    TWebQuorel web(m_transfers, testCredentials());
+    TransferLimits limits;
+    limits.timeoutMs = 120000;
+    limits.stallSeconds = 0;
+    web.setLimits(limits);
+    QSignalSpy busy(&m_transfers, &Transfers::busyChanged);
+    auto receiver = std::make_unique<QObject>();
+    bool called = false;
+    QStringList shown;
+    TransferHandle handle = web.ConsultarCliente(
+        QStringLiteral("4521"), receiver.get(),
+        [&called](const CustomerResult &) { called = true; },
+        [&shown](const TransferProgress &p) { shown << p.status; });
+    QVERIFY(handle.active());
+    QVERIFY(m_transfers.busy());
+    QTRY_COMPARE(m_services->primary->requestCount(QStringLiteral("clientes")), 1);
+    QTRY_VERIFY(!shown.isEmpty());
+    QCOMPARE(shown[0], "Tentando o servidor primário (" +
+                           endpointHost(m_services->primary->baseUrl()) + ")…");
+    if (cancel)
+        handle.cancel();
+    else
+        receiver.reset();
+    QVERIFY(!handle.active());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_transfers.busy(), 20000);
+    QCOMPARE(busy.count(), 2); // busy, then idle
+    QVERIFY(!called);
+    QCOMPARE(m_services->secondary->requestCount(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestWebQuorel)

@@ -1,7 +1,9 @@
+#include "erpsimulator.h"
 #include "recordingprompts.h"
 #include "samplecatalogue.h"
 #include "testfiles.h"
 
+#include "data/cripto.h"
 #include "data/dmdados.h"
 #include "data/globals.h"
 #include "data/table.h"
@@ -9,23 +11,27 @@
 #include "data/tableschema.h"
 #include "data/utils.h"
 #include "orders/currentorder.h"
+#include "orders/erpordertransmitter.h"
+#include "orders/paymentterms.h"
 #include "orders/ui/tfpedido.h"
+#include "services/transfers.h"
 #include "shell/inifile.h"
 #include "shell/ui/tfinicialvorpex.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSplitter>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace vorpex;
 using namespace testfiles;
@@ -99,6 +105,8 @@ private slots:
     void storeChange();
     void nightTimeClose_data();
     void nightTimeClose();
+    void nightTimeCloseWaitsForTransmission_data();
+    void nightTimeCloseWaitsForTransmission();
     void closeQuestions_data();
     void closeQuestions();
     void serviceAddresses();
@@ -324,6 +332,74 @@ void TestMainWindow::nightTimeClose()
     QVERIFY(f.prompts.questions.isEmpty());
     if (closes) // screen settings are not saved by this close
         QCOMPARE(IniFile::load(QDir(f.userFolder()).filePath("Config.Ini")).contains("Grid", "Código"), false);
+}
+
+void TestMainWindow::nightTimeCloseWaitsForTransmission_data()
+{
+    QTest::addColumn<bool>("inputMeanwhile");
+    QTest::newRow("no input: closes once the order is marked") << false;
+    QTest::newRow("a key answers the outcome: stays") << true;
+}
+
+// The hour without input ends at night while an order is being transmitted (its primary service
+// keeps silent): the program stays until the transmission has ended and the order is marked.
+void TestMainWindow::nightTimeCloseWaitsForTransmission()
+{
+    QFETCH(bool, inputMeanwhile);
+    Fixture f(m_catalogue.path());
+    TfInicialVorpex &w = f.start();
+    w.show();
+    TDmDados &dm = *f.dm;
+    Table &main = *dm.TbMain;
+    main.first();
+    main.edit();
+    main.setField("NOMETRANSM", encipher("MARIA", "VR"));
+    main.setField("FONETRANSM", encipher("(85)3224-1000", "VR"));
+    main.post();
+    dm.TbPedVCG->appendRow();
+    const int header = dm.TbPedVCG->physicalRowCount() - 1;
+    dm.TbPedVCG->setValue(header, dm.TbPedVCG->field("NUM"), "000001");
+    dm.TbPedVCG->setValue(header, dm.TbPedVCG->field("FECHADO"), "S");
+    dm.TbItensVCG->appendRow();
+    const int item = dm.TbItensVCG->physicalRowCount() - 1;
+    dm.TbItensVCG->setValue(item, dm.TbItensVCG->field("NUM"), "000001");
+    dm.TbItensVCG->setValue(item, dm.TbItensVCG->field("COD"), "00001.01");
+
+    ErpSimulator primary, secondary;
+    primary.setFailures({{ErpFailure::Hang, {}}});
+    primary.start();
+    secondary.start();
+    FirstBaseURL = primary.baseUrl();
+    SecondBaseURL = secondary.baseUrl();
+    TransferLimits limits;
+    limits.stallSeconds = 1;
+    // The outcome's dialog; the user may answer it with a key.
+    QStringList shown;
+    const auto show = [&](const QString &text) {
+        shown << text;
+        if (inputMeanwhile) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(&w, &key);
+        }
+    };
+    ErpOrderTransmitter transmitter(
+        dm,
+        ErpOrderTransmitter::viaErp(w.transfers(), ServerSettings::defaults().httpCredentials(),
+                                    limits),
+        show, show);
+    TransmissionObserver observer;
+    observer.receiver = &w;
+    transmitConcluded(transmitter, OrderKind::VC, "000001", PaymentPolicy(), observer);
+    QVERIFY(w.transfers().busy());
+    QTRY_COMPARE(primary.requestCount("pedidos"), 1);
+
+    f.now = QDateTime(QDate(2026, 3, 5), QTime(23, 30));
+    w.Timer2Timer();
+    QVERIFY(!w.ended());
+    QTRY_VERIFY_WITH_TIMEOUT(!w.transfers().busy(), 20000);
+    QCOMPARE(shown, QStringList{"Transmissão do pedido completada!"});
+    QVERIFY(!dm.TbPedVCG->isNull(header, dm.TbPedVCG->field("DTATRANSM")));
+    QCOMPARE(w.ended(), !inputMeanwhile);
 }
 
 void TestMainWindow::closeQuestions_data()

@@ -4,10 +4,12 @@
 #include "data/table.h"
 #include "data/tablemodel.h"
 #include "orders/orderlists.h"
+#include "orders/orderslog.h"
 #include "services/memtableconsulta.h"
 #include "services/twebquorel.h"
 #include "widgets/dialogs.h"
 #include "widgets/listview.h"
+#include "widgets/transferpanel.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -46,13 +48,17 @@ public:
 
 } // namespace
 
-TfConsultaHisPed::TfConsultaHisPed(TDmDados &dm, const HttpCredentials &credentials, QWidget *parent)
-    : FramedWindow(QStringLiteral("TfConsultaHisPed"), QStringLiteral("Consulta de Histórico de Pedido"),
-                   WindowSize, parent)
+TfConsultaHisPed::TfConsultaHisPed(TDmDados &dm, Transfers &transfers,
+                                   const HttpCredentials &credentials, QWidget *parent)
+    : FramedWindow(QStringLiteral("TfConsultaHisPed"),
+                   QStringLiteral("Consulta de Histórico de Pedido"), WindowSize, parent)
     , m_dm(dm)
-    , m_webQuorel(std::make_unique<TWebQuorel>(credentials))
+    , m_webQuorel(std::make_unique<TWebQuorel>(transfers, credentials))
+    , m_memTableConsulta(new Table(QStringLiteral("MemTableConsulta"), this))
     , m_error([](const QString &text) { ShowCancel(text); })
 {
+    defineMemTableConsulta(*m_memTableConsulta);
+
     auto *lojaCaption = new QLabel(QStringLiteral("Loja"), this);
     lojaCaption->setObjectName(QStringLiteral("lblLoja"));
     m_loja = new QComboBox(this);
@@ -77,7 +83,7 @@ TfConsultaHisPed::TfConsultaHisPed(TDmDados &dm, const HttpCredentials &credenti
                                          {QStringLiteral("HR_STATUS"), QStringLiteral("Hora"), 70},
                                          {QStringLiteral("Descricao"), QStringLiteral("Situação"), 200},
                                          {QStringLiteral("NM_USU"), QStringLiteral("Operador"), 200}};
-    m_grid->setModel(new StatusModel(m_webQuorel->MemTableConsulta(), columns, m_grid));
+    m_grid->setModel(new StatusModel(m_memTableConsulta, columns, m_grid));
     for (int c = 0; c < columns.size(); ++c)
         m_grid->setColumnWidth(c, columns[c].width);
 
@@ -94,10 +100,16 @@ TfConsultaHisPed::TfConsultaHisPed(TDmDados &dm, const HttpCredentials &credenti
     layout->setSpacing(10);
     layout->addLayout(keys);
     layout->addWidget(m_grid, 1);
+    m_transferPanel = new TransferPanel(this);
+    connect(m_transferPanel, &TransferPanel::cancelRequested, this, &TfConsultaHisPed::cancelar);
+    layout->addWidget(m_transferPanel);
     applyTheme();
 }
 
-TfConsultaHisPed::~TfConsultaHisPed() = default;
+TfConsultaHisPed::~TfConsultaHisPed()
+{
+    m_query.cancel();
+}
 
 void TfConsultaHisPed::consultar()
 {
@@ -113,14 +125,69 @@ void TfConsultaHisPed::consultar()
         m_pedido->setFocus();
         return;
     }
+    if (busy())
+        return; // one query at a time
     try {
-        QString message;
-        if (!m_webQuorel->ConsultarPedido(loja.left(2).toInt(), numero.toLongLong(), message))
-            m_error(QStringLiteral("Não foi possível consultar o pedido.\r\rDETALHE: ") + message);
+        const int store = loja.left(2).toInt();
+        const qint64 order = numero.toLongLong();
+        setBusy(true);
+        m_transferPanel->start(QStringLiteral("Consultando o pedido %1 da loja %2…")
+                                   .arg(order)
+                                   .arg(store, 2, 10, QLatin1Char('0')));
+        m_query = m_webQuorel->ConsultarPedido(
+            store, order, this, [this](const OrderStatusResult &result) { showResult(result); },
+            [this](const TransferProgress &progress) {
+                m_transferPanel->setStatus(progress.status);
+            });
+    } catch (const std::exception &) {
+        setBusy(false);
+        m_error(QStringLiteral("Erro inesperado. Não foi possível consultar o pedido."));
+        m_pedido->setFocus();
+    }
+}
+
+void TfConsultaHisPed::showResult(const OrderStatusResult &result)
+{
+    setBusy(false);
+    try {
+        // A refused query leaves the rows of the last one.
+        if (result.ok)
+            fillMemTableConsulta(*m_memTableConsulta, result.records);
+        else
+            m_error(QStringLiteral("Não foi possível consultar o pedido.\r\rDETALHE: ") +
+                    result.message);
     } catch (const std::exception &) {
         m_error(QStringLiteral("Erro inesperado. Não foi possível consultar o pedido."));
     }
     m_pedido->setFocus();
+}
+
+void TfConsultaHisPed::cancelar()
+{
+    if (!busy())
+        return;
+    m_query.cancel();
+    qCInfo(lcOrders) << "order status query cancelled by the user";
+    setBusy(false);
+    m_pedido->setFocus();
+}
+
+void TfConsultaHisPed::setBusy(bool busy)
+{
+    m_loja->setEnabled(!busy);
+    m_pedido->setEnabled(!busy);
+    if (!busy)
+        m_transferPanel->finish();
+}
+
+// Closing the window ends its query: nothing arrives afterwards.
+void TfConsultaHisPed::done(int result)
+{
+    if (busy()) {
+        m_query.cancel();
+        setBusy(false);
+    }
+    FramedWindow::done(result);
 }
 
 void TfConsultaHisPed::showEvent(QShowEvent *event)

@@ -8,6 +8,7 @@
 #include "orders/itemlisttransfer.h"
 #include "orders/orderlists.h"
 #include "orders/orderrefresh.h"
+#include "orders/orderslog.h"
 #include "orders/transporterrule.h"
 #include "orders/ui/orderitemsmodel.h"
 #include "orders/ui/tfconsultapolprazos.h"
@@ -15,6 +16,7 @@
 #include "widgets/dialogs.h"
 #include "widgets/editiontheme.h"
 #include "widgets/listview.h"
+#include "widgets/transferpanel.h"
 #include "widgets/uppercasevalidator.h"
 #include "widgets/windowpictures.h"
 
@@ -354,6 +356,14 @@ void TfPedido::buildWindow()
     layout->addSpacing(4);
     layout->addLayout(totals);
     layout->addLayout(commands);
+
+    // Over the middle of the window while the order just closed is transmitted.
+    m_transferPanel = new TransferPanel(this);
+    const QSize panel(520, 120);
+    m_transferPanel->setGeometry(QRect(QPoint((WindowSize.width() - panel.width()) / 2,
+                                              (WindowSize.height() - panel.height()) / 2),
+                                       panel));
+    connect(m_transferPanel, &TransferPanel::cancelRequested, this, &TfPedido::cancelTransmission);
 }
 
 void TfPedido::connectControls()
@@ -795,6 +805,10 @@ void TfPedido::retornar()
 
 void TfPedido::reject()
 {
+    if (m_transmitting) {
+        cancelTransmission();
+        return;
+    }
     retornar();
 }
 
@@ -869,10 +883,64 @@ void TfPedido::concluir(ClosingMode mode)
     if (result.offersPrintAndTransmission()) {
         if (m_print && prompts().confirm(OrderQuestions::print()))
             m_print(result.numero);
-        if (m_transmit && prompts().confirm(OrderQuestions::transmit()))
-            m_transmit(result.numero, result.policy);
+        if (m_transmit && prompts().confirm(OrderQuestions::transmit())) {
+            startTransmission(result.numero, result.policy);
+            return; // the window closes once the outcome was shown
+        }
     }
     done(Accepted);
+}
+
+void TfPedido::startTransmission(const QString &numero, const PaymentPolicy &policy)
+{
+    setTransmitting(true);
+    m_transferPanel->start(QStringLiteral("Transmitindo o pedido %1…").arg(numero));
+    TransmissionObserver observer;
+    observer.receiver = this;
+    observer.progress = [this](const TransferProgress &progress) {
+        m_transferPanel->setStatus(progress.status);
+    };
+    observer.finished = [this]() { endTransmission(); };
+    m_transmission = m_transmit(numero, policy, observer);
+}
+
+void TfPedido::endTransmission()
+{
+    if (!m_transmitting)
+        return;
+    setTransmitting(false);
+    done(Accepted);
+}
+
+void TfPedido::cancelTransmission()
+{
+    if (!m_transmitting)
+        return;
+    m_transmission.cancel();
+    qCInfo(lcOrders) << "order transmission cancelled by the user";
+    endTransmission();
+}
+
+// Every action of the window waits while the transmission runs; the panel stays.
+void TfPedido::setTransmitting(bool transmitting)
+{
+    if (transmitting == m_transmitting)
+        return;
+    m_transmitting = transmitting;
+    if (transmitting) {
+        m_enabledBeforeTransmission.clear();
+        for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (child == m_transferPanel || child->isWindow())
+                continue;
+            m_enabledBeforeTransmission.append({child, child->isEnabled()});
+            child->setEnabled(false);
+        }
+    } else {
+        for (const auto &[child, enabled] : m_enabledBeforeTransmission)
+            child->setEnabled(enabled);
+        m_enabledBeforeTransmission.clear();
+        m_transferPanel->finish();
+    }
 }
 
 void TfPedido::importarItens()

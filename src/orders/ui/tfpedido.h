@@ -2,6 +2,7 @@
 
 #include "orders/currentorder.h"
 #include "orders/orderclosing.h"
+#include "orders/ordertransmission.h"
 #include "orders/paymentterms.h"
 
 #include <QDialog>
@@ -21,6 +22,7 @@ class QToolButton;
 namespace vorpex {
 
 class OrderItemsModel;
+class TransferPanel;
 
 // The choosers the order window opens besides its prompts. Left empty, each is the program's
 // own: the policy window and the file dialogs. A file chooser returns an empty path when the
@@ -46,9 +48,10 @@ public:
     // item come from.
     using CatalogSource = std::function<CatalogView()>;
     // Printing and transmitting a concluded order; until they exist their questions are not
-    // asked.
+    // asked. A transmission runs on a worker and tells the observer when it has ended.
     using PrintHook = std::function<void(const QString &numero)>;
-    using TransmitHook = std::function<void(const QString &numero, const PaymentPolicy &policy)>;
+    using TransmitHook = std::function<TransferHandle(
+        const QString &numero, const PaymentPolicy &policy, const TransmissionObserver &observer)>;
 
     TfPedido(CurrentOrder &order, CatalogSource catalog, QWidget *parent = nullptr);
 
@@ -71,6 +74,12 @@ public:
 
     void done(int result) override;
     void reject() override; // Esc and the close pictures: as "&Retornar"
+
+    // While the order just closed is being transmitted the window shows it, takes no other
+    // action and offers "Cancelar"; it closes when the outcome was shown.
+    bool transmitting() const { return m_transmitting; }
+    TransferPanel *transferPanel() const { return m_transferPanel; }
+    void cancelTransmission(); // "Cancelar", Esc: the order stays untransmitted
 
 signals:
     // The catalogue goes back to its code order after the prices were recomputed.
@@ -118,6 +127,9 @@ private:
     void refresh();
     void escolherPrazo();
     void concluir(ClosingMode mode);
+    void startTransmission(const QString &numero, const PaymentPolicy &policy);
+    void endTransmission();
+    void setTransmitting(bool transmitting);
     void importarItens();
     void exportarItens();
 
@@ -128,6 +140,10 @@ private:
     Prompts *m_prompts = nullptr;
     PrintHook m_print;
     TransmitHook m_transmit;
+    TransferHandle m_transmission;
+    bool m_transmitting = false;
+    QList<QPair<QWidget *, bool>> m_enabledBeforeTransmission;
+    TransferPanel *m_transferPanel = nullptr;
     Mode m_mode = Mode::Browsing;
     bool m_syncing = false;
     QString m_sellerStore;

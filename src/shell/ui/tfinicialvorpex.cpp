@@ -36,6 +36,7 @@
 #include "orders/ui/tfpedido.h"
 #include "pricing/pricepanel.h"
 #include "pricing/pricing.h"
+#include "services/transfers.h"
 #include "shell/startuplog.h"
 #include "shell/startuprules.h"
 #include "shell/ui/tfalertaresolucao.h"
@@ -119,8 +120,16 @@ TfInicialVorpex::TfInicialVorpex(TDmDados &dm, StartupEnvironment environment, Q
     : QMainWindow(parent)
     , m_dm(dm)
     , m_env(std::move(environment))
+    , m_transfers(std::make_unique<Transfers>())
 {
     setObjectName(QStringLiteral("TfInicialVorpex"));
+    // A night-time close that came during a transfer runs once the transfers have ended.
+    connect(m_transfers.get(), &Transfers::busyChanged, this, [this](bool busy) {
+        if (!busy && m_nightCloseWaiting) {
+            m_nightCloseWaiting = false;
+            Timer2Timer();
+        }
+    });
     setWindowTitle(QStringLiteral("CATÁLOGO ELETRÔNICO DE PEÇAS"));
     if (!m_env.now)
         m_env.now = []() { return QDateTime::currentDateTime(); };
@@ -135,6 +144,7 @@ TfInicialVorpex::TfInicialVorpex(TDmDados &dm, StartupEnvironment environment, Q
 TfInicialVorpex::~TfInicialVorpex()
 {
     qApp->removeEventFilter(this);
+    m_transfers->cancelAll();
 }
 
 QString TfInicialVorpex::statusText(int panel) const
@@ -800,6 +810,7 @@ bool TfInicialVorpex::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress:
         // Input stops the idle hour; the next idle moment starts it again.
         m_timer2->stop();
+        m_nightCloseWaiting = false;
         QTimer::singleShot(0, this, &TfInicialVorpex::AppIdle);
         break;
     case QEvent::ToolTip: {
@@ -840,7 +851,16 @@ void TfInicialVorpex::Timer2Timer()
         m_timer2->stop();
         return;
     }
+    // Never in the middle of a transfer (a transmission writes its outcome when it ends).
+    if (m_transfers->busy()) {
+        m_timer2->stop();
+        m_nightCloseWaiting = true;
+        qCInfo(lcStartup) << "night-time close waits for" << m_transfers->inFlight()
+                          << "transfer(s)";
+        return;
+    }
     // One hour without input at night: drop pending edits and end, asking nothing.
+    qCInfo(lcStartup) << "night-time close after an hour without input";
     for (const TableSchema &schema : tableSchemas())
         if (Table *t = m_dm.table(schema.name))
             t->cancel();
@@ -1156,12 +1176,13 @@ void TfInicialVorpex::connectOrders()
         auto current = std::make_unique<CurrentOrder>(m_dm, pricing(), kind);
         auto *window = new TfPedido(*current, catalog, this);
         window->setPrompts(prompts());
-        window->setTransmitter([this, kind](const QString &numero, const PaymentPolicy &policy) {
+        window->setTransmitter([this, kind](const QString &numero, const PaymentPolicy &policy,
+                                            const TransmissionObserver &observer) {
             ErpOrderTransmitter transmitter(
-                m_dm, ErpOrderTransmitter::viaErp(m_credentials),
+                m_dm, ErpOrderTransmitter::viaErp(*m_transfers, m_credentials),
                 [this](const QString &text) { prompts().error(text); },
                 [this](const QString &text) { prompts().information(text); });
-            transmitConcluded(transmitter, m_dm, kind, numero, policy);
+            return transmitConcluded(transmitter, kind, numero, policy, observer);
         });
         connect(window, &TfPedido::catalogueReorderRequested, m_browser, &CatalogBrowser::orderByCode);
         const QString key = kind == OrderKind::VC ? QStringLiteral("VC") : QStringLiteral("PD");
@@ -1184,7 +1205,7 @@ void TfInicialVorpex::connectOrders()
 
 void TfInicialVorpex::ConsultaOnLine()
 {
-    TfConsultaHisPed window(m_dm, m_credentials, this);
+    TfConsultaHisPed window(m_dm, *m_transfers, m_credentials, this);
     window.setErrorDialog([this](const QString &text) { prompts().error(text); });
     window.exec();
 }

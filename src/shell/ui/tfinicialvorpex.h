@@ -33,6 +33,7 @@ class TfZoom;
 class TableModel;
 class TDmDados;
 class TfAnuncio;
+class Transfers;
 
 // The main window: runs start-up when created, shows the catalogue of the running
 // edition, and ends the program by the user's close, the night-time close or a change of
@@ -69,6 +70,9 @@ public:
     QString statusText(int panel) const;
     const ScreenSizes &sizes() const { return m_sizes; }
     QSplitter *splitter(Splitter which) const;
+
+    // The network transfers of the run: none may be in flight when the program ends itself.
+    Transfers &transfers() const { return *m_transfers; }
 
     // Frame behaviour, reachable for the idle timer and tests.
     void Timer2Timer();
@@ -163,6 +167,8 @@ private:
     RelatedLists *m_related = nullptr;
     TfZoom *m_zoom = nullptr;
     HttpCredentials m_credentials; // of the distributor's web services
+    std::unique_ptr<Transfers> m_transfers;
+    bool m_nightCloseWaiting = false; // the night-time close waits for a transfer to end
     std::unique_ptr<CurrentOrder> m_orderVC;
     std::unique_ptr<CurrentOrder> m_orderPD;
     TfPedido *m_fPedido = nullptr;
