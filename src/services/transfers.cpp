@@ -43,6 +43,11 @@ bool TransferControl::cancelled() const
     return m_state->cancelled.load();
 }
 
+const std::atomic_bool &TransferControl::cancelFlag() const
+{
+    return m_state->cancelled;
+}
+
 void TransferControl::report(const TransferProgress &progress)
 {
     m_state->last = progress;

@@ -55,6 +55,8 @@ public:
     explicit TransferControl(std::shared_ptr<detail::TransferState> state);
 
     bool cancelled() const;
+    // The same as a flag, for a blocking client that polls one (FtpClient::setCancelFlag()).
+    const std::atomic_bool &cancelFlag() const;
     // Replaces what the window shows.
     void report(const TransferProgress &progress);
     // Updates the byte counts of the last report; at most a few times a second reach the window.
