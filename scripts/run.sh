@@ -39,11 +39,12 @@ if [ ! -f "$servers" ] || grep -q '^; demo services of scripts/run.sh' "$servers
     mkdir -p "$erp"
     first="${VORPEX_ERP_PORT1:-18081}"
     second="${VORPEX_ERP_PORT2:-18082}"
-    for role in primario:$first secundario:$second; do
-        name="${role%%:*}"
-        port="${role##*:}"
+    # VORPEX_ERP_FAIL1/VORPEX_ERP_FAIL2 make one of them misbehave (--fail, e.g. "hang").
+    for role in primario:$first:${VORPEX_ERP_FAIL1:-} secundario:$second:${VORPEX_ERP_FAIL2:-}; do
+        IFS=: read -r name port fail <<<"$role"
         "$bin/vorpex-dist" erp --address 127.0.0.1 --port "$port" --record "$erp/$name.jsonl" \
-            --catalogue "$bin" --edition "$edition" --version "1.0.0.0" </dev/null >"$erp/$name.log" 2>&1 &
+            --catalogue "$bin" --edition "$edition" --version "1.0.0.0" ${fail:+--fail "$fail"} \
+            </dev/null >"$erp/$name.log" 2>&1 &
         pids+=($!)
     done
     cat >"$servers" <<INI

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <memory>
@@ -28,10 +29,13 @@ int main(int argc, char *argv[])
     StartupEnvironment environment = StartupEnvironment::system(app.arguments());
     // The log goes to the user data folder of the edition, from the first step on.
     const QString edition = app.arguments().value(1);
-    if (isEdition(edition))
-        installLogFile(Folders::file(
-            Folders(environment.programFolder, environment.documentsFolder, edition).user(),
-            QStringLiteral("Log")));
+    const QString documents =
+        environment.documentsFolder.isEmpty()
+            ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+            : environment.documentsFolder;
+    if (isEdition(edition) && !documents.isEmpty())
+        installLogFile(Folders::file(Folders(environment.programFolder, documents, edition).user(),
+                                     QStringLiteral("Log")));
     qCInfo(lcStartup).noquote() << "Vorpex" << VersaoExe() << "started with"
                                 << app.arguments().mid(1).join(u' ');
     environment.prompts = &prompts;

@@ -53,7 +53,9 @@ void AttemptRecord::finish(bool answered, const QString &failure, bool cancelled
     if (cancelled)
         qCInfo(lcServices).noquote() << attempt + QStringLiteral("cancelled after %1 ms").arg(ms);
     else if (answered)
-        qCInfo(lcServices).noquote() << attempt + QStringLiteral("answered in %1 ms").arg(ms);
+        qCInfo(lcServices).noquote()
+            << attempt + QStringLiteral("answered in %1 ms").arg(ms) +
+                   (failure.isEmpty() ? QString() : QStringLiteral(": ") + failure);
     else
         qCWarning(lcServices).noquote()
             << attempt + QStringLiteral("failed after %1 ms: %2").arg(ms).arg(failure);

@@ -27,9 +27,9 @@ QString endpointHost(const QString &address);
 template<class T> struct Attempt
 {
     std::optional<T> value;
-    QString failure; // for the log; never shown to the user as it is
+    QString failure; // for the log (with an answer: a note on it); never shown to the user as it is
 
-    static Attempt answer(T v) { return {std::move(v), {}}; }
+    static Attempt answer(T v, QString note = {}) { return {std::move(v), std::move(note)}; }
     static Attempt failed(QString why) { return {std::nullopt, std::move(why)}; }
 };
 

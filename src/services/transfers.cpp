@@ -98,6 +98,8 @@ Transfers::Transfers(QObject *parent)
 
 Transfers::~Transfers()
 {
+    if (!m_active.empty())
+        qCInfo(lcServices) << m_active.size() << "transfer(s) cancelled: the program ends";
     cancelAll();
     m_pool.waitForDone();
     // Deliveries still queued for this object go with it.
@@ -119,7 +121,7 @@ TransferHandle Transfers::start(QObject *receiver, std::function<Delivery(Transf
 {
     auto state = std::make_shared<detail::TransferState>();
     state->owner = this;
-    state->receiver = receiver;
+    state->receiver = receiver ? receiver : this; // no receiver: always delivered
     state->progress = std::move(progress);
     if (receiver) {
         // A receiver that goes away takes its transfer with it.

@@ -106,7 +106,7 @@ public:
 
     // Runs work on a worker, then done(result) on this object's thread if receiver still exists
     // and the transfer was not cancelled; progress the same way while it runs. receiver must live
-    // on this object's thread. An exception out of work delivers R{}.
+    // on this object's thread (null: this object). An exception out of work delivers R{}.
     template<class R>
     TransferHandle run(QObject *receiver, std::function<R(TransferControl &)> work,
                        std::function<void(R)> done,

@@ -92,7 +92,10 @@ TransferHandle TWebM::AtualizarVersaoNoServidor(const QString &IdAplicativo, con
                         limits, control);
             // An error status that came as a reply counts as done.
             const bool written = reply.completed || reply.status == 200;
-            record.finish(written, replyFailure(reply, limits), control.cancelled());
+            record.finish(written,
+                          reply.completed && reply.status == 200 ? QString()
+                                                                 : replyFailure(reply, limits),
+                          control.cancelled());
             if (!written)
                 return WebMResult{false, failures.value(i), {}};
         }

@@ -226,7 +226,8 @@ TransferHandle TWebQuorel::ConsultarPedido(int Loja, qint64 Pedido, QObject *rec
                 return Attempt<OrderStatusResult>::failed(replyFailure(reply, call.limits));
             // Any other status is the service's answer: false, with no message.
             if (reply.status != 200)
-                return Attempt<OrderStatusResult>::answer(OrderStatusResult());
+                return Attempt<OrderStatusResult>::answer(OrderStatusResult(),
+                                                          replyFailure(reply, call.limits));
             const OrderedJson records = parseJson(reply.body);
             if (!records.is_array())
                 return Attempt<OrderStatusResult>::failed(QStringLiteral("reply is no list: ") +

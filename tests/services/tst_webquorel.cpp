@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -165,6 +166,16 @@ void setState(Services &s, bool primary, const QString &state)
     } else if (state != QLatin1String("ok")) {
         sim->setFailures({parseErpFailureRule(state)});
     }
+}
+
+// Every message logged while one is kept, as the log file would hold it.
+QStringList logged;
+QtMessageHandler previousHandler = nullptr;
+void keepLogged(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    logged << QString::fromUtf8(context.category) + u' ' + message;
+    if (previousHandler)
+        previousHandler(type, context, message);
 }
 
 bool mentionsCredentials(const QString &message)
@@ -669,6 +680,9 @@ void TestWebQuorel::wrongCredentials()
     TWebQuorel web(m_transfers, testCredentials());
     QString returned;
     bool ok = false;
+    logged.clear();
+    previousHandler = qInstallMessageHandler(keepLogged);
+    const auto restore = qScopeGuard([] { qInstallMessageHandler(previousHandler); });
     if (operation == QLatin1String("pedido")) {
         ok = send(web, order, returned);
     } else if (operation == QLatin1String("email")) {
@@ -683,6 +697,12 @@ void TestWebQuorel::wrongCredentials()
     QCOMPARE(ok, result);
     QCOMPARE(returned, message);
     QVERIFY(!mentionsCredentials(returned));
+    // Every attempt is in the log, the refusal's status with it; never a credential.
+    QVERIFY(!logged.isEmpty());
+    QVERIFY2(logged.first().contains("via primário") && logged.first().contains("HTTP 401"),
+             qPrintable(logged.first()));
+    for (const QString &line : logged)
+        QVERIFY2(!mentionsCredentials(line) && !line.contains("Authorization"), qPrintable(line));
 }
 
 void TestWebQuorel::hangFailsOverWithinTimeout()
