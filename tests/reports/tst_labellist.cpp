@@ -238,7 +238,7 @@ void TestLabelList::addFromProductList()
 
 void TestLabelList::removing()
 {
-    for (const QString &code : {"80001.01", "80003.03", "80004.04"})
+    for (const char *code : {"80001.01", "80003.03", "80004.04"})
         list().addCode(code);
     QVERIFY(list().remove(1).isEmpty());
     QCOMPARE(savedCodes(), QStringList({"80001.01", "80004.04"}));
@@ -314,7 +314,7 @@ void TestLabelList::printedFromTheList()
     m_inst->addProduct({.code = "80009.09", .group = "ABC"});
     PhotoFolder photos(m_photoFolder);
     LabelList labels(*m_inst->dm, photos);
-    for (const QString &code : {"00123.45", "80001.01", "80009.09", "80003.03", "80004.04"})
+    for (const char *code : {"00123.45", "80001.01", "80009.09", "80003.03", "80004.04"})
         QCOMPARE(labels.addCode(code).text, QString());
     QVERIFY(QFile::remove(gone));
 

@@ -3,6 +3,7 @@
 #include "samplecatalogue.h"
 #include "testfiles.h"
 
+#include "catalog/ui/reminderspart.h"
 #include "data/cripto.h"
 #include "data/dmdados.h"
 #include "data/globals.h"
@@ -16,6 +17,8 @@
 #include "orders/ui/tfpedido.h"
 #include "services/transfers.h"
 #include "shell/inifile.h"
+#include "shell/ui/auxiliarywindows.h"
+#include "shell/ui/tfcalculadora.h"
 #include "shell/ui/tfinicialvorpex.h"
 
 #include <QApplication>
@@ -114,6 +117,12 @@ private slots:
     void orderLabelsOpenTheWindow();
     void addKeysOpenTheOrderWindow_data();
     void addKeysOpenTheOrderWindow();
+    void auxiliaryWindowsBehindTheirButtons_data();
+    void auxiliaryWindowsBehindTheirButtons();
+    void calculatorTakesTheKeyboard();
+    void blockingQuestionRecordsReminder_data();
+    void blockingQuestionRecordsReminder();
+    void reminderCounterAtStartup();
 
 private:
     QTemporaryDir m_catalogue;
@@ -584,6 +593,160 @@ void TestMainWindow::addKeysOpenTheOrderWindow()
     QCOMPARE(items.physicalRowCount(), 1);
     QCOMPARE(items.real(0, items.field("QUA")), 5.0);
     QCOMPARE(w.findChild<QLabel *>("lblItens" + suffix)->text(), "1 Itens");
+}
+
+void TestMainWindow::auxiliaryWindowsBehindTheirButtons_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("Etiquetas") << "btnEtiquetas"
+                               << "TfRelEtiquetaIlustrada";
+    QTest::newRow("label count") << "lblItensEtiquetas"
+                                 << "TfRelEtiquetaIlustrada";
+    QTest::newRow("Relatórios") << "btnRelatorios"
+                                << "TfRelatorios";
+    QTest::newRow("Chegou !!!") << "SpeedButton26"
+                                << "TfLembretes";
+    QTest::newRow("Calculadora") << "btnCalculadora"
+                                 << "TfCalculadora";
+    QTest::newRow("Créditos") << "btnCreditos"
+                              << "TfCreditos";
+}
+
+// Every button whose window exists is enabled and opens it.
+void TestMainWindow::auxiliaryWindowsBehindTheirButtons()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, window);
+    Fixture f(m_catalogue.path());
+    TfInicialVorpex &w = f.start();
+    w.show();
+    QString opened;
+    QTimer::singleShot(0, [&]() {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            opened = modal->objectName();
+            modal->close();
+        }
+    });
+    if (auto *b = w.findChild<QAbstractButton *>(button)) {
+        QVERIFY(b->isEnabled());
+        b->click();
+    } else {
+        auto *label = w.findChild<QLabel *>(button);
+        QVERIFY(label);
+        QTest::mouseClick(label, Qt::LeftButton);
+    }
+    QCOMPARE(opened, window);
+}
+
+void TestMainWindow::calculatorTakesTheKeyboard()
+{
+    Fixture f(m_catalogue.path());
+    TfInicialVorpex &w = f.start();
+    w.show();
+    QString shown;
+    QTimer::singleShot(0, [&]() {
+        auto *calculator = qobject_cast<TfCalculadora *>(QApplication::activeModalWidget());
+        QVERIFY(calculator);
+        QTest::keyClicks(calculator, QStringLiteral("12,5*4="));
+        shown = calculator->display();
+        QTest::keyClick(calculator, Qt::Key_Escape);
+    });
+    w.findChild<QAbstractButton *>("btnCalculadora")->click();
+    QCOMPARE(shown, QStringLiteral("50"));
+}
+
+// The first product the add keys refuse for its zero balance at the store.
+static int zeroBalanceProduct(const Table &products)
+{
+    for (int position = 0; position < products.rowCount(); ++position) {
+        const int row = products.rowIdAt(position);
+        if (products.real(row, products.field("SaldoLoja")) <= 0)
+            return row;
+    }
+    return -1;
+}
+
+void TestMainWindow::blockingQuestionRecordsReminder_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("yes") << true;
+    QTest::newRow("no") << false;
+}
+
+// The zero-balance question of Insert: a yes records the reminder for the default store,
+// sends the purchase-reminder request and confirms; the order gets nothing either way.
+void TestMainWindow::blockingQuestionRecordsReminder()
+{
+    QFETCH(bool, yes);
+    Fixture f(m_catalogue.path());
+    TfInicialVorpex &w = f.start();
+    w.show();
+    QStringList sent;
+    w.auxiliaryWindows()->setReminderRequest(
+        [&](const QString &store, const ReminderItem &item) { sent << store + u'/' + item.code; });
+    Table &products = *f.dm->TbProdutos;
+    const int row = zeroBalanceProduct(products);
+    QVERIFY(row >= 0);
+    products.moveToRow(row);
+    const QString code = products.text(row, products.field("CODIGO"));
+    Table &reminders = *f.dm->TbLembretes;
+    const int before = reminders.physicalRowCount();
+    f.prompts.answers = {yes};
+    QTest::keyClick(w.productList(), Qt::Key_Insert);
+    QCOMPARE(f.prompts.questions.value(0),
+             QStringLiteral("Atenção, produto com quantidade zerada em estoque.\n"
+                            "Deseja ser avisado quando o produto voltar a ter estoque ?"));
+    QCOMPARE(w.order(OrderKind::VC)->items().physicalRowCount(), 0);
+    if (!yes) {
+        QCOMPARE(reminders.physicalRowCount(), before);
+        QVERIFY(sent.isEmpty());
+        QVERIFY(f.prompts.shownTexts().isEmpty());
+        return;
+    }
+    const int found = reminders.findRow({"LOJA", "CODIGO"}, {vLojaPadrao, code});
+    QVERIFY(found >= 0);
+    QCOMPARE(reminders.integer(found, reminders.field("ORIGEM")), 1);
+    QCOMPARE(reminders.date(found, reminders.field("DTPEDIDO")), f.now.date());
+    QCOMPARE(sent, QStringList{vLojaPadrao + u'/' + code});
+    QCOMPARE(f.prompts.informations.value(0),
+             "O Item " + code +
+                 " foi incluido na sua lista de lembretes.\r"
+                 "Para acompanhar o retorno de sua disponíbilidade para compra, acesse "
+                 "no menu a opção 'Chegou !!!'.");
+    // Written at once.
+    Table saved("TbLembretes");
+    applySchema(saved, *findSchema("TbLembretes"));
+    TableFile::load(saved, QDir(f.userFolder()).filePath("LEMBRETES.FDS"));
+    QCOMPARE(saved.physicalRowCount(), reminders.physicalRowCount());
+}
+
+// A reminder whose item is in stock again shows in the red counter after the next start.
+void TestMainWindow::reminderCounterAtStartup()
+{
+    Fixture f(m_catalogue.path());
+    f.start();
+    QLabel *counter = f.window->findChild<QLabel *>("pnlLembretes");
+    QVERIFY(counter);
+    QVERIFY(counter->isHidden());
+    Table &products = *f.dm->TbProdutos;
+    const int row = orderableProduct(products);
+    QVERIFY(row >= 0);
+    Table &reminders = *f.dm->TbLembretes;
+    reminders.clear();
+    QVariantList values(reminders.storedFieldCount());
+    values[reminders.field("LOJA")] = vLojaPadrao;
+    values[reminders.field("CODIGO")] = products.text(row, products.field("CODIGO"));
+    values[reminders.field("DTPEDIDO")] = f.now.date().addDays(-3);
+    values[reminders.field("ORIGEM")] = 1;
+    reminders.appendRow(values);
+    f.dm->saveUserTable(&reminders);
+
+    TfInicialVorpex &w = f.start();
+    counter = w.findChild<QLabel *>("pnlLembretes");
+    QVERIFY(!counter->isHidden());
+    QCOMPARE(counter->text(), QStringLiteral("1"));
+    QCOMPARE(f.dm->TbLembretes->date(0, f.dm->TbLembretes->field("DTCHEGADA")), f.now.date());
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -18,7 +18,10 @@ ReportPreview::ReportPreview(Report report, QWidget *parent)
     : QPrintPreviewDialog(parent)
     , m_report(std::move(report))
 {
-    // The dialog's own printer; the paper is the report's.
+    // The dialog's own printer; the paper is the report's. Texts are fitted to their boxes on
+    // the device they are drawn on: at the screen's resolution the hinted glyphs are wider and
+    // a title that fits on paper would end in "…" in the preview and in the print.
+    printer()->setResolution(1200);
     printer()->setPageLayout(m_report.page.pageLayout());
     printer()->setFullPage(true);
     printer()->setDocName(m_report.title);

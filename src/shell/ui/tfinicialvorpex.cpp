@@ -9,6 +9,7 @@
 #include "catalog/ui/productlistmenu.h"
 #include "catalog/ui/productrowdelegate.h"
 #include "catalog/ui/relatedlists.h"
+#include "catalog/ui/reminderspart.h"
 #include "catalog/ui/tfcaracteristicas.h"
 #include "catalog/ui/tfgrupos.h"
 #include "catalog/ui/tfinformacoesestoque.h"
@@ -32,6 +33,7 @@
 #include "orders/itemadder.h"
 #include "orders/itemtiming.h"
 #include "orders/ordertotals.h"
+#include "orders/reminderrequest.h"
 #include "orders/ui/tfconsultahisped.h"
 #include "orders/ui/tfpedido.h"
 #include "pricing/pricepanel.h"
@@ -39,6 +41,7 @@
 #include "services/transfers.h"
 #include "shell/startuplog.h"
 #include "shell/startuprules.h"
+#include "shell/ui/auxiliarywindows.h"
 #include "shell/ui/tfalertaresolucao.h"
 #include "shell/ui/tfanuncio.h"
 #include "shell/ui/tfhisversao.h"
@@ -256,6 +259,8 @@ QWidget *TfInicialVorpex::buildMenuPanel()
     addButton(bar, QStringLiteral("btnConsultaOnLine"), QStringLiteral("Consulta OnLine"), false);
     addButton(bar, QStringLiteral("SpeedButton26"), QStringLiteral("Chegou !!!"), false)
         ->setToolTip(QStringLiteral("Itens que voltaram a ter estoque"));
+    m_pnlLembretes = RemindersPart::makeCounter(bar);
+    bar->layout()->addWidget(m_pnlLembretes);
     bar = rows[1];
     addButton(bar, QStringLiteral("btnLancamentos"), QStringLiteral("Lançamentos"), false); // enabled with the lists
     addButton(bar, QStringLiteral("btnClientes"), QStringLiteral("Clie&ntes"), false);
@@ -276,6 +281,7 @@ QWidget *TfInicialVorpex::buildMenuPanel()
                 TfHisVersao history(this);
                 history.exec();
             });
+    addButton(bar, QStringLiteral("btnCreditos"), QStringLiteral("Créditos"), false);
     for (QWidget *row : rows) {
         static_cast<QHBoxLayout *>(row->layout())->addStretch();
         outer->addWidget(row);
@@ -668,6 +674,7 @@ void TfInicialVorpex::FormCreate()
     connect(m_browser, &CatalogBrowser::itemChanged, this, &TfInicialVorpex::refreshItemViews);
     connectLists();
     connectOrders();
+    connectAuxiliaryWindows();
     connect(&orderTotalsNotifier(), &OrderTotalsNotifier::totalsChanged, this, &TfInicialVorpex::refreshOrderTotals);
     AjustarLeiaute();
 
@@ -677,9 +684,10 @@ void TfInicialVorpex::FormCreate()
     setWindowTitle(editionTitle(edition));
     m_wVezActive = 1;
     log(QStringLiteral("título"));
-    // 19. The back-in-stock reminders plug in here.
-    if (m_env.refreshReminders)
-        m_env.refreshReminders();
+    // 19. The back-in-stock reminders and their counter.
+    if (!m_env.refreshReminders)
+        m_env.refreshReminders = [this]() { m_auxiliary->reminders().AtualizaLembretes(); };
+    m_env.refreshReminders();
 }
 
 // ------------------------------------------------------------------ showing
@@ -1203,6 +1211,31 @@ void TfInicialVorpex::connectOrders()
     connect(online, &QAbstractButton::clicked, this, &TfInicialVorpex::ConsultaOnLine);
 }
 
+// The labels, product reports, reminders, calculator and credits behind their buttons.
+void TfInicialVorpex::connectAuxiliaryWindows()
+{
+    AuxiliaryWindows::Controls controls;
+    controls.labels = m_buttons.value(QStringLiteral("btnEtiquetas"));
+    controls.labelCount = m_summary.value(QStringLiteral("itensEtiquetas"));
+    controls.reports = m_buttons.value(QStringLiteral("btnRelatorios"));
+    controls.reminders = m_buttons.value(QStringLiteral("SpeedButton26"));
+    controls.reminderCount = m_pnlLembretes;
+    controls.calculator = m_buttons.value(QStringLiteral("btnCalculadora"));
+    controls.credits = m_buttons.value(QStringLiteral("btnCreditos"));
+    m_auxiliary = new AuxiliaryWindows(
+        m_dm, prompts(), [this]() { return m_env.now().date(); }, controls, this);
+    // The request runs on while the user goes on; a refusal is told when it comes.
+    m_auxiliary->setReminderRequest([this](const QString &store, const ReminderItem &item) {
+        TransmissionObserver observer;
+        observer.receiver = this;
+        TransmiteEmailLembrete(
+            m_dm, *m_transfers, m_credentials, [this](const QString &text) { prompts().error(text); },
+            observer, store, item.code, item.especif, item.groupName, item.group);
+    });
+    connect(m_auxiliary, &AuxiliaryWindows::labelsChanged, this,
+            &TfInicialVorpex::refreshLabelsCount);
+}
+
 void TfInicialVorpex::ConsultaOnLine()
 {
     TfConsultaHisPed window(m_dm, *m_transfers, m_credentials, this);
@@ -1224,8 +1257,10 @@ void TfInicialVorpex::addToOrder(OrderKind kind)
     switch (r.outcome) {
     case AddItemResult::Outcome::NoItem: return;
     case AddItemResult::Outcome::Blocked:
-        // A "yes" is to record a back-in-stock reminder, which has no list yet.
-        prompts().confirm(r.question);
+        // A "yes" records a back-in-stock reminder; the item is not added either way.
+        m_auxiliary->reminders().GravarLembrete(*m_browser->selectedTable(),
+                                                m_browser->selectedRow(),
+                                                ReminderOrigin(r.reminderOrigin), r.question);
         return;
     case AddItemResult::Outcome::NotForOrders:
         prompts().error(r.message.text);

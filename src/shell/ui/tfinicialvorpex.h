@@ -23,6 +23,7 @@ class QWidget;
 
 namespace vorpex {
 
+class AuxiliaryWindows;
 class CatalogBrowser;
 class CurrentOrder;
 class TfPedido;
@@ -61,6 +62,7 @@ public:
     InfoPanel *infoPanel() const { return m_infoPanel; }
     PhotoPanel *photos() const { return m_photos; }
     RelatedLists *related() const { return m_related; }
+    AuxiliaryWindows *auxiliaryWindows() const { return m_auxiliary; }
     // The current orders, one per kind, and their windows.
     CurrentOrder *order(OrderKind kind) const;
     TfPedido *orderWindow(OrderKind kind) const;
@@ -118,6 +120,7 @@ private:
     void openOrder(OrderKind kind);
     void addToOrder(OrderKind kind);
     void ConsultaOnLine();
+    void connectAuxiliaryWindows();
     void connectLists();
     void AtualizaPrecos();
     void LimpaPrecos();
@@ -190,6 +193,8 @@ private:
     QTimer *m_timer1 = nullptr;
     QTimer *m_timer2 = nullptr;
     QPointer<TfAnuncio> m_anuncio;
+    QLabel *m_pnlLembretes = nullptr; // the red counter beside "Chegou !!!"
+    AuxiliaryWindows *m_auxiliary = nullptr;
     ScreenSizes m_sizes;
 };
 

@@ -1,0 +1,91 @@
+#include "shell/ui/auxiliarywindows.h"
+
+#include "catalog/ui/reminderspart.h"
+#include "data/dmdados.h"
+#include "data/globals.h"
+#include "reports/productreport.h"
+#include "reports/ui/tfrelatorios.h"
+#include "reports/ui/tfreletiquetailustrada.h"
+#include "shell/ui/tfcalculadora.h"
+#include "shell/ui/tfcreditos.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QLabel>
+
+namespace vorpex {
+
+AuxiliaryWindows::AuxiliaryWindows(TDmDados &dm, Prompts &prompts, std::function<QDate()> today,
+                                   const Controls &controls, QWidget *window)
+    : QObject(window)
+    , m_dm(dm)
+    , m_prompts(prompts)
+    , m_controls(controls)
+    , m_window(window)
+{
+    m_reminders = new RemindersPart(dm, prompts, std::move(today), controls.reminders,
+                                    controls.reminderCount, window);
+    const auto wire = [this](QAbstractButton *button, void (AuxiliaryWindows::*open)()) {
+        if (!button)
+            return;
+        button->setEnabled(true);
+        connect(button, &QAbstractButton::clicked, this, open);
+    };
+    wire(controls.labels, &AuxiliaryWindows::openLabels);
+    wire(controls.reports, &AuxiliaryWindows::openReports);
+    wire(controls.calculator, &AuxiliaryWindows::openCalculator);
+    wire(controls.credits, &AuxiliaryWindows::openCredits);
+    if (controls.labelCount) {
+        controls.labelCount->installEventFilter(this);
+        controls.labelCount->setCursor(Qt::PointingHandCursor);
+    }
+}
+
+AuxiliaryWindows::~AuxiliaryWindows() = default;
+
+void AuxiliaryWindows::setReminderRequest(
+    std::function<void(const QString &, const ReminderItem &)> send)
+{
+    m_reminders->setRequestSender(std::move(send));
+}
+
+void AuxiliaryWindows::openLabels()
+{
+    const QString edition = m_dm.edition();
+    TfRelEtiquetaIlustrada window(m_dm, m_prompts, m_dm.folders().photos(edition), edition,
+                                  m_window);
+    connect(&window, &TfRelEtiquetaIlustrada::listChanged, this, &AuxiliaryWindows::labelsChanged);
+    window.exec();
+    emit labelsChanged();
+}
+
+void AuxiliaryWindows::openReports()
+{
+    const bool showPrices = report::productReportShowsPrices(
+        TipoUsu, report::currentCustomerStatus(m_dm, m_dm.edition()));
+    TfRelatorios window(m_dm, m_prompts, vLojaPadrao, showPrices, m_window);
+    window.exec();
+}
+
+void AuxiliaryWindows::openCalculator()
+{
+    TfCalculadora window(m_window);
+    window.exec();
+}
+
+void AuxiliaryWindows::openCredits()
+{
+    TfCreditos window(m_window);
+    window.exec();
+}
+
+bool AuxiliaryWindows::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_controls.labelCount && event->type() == QEvent::MouseButtonRelease) {
+        openLabels();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace vorpex
