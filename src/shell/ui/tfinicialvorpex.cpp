@@ -1229,8 +1229,9 @@ void TfInicialVorpex::connectAuxiliaryWindows()
         TransmissionObserver observer;
         observer.receiver = this;
         TransmiteEmailLembrete(
-            m_dm, *m_transfers, m_credentials, [this](const QString &text) { prompts().error(text); },
-            observer, store, item.code, item.especif, item.groupName, item.group);
+            m_dm, *m_transfers, m_credentials,
+            [this](const QString &text) { prompts().error(text); }, observer, store, item.code,
+            item.especif, item.groupName, item.group);
     });
     connect(m_auxiliary, &AuxiliaryWindows::labelsChanged, this,
             &TfInicialVorpex::refreshLabelsCount);
