@@ -13,6 +13,8 @@
 #include "data/edition.h"
 #include "data/error.h"
 #include "data/folders.h"
+#include "data/prompts.h"
+#include "data/session.h"
 #include "data/table.h"
 #include "data/tableschema.h"
 #include "data/updatecontrol.h"
@@ -45,6 +47,17 @@
 using namespace vorpex;
 
 namespace {
+
+// A benchmark run asks nothing: a message goes to the standard error, a question is "no".
+class BenchPrompts : public Prompts
+{
+public:
+    void information(const QString &text) override { qWarning().noquote() << text; }
+    void error(const QString &text) override { qWarning().noquote() << text; }
+    void plain(const QString &text) override { qWarning().noquote() << text; }
+    bool confirm(const QString &) override { return false; }
+    bool summary(const QString &, const QString &) override { return false; }
+};
 
 QTextStream &out()
 {
@@ -128,7 +141,10 @@ qint64 sqliteReadAll(const QString &path)
 // One start: every table loaded by the data module.
 int loadOnce(const QString &folder, const QString &documents)
 {
-    TDmDados dm;
+    BenchPrompts prompts;
+    Session session(prompts);
+    session.Sistema = QStringLiteral("VR");
+    TDmDados &dm = session.dm();
     dm.setProgramFolder(folder);
     dm.setDocumentsFolder(documents);
     QElapsedTimer timer;
@@ -136,7 +152,7 @@ int loadOnce(const QString &folder, const QString &documents)
     QList<QPair<QString, qint64>> steps;
     dm.onStep = [&](const QString &text) { steps.append({text.isNull() ? steps.last().first : text, timer.nsecsElapsed()}); };
     timer.start();
-    dm.CarregarDados(QStringLiteral("VR"));
+    dm.CarregarDados();
     const double loadSeconds = timer.nsecsElapsed() / 1e9;
     const double rss = peakRssMb();
     QList<QPair<double, QString>> costs;
@@ -161,14 +177,15 @@ int loadOnce(const QString &folder, const QString &documents)
 // One start of the main window: time until the product list first paints.
 int windowOnce(const QString &folder, const QString &documents)
 {
-    TDmDados dm;
+    BenchPrompts prompts;
+    Session session(prompts);
     StartupEnvironment env = StartupEnvironment::system({QStringLiteral("Vorpex"), QStringLiteral("VR")});
     env.shortDateFormat = QStringLiteral("dd/MM/yyyy");
     env.programFolder = folder;
     env.documentsFolder = documents;
     QElapsedTimer timer;
     timer.start();
-    TfInicialVorpex window(dm, env);
+    TfInicialVorpex window(session, env);
     const double created = timer.nsecsElapsed() / 1e9;
     struct PaintWatch : QObject
     {
@@ -209,16 +226,17 @@ int windowOnce(const QString &folder, const QString &documents)
 // One start of the main window, then the item views refreshed for many row changes.
 int viewsOnce(const QString &folder, const QString &documents)
 {
-    TDmDados dm;
+    BenchPrompts prompts;
+    Session session(prompts);
     StartupEnvironment env = StartupEnvironment::system({QStringLiteral("Vorpex"), QStringLiteral("VR")});
     env.shortDateFormat = QStringLiteral("dd/MM/yyyy");
     env.programFolder = folder;
     env.documentsFolder = documents;
-    TfInicialVorpex window(dm, env);
+    TfInicialVorpex window(session, env);
     window.resize(1366, 768);
     window.show();
     QCoreApplication::processEvents();
-    Table &products = *dm.TbProdutos;
+    Table &products = *session.dm().TbProdutos;
     std::vector<double> times;
     quint64 state = 12345;
     for (int i = 0; i < 300; ++i) {
@@ -365,10 +383,13 @@ double medianMs(int runs, F run)
 // with the engine, with the engine without its index, and with SQLite.
 int searchOnce(const QString &folder, const QString &documents)
 {
-    TDmDados dm;
+    BenchPrompts prompts;
+    Session session(prompts);
+    session.Sistema = QStringLiteral("VR");
+    TDmDados &dm = session.dm();
     dm.setProgramFolder(folder);
     dm.setDocumentsFolder(documents);
-    dm.CarregarDados(QStringLiteral("VR"));
+    dm.CarregarDados();
     const Table &products = *dm.TbProdutos;
     const std::vector<quint32> order =
         dm.sql().selectRowIds(QStringLiteral("SELECT rowid FROM TbProdutos ORDER BY ESPECIF"));

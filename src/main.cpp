@@ -1,7 +1,7 @@
-#include "data/dmdados.h"
 #include "data/edition.h"
 #include "data/folders.h"
 #include "data/logfile.h"
+#include "data/session.h"
 #include "data/utils.h"
 #include "shell/startuplog.h"
 #include "shell/ui/startupenvironment.h"
@@ -38,7 +38,6 @@ int main(int argc, char *argv[])
                                      QStringLiteral("Log")));
     qCInfo(lcStartup).noquote() << "Vorpex" << VersaoExe() << "started with"
                                 << app.arguments().mid(1).join(u' ');
-    environment.prompts = &prompts;
     // With an argument the splash counts through the loading steps.
     std::unique_ptr<TfSplash> splash;
     if (!edition.isEmpty()) {
@@ -51,9 +50,9 @@ int main(int argc, char *argv[])
         };
     }
 
-    TDmDados dm;
-    DmDados = &dm;
-    TfInicialVorpex window(dm, environment);
+    // The one session of the run: every table and every value the parts share.
+    Session session(prompts);
+    TfInicialVorpex window(session, environment);
     splash.reset();
     if (window.startupEnded()) {
         qCInfo(lcStartup) << "start-up ended the program";

@@ -3,7 +3,8 @@
 #include "data/cripto.h"
 #include "data/datalog.h"
 #include "data/error.h"
-#include "data/globals.h"
+#include "data/prompts.h"
+#include "data/session.h"
 #include "data/table.h"
 #include "data/tablefile.h"
 #include "data/tableprefetch.h"
@@ -15,8 +16,6 @@
 #include <QFileInfo>
 
 namespace vorpex {
-
-TDmDados *DmDados = nullptr;
 
 namespace {
 
@@ -92,8 +91,9 @@ const std::pair<const char *, const char *> SqlTables[] = {
 
 } // namespace
 
-TDmDados::TDmDados(QObject *parent)
+TDmDados::TDmDados(Session &session, QObject *parent)
     : QObject(parent)
+    , m_session(session)
 {
     // Create every table first so lookups, links and queries can name each other.
     for (const TableSchema &schema : tableSchemas()) {
@@ -130,8 +130,6 @@ TDmDados::TDmDados(QObject *parent)
 TDmDados::~TDmDados()
 {
     m_sql.close();
-    if (DmDados == this)
-        DmDados = nullptr;
 }
 
 Table *TDmDados::table(const QString &name) const
@@ -143,6 +141,21 @@ Table *TDmDados::table(const QString &name) const
 Folders TDmDados::folders(const QString &edition) const
 {
     return Folders(m_programFolder, m_documentsFolder, edition);
+}
+
+QString TDmDados::edition() const
+{
+    return m_session.Sistema;
+}
+
+Folders TDmDados::folders() const
+{
+    return folders(m_session.Sistema);
+}
+
+UpdateControl TDmDados::updateControl() const
+{
+    return UpdateControl(m_programFolder, m_session.Sistema);
 }
 
 void TDmDados::step(const QString &text)
@@ -186,9 +199,9 @@ void TDmDados::CarregarTabela(Table *table, const QString &fileName)
     }
 }
 
-void TDmDados::CarregarDados(const QString &edition)
+void TDmDados::CarregarDados()
 {
-    m_edition = edition;
+    const QString edition = m_session.Sistema;
     m_accountsLoaded = false;
     m_sql.open();
 
@@ -225,10 +238,10 @@ void TDmDados::CarregarDados(const QString &edition)
             // The default store is needed by every later step and calculated field.
             const int f = TbMain->field(QStringLiteral("IDEMPFAT"));
             const int row = TbMain->currentRowId();
-            m_vLojaPadrao = row < 0 || TbMain->isNull(row, f)
-                                ? QString()
-                                : QStringLiteral("%1").arg(TbMain->integer(row, f), 2, 10, QLatin1Char('0'));
-            vorpex::vLojaPadrao = m_vLojaPadrao;
+            m_session.vLojaPadrao =
+                row < 0 || TbMain->isNull(row, f)
+                    ? QString()
+                    : QStringLiteral("%1").arg(TbMain->integer(row, f), 2, 10, QLatin1Char('0'));
             first = false;
         }
     }
@@ -258,20 +271,19 @@ void TDmDados::CarregarDados(const QString &edition)
     TbFiltro->setRowIds(m_browseOrder);
 
     step(QStringLiteral("Realizando Backup de Tabelas do Usuário"));
-    Backup(edition);
+    Backup();
     step(QString());
 }
 
-void TDmDados::Backup(const QString &edition)
+void TDmDados::Backup()
 {
     try {
-        UserBackup::run(folders(edition));
+        UserBackup::run(folders());
     } catch (const Error &e) {
-        if (onMessage)
-            onMessage(QStringLiteral("Erro no backup: ") + e.message());
+        m_session.prompts().information(QStringLiteral("Erro no backup: ") + e.message());
     } catch (const std::exception &e) {
-        if (onMessage)
-            onMessage(QStringLiteral("Erro no backup: ") + QString::fromLocal8Bit(e.what()));
+        m_session.prompts().information(QStringLiteral("Erro no backup: ") +
+                                        QString::fromLocal8Bit(e.what()));
     }
 }
 
@@ -309,7 +321,7 @@ void TDmDados::loadAccounts()
 std::optional<AccountRecord> TDmDados::principalAccount()
 {
     loadAccounts();
-    return Accounts::principal(*TbContas, m_edition);
+    return Accounts::principal(*TbContas, m_session.Sistema);
 }
 
 void TDmDados::AtualizarMain()
@@ -317,7 +329,7 @@ void TDmDados::AtualizarMain()
     const std::optional<AccountRecord> account = principalAccount();
     if (!account)
         return; // no identity issued for this installation
-    const QString key = ChaveCriptografica(m_edition);
+    const QString key = ChaveCriptografica(m_session.Sistema);
     Table &main = *TbMain;
     if (main.currentRowId() < 0 && !main.first()) {
         main.append();

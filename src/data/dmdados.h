@@ -14,18 +14,19 @@
 
 namespace vorpex {
 
+class Session;
 class Table;
 class TablePrefetch;
 
-// The data module: owns every table for the whole run, loads them from their files,
-// registers them with the local SQL engine, backs up the user files and refreshes the
-// account identity in the settings record.
+// The data module of a session: owns every table for the whole run, loads the session's
+// edition from its files, registers the tables with the local SQL engine, backs up the user
+// files and refreshes the account identity in the settings record.
 class TDmDados : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit TDmDados(QObject *parent = nullptr);
+    explicit TDmDados(Session &session, QObject *parent = nullptr);
     ~TDmDados() override;
 
     // Catalogue, settings and update-control tables.
@@ -74,8 +75,10 @@ public:
     void setProgramFolder(const QString &folder) { m_programFolder = folder; }
     void setDocumentsFolder(const QString &folder) { m_documentsFolder = folder; }
     Folders folders(const QString &edition) const;
-    Folders folders() const { return folders(m_edition); }
-    QString edition() const { return m_edition; }
+    Folders folders() const;
+    Session &session() const { return m_session; }
+    // The session's edition (Session::Sistema).
+    QString edition() const;
 
     SqlEngine &sql() { return m_sql; }
 
@@ -84,29 +87,26 @@ public:
 
     // Loads one table; raises Error with the user's message on a missing or damaged file.
     void CarregarTabela(Table *table, const QString &fileName);
-    // Loads every table, sets up the local SQL engine and the browse list, makes the backup.
-    void CarregarDados(const QString &edition);
-    // Rotates the backups and copies the user files; a failure is reported, never raised.
-    void Backup(const QString &edition);
+    // Loads every table of the session's edition, sets the session's default store from the
+    // settings record, sets up the local SQL engine and the browse list, makes the backup.
+    void CarregarDados();
+    // Rotates the backups and copies the user files; a failure is shown, never raised.
+    void Backup();
     // Copies the account identity into the settings record when it differs.
     void AtualizarMain();
     // Writes a user table whole to its file in the user data folder.
     void saveUserTable(Table *table);
 
-    UpdateControl updateControl() const { return UpdateControl(m_programFolder, m_edition); }
+    UpdateControl updateControl() const;
     UpdateControl updateControl(const QString &edition) const { return UpdateControl(m_programFolder, edition); }
     std::optional<AccountRecord> principalAccount();
 
-    QString vLojaPadrao() const { return m_vLojaPadrao; }
     // Every product row in the order of the result list (by description), as loaded.
     const std::vector<quint32> &browseOrder() const { return m_browseOrder; }
 
     // Loading progress: called once per gauge step with the step's text; a null text
     // advances the gauge and keeps the text.
     std::function<void(const QString &)> onStep;
-    // Shows a message to the user (the backup's error).
-    std::function<void(const QString &)> onMessage;
-
     // The last product code the similar-items filter accepted.
     QString CodigoSimilaridadesAnterior;
 
@@ -114,19 +114,15 @@ private:
     void step(const QString &text);
     void loadAccounts();
 
+    Session &m_session;
     std::map<QString, std::unique_ptr<Table>> m_tables;
     SqlEngine m_sql;
     QString m_programFolder;
     QString m_documentsFolder;
-    QString m_edition;
-    QString m_vLojaPadrao;
     std::vector<quint32> m_browseOrder;
     bool m_accountsLoaded = false;
     bool m_useLoadCache = true;
     TablePrefetch *m_prefetch = nullptr; // catalogue files being read ahead, while loading
 };
-
-// The single data module of the running program (set up by the shell).
-extern TDmDados *DmDados;
 
 } // namespace vorpex

@@ -1,13 +1,20 @@
 #include "data/globals.h"
 
+#include "data/session.h"
+
 namespace vorpex {
 
 QString Sistema;
-QString vLojaPadrao;
-QString vLojaPedido;
 QString TipoUsu;
-bool ServidorFTPPrimario = true;
 QString FirstBaseURL;
 QString SecondBaseURL;
+
+void publishForServices(const Session &session)
+{
+    Sistema = session.Sistema;
+    TipoUsu = session.TipoUsu;
+    FirstBaseURL = session.FirstBaseURL;
+    SecondBaseURL = session.SecondBaseURL;
+}
 
 } // namespace vorpex

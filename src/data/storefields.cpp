@@ -3,7 +3,7 @@
 #include "data/column.h"
 #include "data/cripto.h"
 #include "data/dmdados.h"
-#include "data/globals.h"
+#include "data/session.h"
 #include "data/table.h"
 
 #include <QLocale>
@@ -368,17 +368,16 @@ private:
 
 } // namespace
 
-// The state the handlers share: the edition key, the price table's fields and index, and
-// small caches of the stores' UTF-8 forms. A child of the data module.
+// The state the handlers share: the session's stores and user type, the edition key, the price
+// table's fields and index, and small caches of the stores' UTF-8 forms.
 class StoreFieldsContext : public QObject
 {
 public:
-    static constexpr const char *Name = "StoreFieldsContext";
-
-    explicit StoreFieldsContext(TDmDados &dm)
-        : QObject(&dm)
-        , dm(dm)
-        , cipher(dm.edition().isEmpty() ? Sistema : dm.edition())
+    StoreFieldsContext(Session &session, bool priceTableOpen)
+        : session(session)
+        , dm(session.dm())
+        , cipher(session.Sistema)
+        , priceTableOpen(priceTableOpen)
         , parpr(*dm.TbParPr)
         , pCodigo(parpr.field(QStringLiteral("CODIGO")))
         , pLa(parpr.field(QStringLiteral("LA")))
@@ -403,13 +402,12 @@ public:
         , hasIndex(parpr.indexDef(QStringLiteral("CODIGO_LA")) != nullptr)
         , cSts(dm.TbCDVF->field(QStringLiteral("STS")))
         , mIdempfat(dm.TbMain->field(QStringLiteral("IDEMPFAT")))
-    {
-        setObjectName(QLatin1String(Name));
-    }
+    {}
 
+    Session &session;
     TDmDados &dm;
     const StoreCipher cipher;
-    bool priceTableOpen = true;
+    bool priceTableOpen;
 
     const Table &parpr;
     const int pCodigo, pLa, pAt, pAtPr, pVa, pVaPr, pBt, pBtPr, pEo, pCa, pSd, pSdt, pLc;
@@ -503,7 +501,7 @@ public:
     // TbCDVF stands at, has the status "003".
     bool hidesPrices() const
     {
-        if (TipoUsu != QLatin1String("1"))
+        if (session.TipoUsu != QLatin1String("1"))
             return false;
         const Table &cdvf = *dm.TbCDVF;
         const int row = cdvf.currentRowId();
@@ -541,7 +539,7 @@ void StoreFieldsContext::fillProduct(const ProductSlots &s, bool resultList, con
         return; // dates stay empty, BloqDescLoja is not set
     }
 
-    const QString &store = resultList || vLojaPedido.isEmpty() ? vLojaPadrao : vLojaPedido;
+    const QString store = resultList ? session.vLojaPadrao : session.lojaProdutos();
     const Column &codes = t.column(s.codigo);
     const bool hasCode = !codes.isNull(std::size_t(rowId));
     const std::string_view code = codes.utf8(std::size_t(rowId));
@@ -618,13 +616,6 @@ void StoreFieldsContext::fillPrice(const PriceSlots &s, int row, QVariantList &v
 
 namespace {
 
-StoreFieldsContext *contextOf(const TDmDados &dm)
-{
-    // The context has no meta-object of its own: it is found by its name.
-    return static_cast<StoreFieldsContext *>(
-        dm.findChild<QObject *>(QLatin1String(StoreFieldsContext::Name), Qt::FindDirectChildrenOnly));
-}
-
 // The row the filter examines first when the table's visible order is built: the first
 // row of its active index, or of its physical order. -1 when that cannot be told.
 struct FilterPass
@@ -656,14 +647,25 @@ struct FilterPass
 
 // ---------------------------------------------------------------- StoreFields
 
-void StoreFields::install(TDmDados &dm)
+StoreFields::StoreFields(Session &session)
+    : m_session(session)
+{}
+
+StoreFields::~StoreFields()
 {
-    StoreFieldsContext *old = contextOf(dm);
-    auto *ctx = new StoreFieldsContext(dm);
-    if (old) {
-        ctx->priceTableOpen = old->priceTableOpen;
-        old->setObjectName(QString());
-    }
+    if (!m_context)
+        return;
+    TDmDados &dm = m_session.dm();
+    for (Table *t :
+         {dm.TbProdutos, dm.TbFiltro, dm.TbParPr, dm.TbSimilaridades, dm.TbSimilaridades2})
+        t->setCalcHandler({});
+}
+
+void StoreFields::install()
+{
+    TDmDados &dm = m_session.dm();
+    auto context = std::make_unique<StoreFieldsContext>(m_session, m_priceTableOpen);
+    StoreFieldsContext *ctx = context.get();
 
     const ProductSlots products(*dm.TbProdutos);
     dm.TbProdutos->setCalcHandler([ctx, products](const Table &t, int rowId, QVariantList &v) {
@@ -688,24 +690,13 @@ void StoreFields::install(TDmDados &dm)
 
     // The result list reads the row TbCDVF stands at: moving it changes the values.
     QObject::connect(dm.TbCDVF, &Table::cursorMoved, ctx, [] { Table::invalidateCalculations(); });
-    delete old;
+    m_context = std::move(context);
     Table::invalidateCalculations();
 }
 
-void StoreFields::setLojaPedido(const QString &store)
+QString StoreFields::lojaFaturamento() const
 {
-    vLojaPedido = store;
-    Table::invalidateCalculations();
-}
-
-QString StoreFields::lojaProdutos()
-{
-    return vLojaPedido.isEmpty() ? vLojaPadrao : vLojaPedido;
-}
-
-QString StoreFields::lojaFaturamento(const TDmDados &dm)
-{
-    const Table &main = *dm.TbMain;
+    const Table &main = *m_session.dm().TbMain;
     const int row = main.currentRowId();
     const int f = main.field(QStringLiteral("IDEMPFAT"));
     if (row < 0 || main.isNull(row, f))
@@ -713,8 +704,9 @@ QString StoreFields::lojaFaturamento(const TDmDados &dm)
     return QStringLiteral("%1").arg(main.integer(row, f), 2, 10, QLatin1Char('0'));
 }
 
-void StoreFields::setSimilarFilter(TDmDados &dm, bool on)
+void StoreFields::setSimilarFilter(bool on)
 {
+    TDmDados &dm = m_session.dm();
     Table &t = *dm.TbSimilaridades;
     if (!on) {
         t.clearFilter();
@@ -736,15 +728,16 @@ void StoreFields::setSimilarFilter(TDmDados &dm, bool on)
     });
 }
 
-bool StoreFields::similarFilter(const TDmDados &dm)
+bool StoreFields::similarFilter() const
 {
-    return dm.TbSimilaridades->isFiltered();
+    return m_session.dm().TbSimilaridades->isFiltered();
 }
 
-void StoreFields::setPriceTableOpen(TDmDados &dm, bool open)
+void StoreFields::setPriceTableOpen(bool open)
 {
-    if (StoreFieldsContext *ctx = contextOf(dm))
-        ctx->priceTableOpen = open;
+    m_priceTableOpen = open;
+    if (m_context)
+        m_context->priceTableOpen = open;
     Table::invalidateCalculations();
 }
 

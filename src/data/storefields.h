@@ -2,11 +2,13 @@
 
 #include <QString>
 
+#include <memory>
 #include <string_view>
 
 namespace vorpex {
 
-class TDmDados;
+class Session;
+class StoreFieldsContext;
 
 // Deciphers the enciphered columns of the per-store price table under one edition's key,
 // taken once. number() gives exactly what decipherNumber() gives for the same stored text,
@@ -37,7 +39,7 @@ private:
 // The per-store calculated fields of the product, price and similarity tables, and the
 // record filter of the similar items.
 //
-// Which store each table joins:
+// Which store each table joins (the session's stores):
 //   TbProdutos        vLojaPedido when set, else vLojaPadrao;
 //   TbFiltro          always vLojaPadrao (prices 0 for a customer account, TipoUsu "1", while
 //                     TbCDVF stands at a row whose deciphered STS is "003");
@@ -52,35 +54,39 @@ private:
 // the "first row of the code in any store" of the product table's fallback. Lookups are
 // exact (case-sensitive) like findRow, read the whole price table whatever filter the
 // price table itself shows, and never move its cursor.
+//
+// One lives in each session (Session::storeFields()).
 class StoreFields
 {
 public:
-    // Installs the calculation handlers of TbProdutos, TbFiltro, TbParPr, TbSimilaridades
-    // and TbSimilaridades2. The edition key is taken now: from the data module's edition
-    // when it has loaded one, else from Sistema. Installing again replaces the handlers
-    // (needed only when the edition changes).
-    static void install(TDmDados &dm);
+    explicit StoreFields(Session &session);
+    ~StoreFields();
 
-    // Sets vLojaPedido (the store of the order being edited; empty for none) and makes the
-    // product table's values follow at once.
-    static void setLojaPedido(const QString &store);
-    // The store the product table shows: vLojaPedido when set, else vLojaPadrao.
-    static QString lojaProdutos();
+    // Installs the calculation handlers of TbProdutos, TbFiltro, TbParPr, TbSimilaridades
+    // and TbSimilaridades2. The edition key is the session's edition, taken now. Installing
+    // again replaces the handlers (needed only when the edition changes).
+    void install();
+
     // The billing store of the similarity tables: the two-digit IDEMPFAT of TbMain's current
     // row; empty when there is no row or the field is null.
-    static QString lojaFaturamento(const TDmDados &dm);
+    QString lojaFaturamento() const;
 
     // Switches the record filter of TbSimilaridades on or off. On, a row shows only when its
     // CODIGO differs from the CODIGO of the row examined just before (remembered in
     // dm.CodigoSimilaridadesAnterior, emptied when the filter is switched on and when a
     // new pass over the rows begins), so each run of rows of one product shows once.
-    static void setSimilarFilter(TDmDados &dm, bool on);
-    static bool similarFilter(const TDmDados &dm);
+    void setSimilarFilter(bool on);
+    bool similarFilter() const;
 
     // Whether the price table counts as open (it does after install). Closed, the product
     // table and the result list give zero balances, prices and quantities, empty dates and
     // texts, and leave BloqDescLoja null; the similarity tables give nothing.
-    static void setPriceTableOpen(TDmDados &dm, bool open);
+    void setPriceTableOpen(bool open);
+
+private:
+    Session &m_session;
+    std::unique_ptr<StoreFieldsContext> m_context;
+    bool m_priceTableOpen = true;
 };
 
 } // namespace vorpex

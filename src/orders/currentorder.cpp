@@ -4,9 +4,8 @@
 #include "data/cripto.h"
 #include "data/datevalue.h"
 #include "data/dmdados.h"
-#include "data/globals.h"
 #include "data/numberformat.h"
-#include "data/storefields.h"
+#include "data/session.h"
 #include "data/table.h"
 #include "data/tablechange.h"
 #include "orders/orderlists.h"
@@ -17,15 +16,7 @@
 
 namespace vorpex {
 
-QString wTipoPed;
-
 namespace {
-
-CurrentOrder *&registered(OrderKind kind)
-{
-    static CurrentOrder *orders[2] = {};
-    return orders[kind == OrderKind::VC ? 0 : 1];
-}
 
 QString digitsOf(const QString &text)
 {
@@ -38,29 +29,45 @@ QString digitsOf(const QString &text)
 
 } // namespace
 
-CurrentOrder::CurrentOrder(TDmDados &dm, Pricing &pricing, OrderKind kind, QObject *parent)
+CurrentOrder::CurrentOrder(Session &session, OrderKind kind, QObject *parent)
     : QObject(parent)
-    , m_dm(dm)
-    , m_pricing(pricing)
+    , m_session(session)
+    , m_pricing(vorpex::pricing(session))
     , m_kind(kind)
+{}
+
+CurrentOrder::~CurrentOrder() = default;
+
+CurrentOrders::CurrentOrders(Session &session)
+    : m_vc(std::make_unique<CurrentOrder>(session, OrderKind::VC))
+    , m_pd(std::make_unique<CurrentOrder>(session, OrderKind::PD))
+{}
+
+CurrentOrder &currentOrder(Session &session, OrderKind kind)
 {
-    registered(kind) = this;
+    return session.part<CurrentOrders>().of(kind);
 }
 
-CurrentOrder::~CurrentOrder()
+TDmDados &CurrentOrder::dm() const
 {
-    if (registered(m_kind) == this)
-        registered(m_kind) = nullptr;
+    return m_session.dm();
 }
 
-CurrentOrder *CurrentOrder::of(OrderKind kind)
+void CurrentOrder::setTotals(const OrderTotals &totals)
 {
-    return registered(kind);
+    m_totals = totals;
+    emit totalsChanged();
+}
+
+double CurrentOrder::CalculaTotal()
+{
+    setTotals(totalsOf(items()));
+    return m_totals.valor;
 }
 
 OrderTables CurrentOrder::tables() const
 {
-    return orderTables(m_dm, m_kind);
+    return orderTables(m_session.dm(), m_kind);
 }
 
 Table &CurrentOrder::items() const
@@ -84,7 +91,7 @@ void CurrentOrder::setChoices(const OrderChoices &choices)
         c = choices;
         c.obs = c.obs.left(OrderChoices::ObsLength);
     });
-    StoreFields::setLojaPedido(m_choices.lojaCodigo());
+    m_session.setLojaPedido(m_choices.lojaCodigo());
 }
 
 void CurrentOrder::chooseStore(const QString &entry)
@@ -94,7 +101,7 @@ void CurrentOrder::chooseStore(const QString &entry)
             c.vendedor.clear(); // the seller list now holds the sellers of another store
         c.loja = entry;
     });
-    StoreFields::setLojaPedido(m_choices.lojaCodigo());
+    m_session.setLojaPedido(m_choices.lojaCodigo());
 }
 
 OrderMessage CurrentOrder::chooseCustomer(const QString &entry)
@@ -103,13 +110,13 @@ OrderMessage CurrentOrder::chooseCustomer(const QString &entry)
         c.cliente = entry;
         c.prazo.clear();
     });
-    if (TipoUsu != u"1" || entry.isEmpty())
+    if (m_session.TipoUsu != u"1" || entry.isEmpty())
         return {};
     const auto refuse = [this](const QString &text) {
         changeChoices([](OrderChoices &c) { c.cliente.clear(); });
         return OrderMessage::error(text, OrderField::Cliente);
     };
-    Table &clientes = *m_dm.TbCliente;
+    Table &clientes = *dm().TbCliente;
     const std::optional<qint64> code = m_choices.clienteCodigo();
     const int row = code ? clientes.findRow({QStringLiteral("CODIGO")}, {double(*code)}) : -1;
     if (row < 0)
@@ -117,9 +124,9 @@ OrderMessage CurrentOrder::chooseCustomer(const QString &entry)
     clientes.moveToRow(row);
     // The register keeps the CNPJ with its punctuation, the account records without it.
     const QString cnpj = digitsOf(clientes.text(row, clientes.field(QStringLiteral("CGC"))));
-    m_dm.principalAccount(); // loads the account records
+    dm().principalAccount(); // loads the account records
     bool allowed = false;
-    for (const QString &company : Accounts::companies(*m_dm.TbContas))
+    for (const QString &company : Accounts::companies(*dm().TbContas))
         allowed = allowed || (!cnpj.isEmpty() && digitsOf(company) == cnpj);
     if (!allowed)
         return refuse(
@@ -168,31 +175,30 @@ void CurrentOrder::clearChoices()
     changeChoices([](OrderChoices &c) { c = OrderChoices{}; });
 }
 
-void LimpaFormsPedidos(const QString &tipo)
+void LimpaFormsPedidos(Session &session, const QString &tipo)
 {
     const OrderKind kind = tipo == u"PD" ? OrderKind::PD : OrderKind::VC;
     if (tipo != u"VC" && tipo != u"PD")
         return;
-    if (CurrentOrder *order = CurrentOrder::of(kind))
-        order->clearChoices();
+    currentOrder(session, kind).clearChoices();
 }
 
 void CurrentOrder::prepareWindow()
 {
     changeChoices([this](OrderChoices &c) {
         if (c.vendedor.isEmpty())
-            c.vendedor = decipher(m_dm.TbMain->text(QStringLiteral("NOMEVEND")), Sistema);
+            c.vendedor = decipher(dm().TbMain->text(QStringLiteral("NOMEVEND")), m_session.Sistema);
         if (c.loja.isEmpty())
-            c.loja = storeEntryOf(storeEntries(*m_dm.TbLojas), m_pricing.LojaPadrao());
+            c.loja = storeEntryOf(storeEntries(*dm().TbLojas), m_pricing.LojaPadrao());
     });
-    StoreFields::setLojaPedido(m_choices.lojaCodigo());
+    m_session.setLojaPedido(m_choices.lojaCodigo());
     if (!isEditing())
         m_qua1 = 0;
 }
 
 void CurrentOrder::windowClosed()
 {
-    StoreFields::setLojaPedido(QString());
+    m_session.setLojaPedido(QString());
     m_packageNote.clear();
     m_packageSize.clear();
 }
@@ -219,7 +225,7 @@ void CurrentOrder::beginItem(bool newItem, bool fractional, double embPadrao)
     m_newItem = newItem;
     m_fractional = fractional;
     m_qua1 = newItem ? 0 : items().real(QStringLiteral("QUA"));
-    if (TipoUsu == u"2" && embPadrao > 1) {
+    if (m_session.TipoUsu == u"2" && embPadrao > 1) {
         m_packageNote = QStringLiteral("Item com embalagem padrão de");
         m_packageSize = formatNumber(embPadrao, u"###,##0.0");
     } else {
@@ -230,7 +236,7 @@ void CurrentOrder::beginItem(bool newItem, bool fractional, double embPadrao)
 
 void CurrentOrder::setFractionalFromProduct(const QString &code)
 {
-    const Table &products = *m_dm.TbProdutos;
+    const Table &products = *dm().TbProdutos;
     const int row = products.findRow({QStringLiteral("CODIGO")}, {code});
     m_fractional = row >= 0 && products.text(row, products.field(QStringLiteral("FRAC"))) == u"S";
 }
@@ -282,7 +288,7 @@ int CurrentOrder::productRow(const CatalogView &view, const QString &code,
             return row;
         }
     }
-    const Table *products = m_dm.TbProdutos;
+    const Table *products = dm().TbProdutos;
     const int row = products->findRow({QStringLiteral("CODIGO")}, {code});
     *table = row >= 0 ? products : nullptr;
     return row;
@@ -366,14 +372,14 @@ ItemConfirmation CurrentOrder::confirmItem(const CatalogView &view)
     t.setField(QStringLiteral("USUARIO"), QString());
     writeDiscountSnapshotToBuffer();
 
-    TableChange change(m_dm, {&t});
+    TableChange change(dm(), {&t});
     t.post();
     if (const QString error = change.save(); !error.isEmpty()) {
         pending.reenter(t);
         result.message = OrderMessage::error(error);
         return result;
     }
-    setRunningTotals(m_kind, after);
+    setTotals(after);
     clearTerm();
     m_qua1 = 0;
     result.confirmed = true;
@@ -388,7 +394,7 @@ OrderMessage CurrentOrder::saveItem()
     if (t.real(QStringLiteral("QUA")) == 0)
         return OrderMessage::error(QStringLiteral("Quantidade inválido!"), OrderField::Quantidade);
     const PendingEdit pending = PendingEdit::of(t);
-    TableChange change(m_dm, {&t});
+    TableChange change(dm(), {&t});
     t.post();
     if (const QString error = change.save(); !error.isEmpty()) {
         pending.reenter(t);
@@ -421,11 +427,11 @@ OrderMessage CurrentOrder::deleteItem(int rowId)
     OrderTotals after = totals();
     after.removeItem(t.real(rowId, t.field(QStringLiteral("PRE"))),
                      t.real(rowId, t.field(QStringLiteral("QUA"))));
-    TableChange change(m_dm, {&t});
+    TableChange change(dm(), {&t});
     t.removeRow(rowId);
     if (const QString error = change.save(); !error.isEmpty())
         return OrderMessage::error(error);
-    setRunningTotals(m_kind, after);
+    setTotals(after);
     clearTerm();
     return {};
 }
@@ -434,12 +440,12 @@ OrderMessage CurrentOrder::deleteAllItems()
 {
     Table &t = items();
     t.cancel();
-    TableChange change(m_dm, {&t});
+    TableChange change(dm(), {&t});
     t.clear();
     if (const QString error = change.save(); !error.isEmpty())
         return OrderMessage::error(error);
     clearTerm();
-    setRunningTotals(m_kind, OrderTotals{});
+    setTotals(OrderTotals{});
     return {};
 }
 
@@ -453,12 +459,12 @@ OrderMessage CurrentOrder::leave()
     if (t.real(row, t.field(QStringLiteral("QUA"))) != 0 &&
         t.real(row, t.field(QStringLiteral("PRE"))) != 0)
         return {};
-    TableChange change(m_dm, {&t});
+    TableChange change(dm(), {&t});
     t.removeRow(row);
     if (const QString error = change.save(); !error.isEmpty())
         return OrderMessage::error(error);
     // The totals may have counted the item's quantity.
-    CalculaTotal(m_dm, m_kind);
+    CalculaTotal();
     return {};
 }
 
@@ -475,7 +481,7 @@ OrderMessage CurrentOrder::togglePriority(int rowId)
     if (isEditing() || rowId < 0 || rowId >= t.physicalRowCount())
         return {};
     const int f = t.field(QStringLiteral("PRIORIDADE"));
-    TableChange change(m_dm, {&t});
+    TableChange change(dm(), {&t});
     t.setValue(rowId, f, t.text(rowId, f) == u"*" ? QString() : QStringLiteral("*"));
     t.moveToRow(rowId);
     if (const QString error = change.save(); !error.isEmpty())

@@ -9,15 +9,14 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace vorpex {
 
 class Pricing;
+class Session;
 class TDmDados;
 class Table;
-
-// The kind of order being added to from the catalogue: "VC", "PD" (or "OR" for the quotation).
-extern QString wTipoPed;
 
 // Where the order window reads a product's stock and description: the list the main window
 // shows, and whether it is the search result list (TbFiltro) rather than the full list.
@@ -41,24 +40,29 @@ struct ItemConfirmation
 // The current order of one kind: its item table, its header choices, the item being edited
 // and the running totals. Every confirmed change of the item table is written to its file at
 // once; a write that fails leaves the table as it was and returns the error. The order window
-// is a thin view over this object; one lives per kind for the whole run.
+// is a thin view over this object; the session holds one per kind for the whole run
+// (currentOrder(session, kind)).
 class CurrentOrder : public QObject
 {
     Q_OBJECT
 
 public:
-    CurrentOrder(TDmDados &dm, Pricing &pricing, OrderKind kind, QObject *parent = nullptr);
+    CurrentOrder(Session &session, OrderKind kind, QObject *parent = nullptr);
     ~CurrentOrder() override;
 
-    // The current order of the kind (the last one created), for LimpaFormsPedidos.
-    static CurrentOrder *of(OrderKind kind);
-
     OrderKind kind() const { return m_kind; }
-    TDmDados &dm() const { return m_dm; }
+    Session &session() const { return m_session; }
+    TDmDados &dm() const;
     Pricing &pricing() const { return m_pricing; }
     OrderTables tables() const;
     Table &items() const;
-    OrderTotals totals() const { return runningTotals(m_kind); }
+
+    // --- the running totals (wTotalVC, wQtItVC, wNItVC; wTotalPD, wQtItPD, wNItPD)
+    OrderTotals totals() const { return m_totals; }
+    // Replaces them and tells the windows that show them.
+    void setTotals(const OrderTotals &totals);
+    // Recomputes them from the item table, announces them and returns the order value.
+    double CalculaTotal();
 
     // --- header choices (the window's lists write their selection here)
     const OrderChoices &choices() const { return m_choices; }
@@ -135,14 +139,17 @@ public:
 signals:
     // A header choice changed from here (cleared or set by a rule); the window reads them again.
     void choicesChanged();
+    // The running totals changed.
+    void totalsChanged();
 
 private:
     void setFractionalFromProduct(const QString &code);
     void changeChoices(const std::function<void(OrderChoices &)> &change);
 
-    TDmDados &m_dm;
+    Session &m_session;
     Pricing &m_pricing;
     OrderKind m_kind;
+    OrderTotals m_totals;
     OrderChoices m_choices;
     bool m_newItem = false;
     bool m_fractional = false;
@@ -152,7 +159,22 @@ private:
     CustomerLight m_light = CustomerLight::Hidden;
 };
 
-// Clears the header choices of the current order "VC" or "PD".
-void LimpaFormsPedidos(const QString &tipo);
+// The session's current orders, one per kind, created with the session's first use of them.
+class CurrentOrders
+{
+public:
+    explicit CurrentOrders(Session &session);
+    CurrentOrder &of(OrderKind kind) const { return kind == OrderKind::VC ? *m_vc : *m_pd; }
+
+private:
+    std::unique_ptr<CurrentOrder> m_vc;
+    std::unique_ptr<CurrentOrder> m_pd;
+};
+
+// The session's current order of the kind.
+CurrentOrder &currentOrder(Session &session, OrderKind kind);
+
+// Clears the header choices of the session's current order "VC" or "PD".
+void LimpaFormsPedidos(Session &session, const QString &tipo);
 
 } // namespace vorpex

@@ -1,5 +1,6 @@
 #include "orders/itemadder.h"
 
+#include "data/session.h"
 #include "data/table.h"
 #include "orders/currentorder.h"
 #include "pricing/pricing.h"
@@ -52,7 +53,7 @@ AddItemResult addSelectedItem(CurrentOrder &order, const Table &list)
     const int row = list.currentRowId();
     if (row < 0)
         return result;
-    wTipoPed = kindCode(order.kind());
+    order.session().wTipoPed = kindCode(order.kind());
 
     for (const BlockingCheck &check : BlockingChecks) {
         if (check.applies(list, row)) {
@@ -63,7 +64,7 @@ AddItemResult addSelectedItem(CurrentOrder &order, const Table &list)
         }
     }
 
-    CalculaTotal(order.dm(), order.kind());
+    order.CalculaTotal();
 
     if (textOf(list, row, "GRUPO") == u"800") {
         result.outcome = AddItemResult::Outcome::NotForOrders;

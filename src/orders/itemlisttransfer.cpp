@@ -3,6 +3,7 @@
 #include "data/dmdados.h"
 #include "data/folders.h"
 #include "data/numberformat.h"
+#include "data/session.h"
 #include "data/table.h"
 #include "data/tablechange.h"
 #include "orders/currentorder.h"
@@ -74,7 +75,7 @@ ItemListImport importItemList(CurrentOrder &order, const QString &path, const QS
     const auto field = [&](const char *name) { return items.field(QLatin1String(name)); };
 
     TableChange change(dm, {&items});
-    ItemTiming timing(order.kind());
+    ItemTiming timing(order.session().DiagnosticTiming, order.kind());
     for (const ItemListFile::Line &line : content.lines) {
         if (products.findRow({QStringLiteral("CODIGO")}, {line.codigo}) < 0)
             continue;
@@ -97,7 +98,7 @@ ItemListImport importItemList(CurrentOrder &order, const QString &path, const QS
         result.message = OrderMessage::error(error);
         return result;
     }
-    CalculaTotal(dm, order.kind());
+    order.CalculaTotal();
     items.first();
     keepCopy(path, backupFolder);
 

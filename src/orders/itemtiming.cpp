@@ -2,10 +2,8 @@
 
 namespace vorpex {
 
-bool DiagnosticTiming = false;
-
-ItemTiming::ItemTiming(OrderKind kind)
-    : m_on(DiagnosticTiming && kind == OrderKind::VC)
+ItemTiming::ItemTiming(bool diagnostics, OrderKind kind)
+    : m_on(diagnostics && kind == OrderKind::VC)
 {
     if (m_on) {
         m_total.start();

@@ -8,16 +8,13 @@
 
 namespace vorpex {
 
-// Set when the program's second argument is "LOG": the VC refresh, closing and import then
-// report how long each item took.
-extern bool DiagnosticTiming;
-
-// Times the items of one pass over a VC order, when diagnostics are on; otherwise it does
-// nothing and reports nothing.
+// Times the items of one pass over a VC order when diagnostics are on (the session's
+// DiagnosticTiming: the program's second argument is "LOG"); otherwise it does nothing and
+// reports nothing.
 class ItemTiming
 {
 public:
-    explicit ItemTiming(OrderKind kind);
+    ItemTiming(bool diagnostics, OrderKind kind);
 
     // The item of this code is done; its time runs from the previous one.
     void lap(const QString &code);

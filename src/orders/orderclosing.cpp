@@ -2,7 +2,7 @@
 
 #include "data/dmdados.h"
 #include "data/funcoes.h"
-#include "data/globals.h"
+#include "data/session.h"
 #include "data/storefields.h"
 #include "data/table.h"
 #include "data/tablechange.h"
@@ -63,11 +63,11 @@ QString promotionMark(const TDmDados &dm, const QString &code)
 QString accountStatusMessage(CurrentOrder &order)
 {
     TDmDados &dm = order.dm();
-    const QString word =
-        TipoUsu == u"1" ? QStringLiteral("cliente") : QStringLiteral("representante");
+    const QString word = order.session().TipoUsu == u"1" ? QStringLiteral("cliente")
+                                                         : QStringLiteral("representante");
     const std::optional<AccountRecord> account = dm.principalAccount();
     const std::optional<double> code = account ? customerCodeNumber(account->codigo) : std::nullopt;
-    const StoreCipher cipher(order.pricing().data().edition);
+    const StoreCipher cipher(order.session().Sistema);
     const CustomerRow found =
         code ? findCustomerConditions(*dm.TbCDVF, cipher, qint64(*code)) : CustomerRow{};
     if (found.rowId < 0)
@@ -116,7 +116,7 @@ ClosingResult concludeOrder(CurrentOrder &order, ClosingMode mode, Prompts &prom
     if (c.lojaCodigo() != pricing.LojaPadrao() &&
         !prompts.confirm(QStringLiteral("Loja escolhida diferente da Loja Padrão! Confirma?")))
         return result;
-    StoreFields::setLojaPedido(c.lojaCodigo()); // per-store values at the order's store
+    order.session().setLojaPedido(c.lojaCodigo()); // per-store values at the order's store
 
     if (c.vendedor.isEmpty())
         return refuse(
@@ -163,10 +163,10 @@ ClosingResult concludeOrder(CurrentOrder &order, ClosingMode mode, Prompts &prom
     if (const QString blocked = accountStatusMessage(order); !blocked.isEmpty())
         return refuse(OrderMessage::error(blocked, OrderField::Loja));
     QString nome, cnpj;
-    if (TipoUsu == u"1" || TipoUsu == u"2") {
+    if (order.session().TipoUsu == u"1" || order.session().TipoUsu == u"2") {
         nome = clientes.text(customerRow, clientes.field(QStringLiteral("RAZAO")));
         cnpj = clientes.text(customerRow, clientes.field(QStringLiteral("CGC")));
-        if (TipoUsu == u"2" && cnpj.isEmpty())
+        if (order.session().TipoUsu == u"2" && cnpj.isEmpty())
             return refuse(
                 OrderMessage::plain(QStringLiteral("Cliente não está com o CNPJ informado.\n\nPor "
                                                    "favor corrigir em Cadastro de clientes."),
@@ -210,7 +210,7 @@ ClosingResult concludeOrder(CurrentOrder &order, ClosingMode mode, Prompts &prom
     removeOrphanItems(itensPedidos, numero);
     const bool promotion = writesPromotion(order.kind());
     double vbru = 0;
-    ItemTiming timing(order.kind());
+    ItemTiming timing(order.session().DiagnosticTiming, order.kind());
     for (int pos = 0; pos < items.rowCount(); ++pos) {
         const int row = items.rowIdAt(pos);
         const auto value = [&](const char *name) {
@@ -270,13 +270,13 @@ ClosingResult concludeOrder(CurrentOrder &order, ClosingMode mode, Prompts &prom
     items.clear();
 
     if (const QString error = change.save(); !error.isEmpty()) {
-        CalculaTotal(dm, order.kind());
+        order.CalculaTotal();
         return refuse(OrderMessage::error(error));
     }
 
     // A fresh current order.
-    setRunningTotals(order.kind(), OrderTotals{});
-    if (TipoUsu == u"2")
+    order.setTotals(OrderTotals{});
+    if (order.session().TipoUsu == u"2")
         pricing.perfil() = DiscountProfile{};
     pedidos.moveToRow(headerRow);
     order.clearChoices();

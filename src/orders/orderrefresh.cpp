@@ -1,7 +1,7 @@
 #include "orders/orderrefresh.h"
 
 #include "data/dmdados.h"
-#include "data/globals.h"
+#include "data/session.h"
 #include "data/table.h"
 #include "data/tablechange.h"
 #include "orders/currentorder.h"
@@ -35,7 +35,7 @@ RefreshResult AtualizaPedido(CurrentOrder &order, Prompts &prompts)
     if (!seller)
         return stop(OrderMessage::error(QStringLiteral("Vendedor não encontrado")));
 
-    const bool representative = TipoUsu == u"2";
+    const bool representative = order.session().TipoUsu == u"2";
     const std::optional<qint64> customer = c.clienteCodigo();
     if (representative) {
         const Table &clientes = *dm.TbCliente;
@@ -97,7 +97,7 @@ RefreshResult AtualizaPedido(CurrentOrder &order, Prompts &prompts)
     const int qua = items.field(QStringLiteral("QUA"));
     const int total = items.field(QStringLiteral("TOTAL"));
     TableChange change(dm, {&items});
-    ItemTiming timing(order.kind());
+    ItemTiming timing(order.session().DiagnosticTiming, order.kind());
     for (int pos = 0; pos < items.rowCount(); ++pos) {
         const int row = items.rowIdAt(pos);
         const double price = pricing.PrecoCompra(items.text(row, cod), *seller);
@@ -115,7 +115,7 @@ RefreshResult AtualizaPedido(CurrentOrder &order, Prompts &prompts)
         order.writeDiscountSnapshotToBuffer();
     }
     const QString error = change.save();
-    CalculaTotal(dm, order.kind());
+    order.CalculaTotal();
     if (!error.isEmpty())
         return stop(OrderMessage::error(error));
     return {true, false, {}, timing.messages(QStringLiteral("ATUALIZA_PEDIDO: "))};

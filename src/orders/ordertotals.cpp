@@ -2,14 +2,10 @@
 
 #include "data/summarytext.h"
 
-#include "data/dmdados.h"
 #include "data/numberformat.h"
 #include "data/table.h"
 
 namespace vorpex {
-
-double wTotalVC = 0, wQtItVC = 0, wNItVC = 0;
-double wTotalPD = 0, wQtItPD = 0, wNItPD = 0;
 
 void OrderTotals::addItem(double pre, double qua)
 {
@@ -31,27 +27,6 @@ void OrderTotals::changeQuantity(double pre, double oldQua, double newQua)
     quantidade = quantidade - oldQua + newQua;
 }
 
-OrderTotals runningTotals(OrderKind kind)
-{
-    if (kind == OrderKind::VC)
-        return {wTotalVC, wQtItVC, wNItVC};
-    return {wTotalPD, wQtItPD, wNItPD};
-}
-
-void setRunningTotals(OrderKind kind, const OrderTotals &totals)
-{
-    if (kind == OrderKind::VC) {
-        wTotalVC = totals.valor;
-        wQtItVC = totals.quantidade;
-        wNItVC = totals.itens;
-    } else {
-        wTotalPD = totals.valor;
-        wQtItPD = totals.quantidade;
-        wNItPD = totals.itens;
-    }
-    emit orderTotalsNotifier().totalsChanged(kind);
-}
-
 OrderTotals totalsOf(const Table &items)
 {
     const int pre = items.field(QStringLiteral("PRE"));
@@ -60,23 +35,6 @@ OrderTotals totalsOf(const Table &items)
     for (int row = 0; row < items.physicalRowCount(); ++row)
         t.addItem(items.real(row, pre), items.real(row, qua));
     return t;
-}
-
-double CalculaTotal(const TDmDados &dm, OrderKind kind)
-{
-    const OrderTotals t = totalsOf(*orderTables(dm, kind).itens);
-    setRunningTotals(kind, t);
-    return t.valor;
-}
-
-double CalculaTotalVC(const TDmDados &dm)
-{
-    return CalculaTotal(dm, OrderKind::VC);
-}
-
-double CalculaTotalPD(const TDmDados &dm)
-{
-    return CalculaTotal(dm, OrderKind::PD);
 }
 
 // The main window's summary labels read the same way for orders and quotations.
@@ -103,12 +61,6 @@ QString windowQuantityText(const OrderTotals &totals)
 QString windowItemsText(const OrderTotals &totals)
 {
     return formatNumber(totals.itens, u"##,##0.00");
-}
-
-OrderTotalsNotifier &orderTotalsNotifier()
-{
-    static OrderTotalsNotifier instance;
-    return instance;
 }
 
 } // namespace vorpex

@@ -1,9 +1,11 @@
 #include "pricing/discountprofile.h"
 
+#include "data/dmdados.h"
+#include "data/prompts.h"
+#include "data/session.h"
 #include "data/storefields.h"
 #include "data/table.h"
 #include "pricing/customerconditions.h"
-#include "pricing/pricingdata.h"
 
 namespace vorpex {
 
@@ -69,17 +71,16 @@ bool DiscountProfile::vendedorPermite(const QString &restrictedSeller, const QSt
     return seller.isEmpty() || restrictedSeller.isEmpty() || restrictedSeller == seller;
 }
 
-DiscountProfile loadDiscountProfile(const PricingData &data, const QString &formaPagamento,
+DiscountProfile loadDiscountProfile(Session &session, const QString &formaPagamento,
                                     const QString &lojaFaturamento, double prazoMedio,
                                     qint64 cliente)
 {
     DiscountProfile p; // an unknown customer's
-    if (!data.TbCDVF)
-        return p;
-    const StoreCipher cipher(data.edition);
+    const TDmDados &data = session.dm();
+    const StoreCipher cipher(session.Sistema);
     const CustomerRow found = findCustomerConditions(*data.TbCDVF, cipher, cliente);
-    if (found.unreadable && data.onMessage)
-        data.onMessage(Unreadable);
+    if (found.unreadable)
+        session.prompts().plain(Unreadable);
     if (found.rowId < 0)
         return p;
 

@@ -4,7 +4,7 @@
 
 namespace vorpex {
 
-struct PricingData;
+class Session;
 
 // The discount conditions of the last customer loaded, percentages throughout. Replaced as a
 // whole by each load; a default-constructed profile is the one of an unknown customer
@@ -53,7 +53,7 @@ struct DiscountProfile
 // in days. Leaves TbCDVF on the customer's row (at its end when there is none). A customer
 // row that cannot be read shows "Ocorreu um erro, por favor atualize os dados" and gives the
 // profile of an unknown customer.
-DiscountProfile loadDiscountProfile(const PricingData &data, const QString &formaPagamento,
+DiscountProfile loadDiscountProfile(Session &session, const QString &formaPagamento,
                                     const QString &lojaFaturamento, double prazoMedio,
                                     qint64 cliente);
 

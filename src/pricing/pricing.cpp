@@ -1,7 +1,7 @@
 #include "pricing/pricing.h"
 
 #include "data/dmdados.h"
-#include "data/globals.h"
+#include "data/session.h"
 #include "data/storefields.h"
 #include "data/table.h"
 #include "pricing/customerconditions.h"
@@ -55,46 +55,40 @@ bool curveAB(const QString &curve)
 
 } // namespace
 
-PricingData PricingData::of(TDmDados &dm, const QString &tipoUsu)
-{
-    PricingData d;
-    d.TbProdutos = dm.TbProdutos;
-    d.TbMain = dm.TbMain;
-    d.TbCDVF = dm.TbCDVF;
-    d.TbPolitcom = dm.TbPolitcom;
-    d.TbLojas = dm.TbLojas;
-    d.edition = dm.edition().isEmpty() ? Sistema : dm.edition(); // as the per-store fields do
-    d.tipoUsu = tipoUsu;
-    return d;
-}
-
-Pricing::Pricing(PricingData data)
-    : m_data(std::move(data))
+Pricing::Pricing(Session &session)
+    : m_session(session)
 {}
+
+Pricing &pricing(Session &session)
+{
+    return session.part<Pricing>();
+}
 
 Table *Pricing::visibleList() const
 {
-    if (m_data.visibleList)
-        if (Table *list = m_data.visibleList())
+    if (m_visibleList)
+        if (Table *list = m_visibleList())
             return list;
-    return m_data.TbProdutos;
+    return m_session.dm().TbProdutos;
 }
 
 QString Pricing::LojaPadrao() const
 {
-    const int row = settingsRow(m_data.TbMain);
+    const Table *main = m_session.dm().TbMain;
+    const int row = settingsRow(main);
     if (row < 0)
         return {};
-    const int f = m_data.TbMain->field(QStringLiteral("IDEMPFAT"));
-    if (m_data.TbMain->isNull(row, f))
+    const int f = main->field(QStringLiteral("IDEMPFAT"));
+    if (main->isNull(row, f))
         return {};
-    return QStringLiteral("%1").arg(m_data.TbMain->integer(row, f), 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1").arg(main->integer(row, f), 2, 10, QLatin1Char('0'));
 }
 
 double Pricing::PerMargem() const
 {
-    const int row = settingsRow(m_data.TbMain);
-    return row < 0 ? 0.0 : m_data.TbMain->real(row, m_data.TbMain->field(QStringLiteral("MARGEM")));
+    const Table *main = m_session.dm().TbMain;
+    const int row = settingsRow(main);
+    return row < 0 ? 0.0 : main->real(row, main->field(QStringLiteral("MARGEM")));
 }
 
 double Pricing::PrecoBruto() const
@@ -116,13 +110,13 @@ double Pricing::PrecoVenda(const QString &codigo, double margem)
     }
     if (row < 0) {
         // Not in the visible list: never the price of whatever row it stands on.
-        source = m_data.TbProdutos;
+        source = m_session.dm().TbProdutos;
         row = productRow(source, codigo);
         if (row < 0)
             return 0.0;
     }
     const Item item{*source, row};
-    const double base = m_data.tipoUsu == u"1" && margem == 0 ? item.var() : item.ata();
+    const double base = m_session.TipoUsu == u"1" && margem == 0 ? item.var() : item.ata();
     if (margem >= 0)
         return markup(base, margem);
     const bool blocked = item.text("BLOQDESC") == u"S" || item.text("BloqDescLoja") == u"S";
@@ -131,10 +125,11 @@ double Pricing::PrecoVenda(const QString &codigo, double margem)
 
 double Pricing::PrecoVendaOrc(const QString &codigo) const
 {
-    const int row = productRow(m_data.TbProdutos, codigo);
+    const Table *products = m_session.dm().TbProdutos;
+    const int row = productRow(products, codigo);
     if (row < 0)
         return 0.0;
-    const Item item{*m_data.TbProdutos, row};
+    const Item item{*products, row};
     const double margem = PerMargem();
     return margem != 0 ? markup(item.ata(), margem) : item.var();
 }
@@ -142,15 +137,16 @@ double Pricing::PrecoVendaOrc(const QString &codigo) const
 double Pricing::PrecoCompra(const QString &codigo, const QString &vendedor, QString *descricao)
 {
     DiscountProfile &p = m_perfil;
-    if (m_data.tipoUsu == u"2" && p.vTipoTabPreco.isEmpty())
+    if (m_session.TipoUsu == u"2" && p.vTipoTabPreco.isEmpty())
         p.vTipoTabPreco = QStringLiteral("A");
 
-    const int row = productRow(m_data.TbProdutos, codigo);
+    const Table *products = m_session.dm().TbProdutos;
+    const int row = productRow(products, codigo);
     if (descricao)
         *descricao = QString();
     if (row < 0)
         return 0.0;
-    const Item item{*m_data.TbProdutos, row};
+    const Item item{*products, row};
     if (descricao)
         *descricao = item.text("ESPECIF");
     const QString curva = item.text("CLASSABC");
@@ -186,13 +182,11 @@ double Pricing::PrecoCompra(const QString &codigo, const QString &vendedor, QStr
 
 int Pricing::StatusFatCliente(qint64 cliente)
 {
-    if (!m_data.TbCDVF)
-        return 3;
-    const StoreCipher cipher(m_data.edition);
-    const CustomerRow found = findCustomerConditions(*m_data.TbCDVF, cipher, cliente);
+    Table &t = *m_session.dm().TbCDVF;
+    const StoreCipher cipher(m_session.Sistema);
+    const CustomerRow found = findCustomerConditions(t, cipher, cliente);
     if (found.rowId < 0)
         return 3;
-    const Table &t = *m_data.TbCDVF;
     return cipher.text(t.utf8(found.rowId, t.field(QStringLiteral("STSFT"))), false) == u"S" ? 1
                                                                                              : 3;
 }
@@ -200,13 +194,7 @@ int Pricing::StatusFatCliente(qint64 cliente)
 void Pricing::GetPerDescCli(const QString &formaPagamento, const QString &lojaFaturamento,
                             double prazoMedio, qint64 cliente)
 {
-    m_perfil = loadDiscountProfile(m_data, formaPagamento, lojaFaturamento, prazoMedio, cliente);
-}
-
-Pricing &pricing()
-{
-    static Pricing instance;
-    return instance;
+    m_perfil = loadDiscountProfile(m_session, formaPagamento, lojaFaturamento, prazoMedio, cliente);
 }
 
 } // namespace vorpex

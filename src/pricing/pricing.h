@@ -1,13 +1,19 @@
 #pragma once
 
 #include "pricing/discountprofile.h"
-#include "pricing/pricingdata.h"
 
 #include <QString>
 
+#include <functional>
+
 namespace vorpex {
 
-// The price routines over one set of data and the discount profile they share. None of them
+class Session;
+class Table;
+
+// The price routines over a session's tables (TbProdutos with its per-store fields, TbMain,
+// TbCDVF, TbPolitcom, TbLojas), its edition and user type, and the discount profile they
+// share; the session holds one (pricing(session)). None of them
 // writes a table and none rounds; prices are rounded only when shown. An item is on promotion
 // at the store when its Exp_OkLoja mark, trimmed, is not empty ("*" promotion, "!" curve
 // item): its promotional columns (PreAtaPro, PreVarPro) are then read instead of the normal
@@ -15,12 +21,15 @@ namespace vorpex {
 class Pricing
 {
 public:
-    Pricing() = default;
-    explicit Pricing(PricingData data);
+    explicit Pricing(Session &session);
 
-    void attach(PricingData data) { m_data = std::move(data); }
-    PricingData &data() { return m_data; }
-    const PricingData &data() const { return m_data; }
+    Session &session() const { return m_session; }
+    // The visible list, whose current row is the selected item (TbProdutos or TbFiltro);
+    // the product table when not set.
+    void setVisibleList(std::function<Table *()> visibleList)
+    {
+        m_visibleList = std::move(visibleList);
+    }
 
     // The profile of the last customer loaded; the order windows read it and may clear its
     // ICMS difference for one order.
@@ -55,11 +64,12 @@ public:
 private:
     Table *visibleList() const;
 
-    PricingData m_data;
+    Session &m_session;
+    std::function<Table *()> m_visibleList;
     DiscountProfile m_perfil;
 };
 
-// The program's price routines and discount profile, attached to the data module at start-up.
-Pricing &pricing();
+// The session's price routines and discount profile.
+Pricing &pricing(Session &session);
 
 } // namespace vorpex

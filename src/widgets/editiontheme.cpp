@@ -1,7 +1,6 @@
 #include "widgets/editiontheme.h"
 
 #include "data/edition.h"
-#include "data/globals.h"
 
 #include <QFont>
 #include <QLinearGradient>
@@ -35,9 +34,24 @@ EditionTheme::EditionTheme(const QString &edition)
     , m_zl(edition == SisZL)
 {}
 
+namespace {
+
+QString &currentEdition()
+{
+    static QString edition;
+    return edition;
+}
+
+} // namespace
+
 EditionTheme EditionTheme::current()
 {
-    return EditionTheme(Sistema);
+    return EditionTheme(currentEdition());
+}
+
+void EditionTheme::setCurrent(const QString &edition)
+{
+    currentEdition() = edition;
 }
 
 QString EditionTheme::title() const

@@ -19,7 +19,10 @@ class EditionTheme
 {
 public:
     explicit EditionTheme(const QString &edition);
-    static EditionTheme current(); // the edition of this run (global Sistema)
+    // The look of the running program's windows: the session's edition, which start-up gives
+    // the window kit once (before the edition is known, the VR look).
+    static EditionTheme current();
+    static void setCurrent(const QString &edition);
 
     QString edition() const { return m_edition; }
     bool isZL() const { return m_zl; }

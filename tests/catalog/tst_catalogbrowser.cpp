@@ -1,5 +1,6 @@
 #include "samplecatalogue.h"
 #include "testfiles.h"
+#include "testsession.h"
 
 #include "catalog/ui/catalogbrowser.h"
 #include "data/dmdados.h"
@@ -43,13 +44,15 @@ const Product Products[] = {
 struct Harness
 {
     QTemporaryDir dir;
-    TDmDados dm;
+    TestSession session;
+    TDmDados &dm = session.dm;
     QWidget window;
     QStackedWidget *lists = new QStackedWidget(&window);
     QTableView *grid1 = new QTableView(lists);
     QTableView *grid2 = new QTableView(lists);
     QLabel *label8 = new QLabel(&window);
-    QStringList errors, information;
+    QStringList &errors = session.prompts.errors;
+    QStringList &information = session.prompts.informations;
     std::unique_ptr<CatalogBrowser> browser;
 
     Harness()
@@ -74,7 +77,7 @@ struct Harness
         dm.setProgramFolder(dir.path());
         dm.setDocumentsFolder(dir.filePath("docs"));
         dm.setLoadCacheEnabled(false);
-        dm.CarregarDados("VR");
+        dm.CarregarDados();
 
         const QVector<ListColumn> columns = {{"ESPECIF", "Especificação", 200}, {"CODIGO", "Código", 60},
                                              {"NUMFAB", "Núm. Fábrica", 120}};
@@ -91,10 +94,8 @@ struct Harness
                              });
             lists->addWidget(grid);
         }
-        CatalogBrowser::Dialogs dialogs{[this](const QString &t) { errors << t; },
-                                        [this](const QString &t) { information << t; },
-                                        [this](const QString &t) { errors << t; }};
-        browser = std::make_unique<CatalogBrowser>(dm, CatalogBrowser::Views{lists, grid1, grid2, label8}, dialogs, &window);
+        browser = std::make_unique<CatalogBrowser>(
+            session.session, CatalogBrowser::Views{lists, grid1, grid2, label8}, &window);
         browser->setToday([]() { return QDate(2026, 3, 6); });
         window.show();
         window.activateWindow();

@@ -1,8 +1,9 @@
+#include "testsession.h"
+
 #include "catalog/ui/tfgrupos.h"
 
 #include "data/dmdados.h"
 #include "data/edition.h"
-#include "data/globals.h"
 #include "data/table.h"
 #include "widgets/editiontheme.h"
 
@@ -34,9 +35,10 @@ void addRow(Table *table, const QVariantMap &values)
 // Groups, segments and makers whose name order differs from their code order.
 struct Fixture
 {
-    TDmDados dm;
-    TfGrupos window{dm};
-    QStringList messages;
+    TestSession session;
+    TDmDados &dm = session.dm;
+    TfGrupos window{session.session};
+    QStringList &messages = session.prompts.plainMessages;
 
     Fixture()
     {
@@ -61,7 +63,6 @@ struct Fixture
         dm.TbMontadora->setActiveIndex("CODMONTAD");
         dm.TbGrupos->first();
         dm.TbMontadora->first();
-        window.setPlainMessage([this](const QString &text) { messages << text; });
     }
 
     bool open(const QString &grupoItem)
@@ -116,12 +117,12 @@ class TestGrupos : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { Sistema = SisVR; }
+    void initTestCase() { EditionTheme::setCurrent(SisVR); }
     void init() { m_f = std::make_unique<Fixture>(); }
     void cleanup()
     {
         m_f.reset();
-        Sistema = SisVR;
+        EditionTheme::setCurrent(SisVR);
     }
 
     void opensOnTheItemsGroup_data();
@@ -590,7 +591,7 @@ void TestGrupos::editionLook_data()
 void TestGrupos::editionLook()
 {
     QFETCH(QString, edition);
-    Sistema = edition;
+    EditionTheme::setCurrent(edition);
     const EditionTheme theme(edition);
     Fixture &f = *m_f;
     QVERIFY(f.open("123"));

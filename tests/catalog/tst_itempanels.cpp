@@ -1,4 +1,5 @@
 #include "samplecatalogue.h"
+#include "testsession.h"
 
 #include "catalog/itempanels.h"
 #include "data/cripto.h"
@@ -37,7 +38,8 @@ private:
     void set(int row, const char *field, const QVariant &value) { m_dm.TbProdutos->setValue(row, m_dm.TbProdutos->field(field), value); }
 
     QTemporaryDir m_dir;
-    TDmDados m_dm;
+    TestSession m_session;
+    TDmDados &m_dm = m_session.dm;
     int m_row = -1;
 };
 
@@ -51,8 +53,8 @@ void TestItemPanels::initTestCase()
     m_dm.setProgramFolder(m_dir.path());
     m_dm.setDocumentsFolder(m_dir.filePath("docs"));
     m_dm.setLoadCacheEnabled(false);
-    m_dm.CarregarDados("VR");
-    StoreFields::install(m_dm);
+    m_dm.CarregarDados();
+    m_session.session.storeFields().install();
     m_row = m_dm.TbProdutos->rowIdAt(0);
 }
 

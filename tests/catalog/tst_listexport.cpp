@@ -1,10 +1,10 @@
 #include "testfiles.h"
+#include "testsession.h"
 
 #include "catalog/listexport.h"
 #include "catalog/ui/productlistmenu.h"
 #include "data/cripto.h"
 #include "data/dmdados.h"
-#include "data/globals.h"
 #include "data/storefields.h"
 #include "data/table.h"
 #include "data/tablemodel.h"
@@ -229,7 +229,8 @@ void TestListExport::menuExport()
     QFETCH(bool, opened);
     QFETCH(bool, failureShown);
 
-    TDmDados dm;
+    TestSession session;
+    TDmDados &dm = session.dm;
     const auto add = [](Table *t, const QVariantMap &values) {
         QVariantList row(t->storedFieldCount());
         for (auto it = values.begin(); it != values.end(); ++it)
@@ -251,17 +252,15 @@ void TestListExport::menuExport()
     add(dm.TbParPr,
         {{"CODIGO", "00020.01"}, {"LA", "01"}, {"PC_AT", enc("20")}, {"PC_AT_PR", enc("1")}});
     dm.TbFiltro->setRowIds({1, 0});
-    Sistema = "VR";
-    vLojaPadrao = "01";
-    TipoUsu = "3";
-    StoreFields::install(dm);
+    session.session.vLojaPadrao = "01";
+    session.session.TipoUsu = "3";
+    session.session.storeFields().install();
     Table::invalidateCalculations();
 
     QTableView grid;
     grid.setModel(new TableModel(dm.TbFiltro, {{"CODIGO", "Código", 60}}, &grid));
-    ProductListMenu menu(&grid, *dm.TbFiltro, ProductList::Result, dm);
-    QStringList plain;
-    menu.setPlainMessage([&](const QString &text) { plain << text; });
+    ProductListMenu menu(&grid, *dm.TbFiltro, ProductList::Result, session.session);
+    const QStringList &plain = session.prompts.plainMessages;
     QTemporaryDir folder;
     const QString exportFolder =
         folderWritable ? folder.filePath("exportar") : folder.filePath("arquivo");

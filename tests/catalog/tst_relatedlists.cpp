@@ -1,4 +1,5 @@
 #include "samplecatalogue.h"
+#include "testsession.h"
 
 #include "catalog/keyrangemodel.h"
 #include "catalog/ui/catalogbrowser.h"
@@ -9,7 +10,6 @@
 #include "catalog/ui/tfinformacoesestoque.h"
 #include "data/cripto.h"
 #include "data/dmdados.h"
-#include "data/globals.h"
 #include "data/storefields.h"
 #include "data/table.h"
 #include "data/tablefile.h"
@@ -116,15 +116,16 @@ private:
     KeyRangeModel *model(const QString &name) const;
 
     QTemporaryDir m_dir;
-    std::unique_ptr<TDmDados> m_dm;
+    std::unique_ptr<TestSession> m_session;
+    TDmDados *m_dm = nullptr;
     std::unique_ptr<QWidget> m_window;
     QStackedWidget *m_lists = nullptr;
     QTableView *m_grid1 = nullptr;
     QTableView *m_grid2 = nullptr;
     std::unique_ptr<CatalogBrowser> m_browser;
     RelatedLists *m_related = nullptr;
-    QStringList m_errors;
-    QStringList m_information;
+    QStringList &m_errors() { return m_session->prompts.errors; }
+    QStringList &m_information() { return m_session->prompts.informations; }
     QList<int> m_dispatched;
     int m_zooms = 0;
 };
@@ -149,14 +150,14 @@ void TestRelatedLists::initTestCase()
                           QDateTime(QDate(2024, 1, 10), QTime(9, 0)));
     }
     TableFile::save(products, QDir(m_dir.path()).filePath("Dados/VR/PRODUTO.FDS"));
-    m_dm = std::make_unique<TDmDados>();
+    m_session = std::make_unique<TestSession>();
+    m_dm = &m_session->dm;
     m_dm->setProgramFolder(m_dir.path());
     m_dm->setDocumentsFolder(m_dir.filePath("docs"));
     m_dm->setLoadCacheEnabled(false);
-    m_dm->CarregarDados("VR");
-    Sistema = "VR";
-    vLojaPadrao = "01";
-    TipoUsu = "3";
+    m_dm->CarregarDados();
+    m_session->session.vLojaPadrao = "01";
+    m_session->session.TipoUsu = "3";
 
     // Related rows, the neighbours of a key among them: a longer code and a shorter one.
     TDmDados &dm = *m_dm;
@@ -198,7 +199,7 @@ void TestRelatedLists::initTestCase()
     price("00020.01", "01", "12,5", "11", "3", "B");
     price("00010.01", "02", "10,5", "9", "7", "C");
     price("00010.01", "01", "10", "8", "3", "A");
-    StoreFields::install(dm);
+    m_session->session.storeFields().install();
 
     m_window = std::make_unique<QWidget>();
     m_lists = new QStackedWidget(m_window.get());
@@ -217,15 +218,12 @@ void TestRelatedLists::initTestCase()
                 });
         m_lists->addWidget(grid);
     }
-    CatalogBrowser::Dialogs dialogs{[this](const QString &t) { m_errors << t; },
-                                    [this](const QString &t) { m_information << t; },
-                                    [this](const QString &t) { m_errors << t; }};
     m_browser = std::make_unique<CatalogBrowser>(
-        dm, CatalogBrowser::Views{m_lists, m_grid1, m_grid2, new QLabel(m_window.get())}, dialogs,
+        m_session->session,
+        CatalogBrowser::Views{m_lists, m_grid1, m_grid2, new QLabel(m_window.get())},
         m_window.get());
     m_browser->setToday([]() { return Today; });
-    m_related = new RelatedLists(dm, *m_browser, {}, m_window.get());
-    m_related->setInformation([this](const QString &t) { m_information << t; });
+    m_related = new RelatedLists(m_session->session, *m_browser, {}, m_window.get());
     m_related->setZoom([this]() { ++m_zooms; });
     // The main window refreshes the item views whenever the selected item changes.
     connect(m_browser.get(), &CatalogBrowser::itemChanged, m_related, &RelatedLists::atualizar);
@@ -236,8 +234,8 @@ void TestRelatedLists::init()
 {
     m_browser->Reorganizar();
     m_related->setDispatcher([this](int key) { m_browser->TeclaBusca(key); });
-    m_errors.clear();
-    m_information.clear();
+    m_errors().clear();
+    m_information().clear();
     m_dispatched.clear();
     m_zooms = 0;
     QGuiApplication::clipboard()->clear();
@@ -355,7 +353,7 @@ void TestRelatedLists::takesTheWindowsLists()
             list->setColumnWidth(c, 30 + c);
         lists << list;
     }
-    RelatedLists related(*m_dm, *m_browser, {lists[0], lists[1], lists[2]}, &window);
+    RelatedLists related(m_session->session, *m_browser, {lists[0], lists[1], lists[2]}, &window);
     QCOMPARE(related.numerosFabrica(), lists[0]);
     QCOMPARE(related.similares(), lists[1]);
     QCOMPARE(related.sugestoes(), lists[2]);
@@ -440,7 +438,7 @@ void TestRelatedLists::jumps()
     } else {
         QTest::keyClick(list, Qt::Key_Return);
     }
-    QCOMPARE(m_errors, QStringList{});
+    QCOMPARE(m_errors(), QStringList{});
     QCOMPARE(int(m_browser->mode()), mode);
     QCOMPARE(m_browser->field(field)->text(), typed);
     QCOMPARE(m_browser->resultListShown(), resultList);
@@ -455,11 +453,11 @@ void TestRelatedLists::emptySimilarList()
     QTableView *similar = view("DBGrid5");
     QTest::keyClick(similar, Qt::Key_Return);
     QCOMPARE(int(m_browser->mode()), int(CatalogBrowser::Mode::None));
-    QCOMPARE(m_errors, QStringList{});
+    QCOMPARE(m_errors(), QStringList{});
 
     QTest::mouseDClick(similar->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
     QCOMPARE(int(m_browser->mode()), int(CatalogBrowser::Mode::Codigo));
-    QCOMPARE(m_errors, QStringList{"Código não cadastrado."});
+    QCOMPARE(m_errors(), QStringList{"Código não cadastrado."});
     QCOMPARE(m_related->selectedCode(), QString("00040.01"));
 }
 
@@ -512,13 +510,13 @@ void TestRelatedLists::copyCommands()
     list->setCurrentIndex(list->model()->index(row, 0));
     action->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), copied);
-    QCOMPARE(m_information, QStringList{});
+    QCOMPARE(m_information(), QStringList{});
 
     QGuiApplication::clipboard()->clear();
     select("00040.01");
     action->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), QString());
-    QCOMPARE(m_information, QStringList{nothingSelected});
+    QCOMPARE(m_information(), QStringList{nothingSelected});
 }
 
 void TestRelatedLists::productListCopyCommands_data()
@@ -550,14 +548,14 @@ void TestRelatedLists::productListCopyCommands()
 
     QTableView grid;
     Table &table = resultList ? *m_dm->TbFiltro : *m_dm->TbProdutos;
-    ProductListMenu menu(&grid, table, resultList ? ProductList::Result : ProductList::Full, *m_dm);
-    menu.setInformation([this](const QString &t) { m_information << t; });
+    ProductListMenu menu(&grid, table, resultList ? ProductList::Result : ProductList::Full,
+                         m_session->session);
     QCOMPARE(menu.action("Exportar lista para Excel") != nullptr, resultList);
 
     QVERIFY(table.locate({"CODIGO"}, {"00020.01"}));
     menu.action(command)->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), copied);
-    QCOMPARE(m_information, QStringList{});
+    QCOMPARE(m_information(), QStringList{});
 
     if (!resultList)
         return; // the full list always has a current row
@@ -567,7 +565,7 @@ void TestRelatedLists::productListCopyCommands()
     QCOMPARE(table.rowCount(), 0);
     menu.action(command)->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), QString());
-    QCOMPARE(m_information, QStringList{nothingSelected});
+    QCOMPARE(m_information(), QStringList{nothingSelected});
 }
 
 // ------------------------------------------------------------------ keys

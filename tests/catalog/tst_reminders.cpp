@@ -77,7 +77,7 @@ void TestReminders::init()
     static int n = 0;
     m_inst = std::make_unique<Installation>(m_dir.filePath(QStringLiteral("prog")),
                                             m_dir.filePath(QStringLiteral("docs%1").arg(++n)));
-    m_store = m_inst->dm->vLojaPadrao();
+    m_store = m_inst->session->vLojaPadrao;
     QVERIFY(!m_store.isEmpty());
     table().clear();
     m_inst->dm->saveUserTable(&table());

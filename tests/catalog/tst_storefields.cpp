@@ -3,8 +3,8 @@
 
 #include "data/cripto.h"
 #include "data/dmdados.h"
-#include "data/globals.h"
 #include "data/table.h"
+#include "testsession.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -142,7 +142,9 @@ private:
     void setIdempfat(double store);
 
     QTemporaryDir m_dir;
-    std::unique_ptr<TDmDados> m_dm;
+    std::unique_ptr<TestSession> m_session;
+    TDmDados *m_dm = nullptr;
+    Session &session() { return m_session->session; }
     int m_p1Store01 = -1;
     int m_p1Store02 = -1;
     QMap<QString, int> m_cdvfRows; // status -> TbCDVF row of a customer with that status
@@ -157,12 +159,13 @@ void TestStoreFields::initTestCase()
     options.outDir = m_dir.filePath("programa");
     generateSampleCatalogue(options);
 
-    m_dm = std::make_unique<TDmDados>();
+    m_session = std::make_unique<TestSession>(Edition);
+    m_dm = &m_session->dm;
     m_dm->setProgramFolder(options.outDir);
     m_dm->setDocumentsFolder(m_dir.filePath("documentos"));
     m_dm->setLoadCacheEnabled(false);
-    m_dm->CarregarDados(Edition);
-    QCOMPARE(m_dm->vLojaPadrao(), QString("01"));
+    m_dm->CarregarDados();
+    QCOMPARE(session().vLojaPadrao, QString("01"));
 
     TDmDados &dm = *m_dm;
     for (const QString &code : {P1, P2, P3, P4Upper, P4Lower}) {
@@ -185,16 +188,16 @@ void TestStoreFields::initTestCase()
     std::iota(all.begin(), all.end(), 0u);
     dm.TbFiltro->setRowIds(all);
 
-    StoreFields::install(dm);
+    session().storeFields().install();
 }
 
 void TestStoreFields::init()
 {
-    StoreFields::setLojaPedido(QString());
-    StoreFields::setPriceTableOpen(*m_dm, true);
-    StoreFields::setSimilarFilter(*m_dm, false);
-    vLojaPadrao = QStringLiteral("01");
-    TipoUsu = QStringLiteral("3");
+    session().setLojaPedido(QString());
+    session().storeFields().setPriceTableOpen(true);
+    session().storeFields().setSimilarFilter(false);
+    session().vLojaPadrao = QStringLiteral("01");
+    session().TipoUsu = QStringLiteral("3");
     Table::invalidateCalculations();
 }
 
@@ -263,7 +266,7 @@ void TestStoreFields::lookupIsExact()
     QCOMPARE(calc(products, lower, "PreAta").toDouble(), 0.0);
     QCOMPARE(calc(products, lower, "SomaSaldo").toDouble(), 22.0);
     QCOMPARE(calc(products, lower, "BloqVendaLoja").toString(), QString("N"));
-    StoreFields::setLojaPedido("02");
+    session().setLojaPedido("02");
     QCOMPARE(calc(products, lower, "PreAta").toDouble(), 2.0);
     QCOMPARE(calc(products, upper, "PreAta").toDouble(), 0.0);
     QCOMPARE(calc(products, upper, "SomaSaldo").toDouble(), 11.0);
@@ -274,13 +277,13 @@ void TestStoreFields::orderStoreChangesProductTableOnly()
     const Table &products = *m_dm->TbProdutos;
     const Table &browse = *m_dm->TbFiltro;
     const int row = productRow(P1);
-    QCOMPARE(StoreFields::lojaProdutos(), QString("01"));
+    QCOMPARE(session().lojaProdutos(), QString("01"));
     QCOMPARE(calc(products, row, "PreAta").toDouble(), 10.5);
 
     // The same row read again, without moving: the order's store shows at once.
-    StoreFields::setLojaPedido("02");
-    QCOMPARE(vLojaPedido, QString("02"));
-    QCOMPARE(StoreFields::lojaProdutos(), QString("02"));
+    session().setLojaPedido("02");
+    QCOMPARE(session().vLojaPedido(), QString("02"));
+    QCOMPARE(session().lojaProdutos(), QString("02"));
     QCOMPARE(calc(products, row, "PreAta").toDouble(), 20.0);
     QCOMPARE(calc(products, row, "SaldoLoja").toDouble(), 3.0);
     QCOMPARE(calc(products, row, "PreVarPro").toDouble(), 19.5);
@@ -292,13 +295,13 @@ void TestStoreFields::orderStoreChangesProductTableOnly()
     QCOMPARE(calc(browse, row, "SaldoLoja").toDouble(), 12.5);
 
     // A store without a row for the product: all-store balance only, not blocked.
-    StoreFields::setLojaPedido("03");
+    session().setLojaPedido("03");
     QCOMPARE(calc(products, row, "PreAta").toDouble(), 0.0);
     QCOMPARE(calc(products, row, "SomaSaldo").toDouble(), 40.25);
     QCOMPARE(calc(products, row, "BloqDescLoja").toString(), QString("N"));
     QCOMPARE(calc(browse, row, "PreAta").toDouble(), 10.5);
 
-    StoreFields::setLojaPedido(QString());
+    session().setLojaPedido(QString());
     QCOMPARE(calc(products, row, "PreAta").toDouble(), 10.5);
 }
 
@@ -321,7 +324,7 @@ void TestStoreFields::resultListHidesPricesFromBlockedCustomer()
     QFETCH(QString, userType);
     QFETCH(QString, status);
     QFETCH(bool, hidden);
-    TipoUsu = userType;
+    session().TipoUsu = userType;
     QVERIFY(m_dm->TbCDVF->moveToRow(cdvfRow(status)));
     Table::invalidateCalculations(); // TipoUsu changed behind the tables' back
 
@@ -342,7 +345,7 @@ void TestStoreFields::resultListHidesPricesFromBlockedCustomer()
 
 void TestStoreFields::resultListFollowsCustomerRowAtOnce()
 {
-    TipoUsu = "1";
+    session().TipoUsu = "1";
     const int blocked = cdvfRow("003");
     const int normal = cdvfRow("001");
     Table &cdvf = *m_dm->TbCDVF;
@@ -454,16 +457,16 @@ void TestStoreFields::similarityTablesUseBillingStore()
 {
     Table &similar = *m_dm->TbSimilaridades2;
     const int row = addRow(similar, {{"CODORIGINAL", P3}, {"CODSIMILA", P1}, {"ESPECIF", "SIMILAR"}});
-    QCOMPARE(StoreFields::lojaFaturamento(*m_dm), QString("01"));
+    QCOMPARE(session().storeFields().lojaFaturamento(), QString("01"));
     QCOMPARE(calc(similar, row, "Preco").toDouble(), 10.5);
 
     // The order's store does not move them.
-    StoreFields::setLojaPedido("02");
+    session().setLojaPedido("02");
     QCOMPARE(calc(similar, row, "Preco").toDouble(), 10.5);
 
     // The settings record's IDEMPFAT does, in its two-digit form (vLojaPadrao still "01").
     setIdempfat(2);
-    QCOMPARE(StoreFields::lojaFaturamento(*m_dm), QString("02"));
+    QCOMPARE(session().storeFields().lojaFaturamento(), QString("02"));
     QCOMPARE(calc(similar, row, "Preco").toDouble(), 20.0);
     QCOMPARE(calc(similar, row, "Saldo").toDouble(), 3.0);
     QCOMPARE(calc(similar, row, "PreAnt").toDouble(), 18.0);
@@ -477,7 +480,7 @@ void TestStoreFields::priceTableNotOpen()
 {
     Table &similar = *m_dm->TbSimilaridades2;
     const int similarRow = addRow(similar, {{"CODORIGINAL", P3}, {"CODSIMILA", P1}});
-    StoreFields::setPriceTableOpen(*m_dm, false);
+    session().storeFields().setPriceTableOpen(false);
     const int row = productRow(P1);
     for (const QString table : {"TbProdutos", "TbFiltro"}) {
         const Table &t = *m_dm->table(table);
@@ -493,7 +496,7 @@ void TestStoreFields::priceTableNotOpen()
         }
     }
     QVERIFY(calc(similar, similarRow, "Preco").isNull());
-    StoreFields::setPriceTableOpen(*m_dm, true);
+    session().storeFields().setPriceTableOpen(true);
     QCOMPARE(calc(*m_dm->TbProdutos, row, "PreAta").toDouble(), 10.5);
     QCOMPARE(calc(similar, similarRow, "Preco").toDouble(), 10.5);
     similar.removeRow(similarRow);
@@ -530,7 +533,7 @@ void TestStoreFields::everySampleRowMatchesDirectReading()
 
     int checked = 0;
     for (const QString &orderStore : {QString(), QString("02")}) {
-        StoreFields::setLojaPedido(orderStore);
+        session().setLojaPedido(orderStore);
         for (const QString table : {"TbProdutos", "TbFiltro"}) {
             const Table &t = *dm.table(table);
             const QString store = table == "TbFiltro" || orderStore.isEmpty() ? QString("01") : orderStore;
@@ -642,8 +645,8 @@ void TestStoreFields::similarFilterShowsOneRowPerRun()
     QCOMPARE(visible().size(), 6);
 
     dm.CodigoSimilaridadesAnterior = a; // left over: switching the filter on forgets it
-    StoreFields::setSimilarFilter(dm, true);
-    QVERIFY(StoreFields::similarFilter(dm));
+    session().storeFields().setSimilarFilter(true);
+    QVERIFY(session().storeFields().similarFilter());
     QCOMPARE(visible(), shown);
     const QString lastShown = t.text(t.rowIdAt(t.rowCount() - 1), t.field("CODIGO"));
     QCOMPARE(dm.CodigoSimilaridadesAnterior, lastShown);
@@ -655,8 +658,8 @@ void TestStoreFields::similarFilterShowsOneRowPerRun()
     QVERIFY(t.setActiveIndex(index));
     QCOMPARE(visible(), shown);
 
-    StoreFields::setSimilarFilter(dm, false);
-    QVERIFY(!StoreFields::similarFilter(dm));
+    session().storeFields().setSimilarFilter(false);
+    QVERIFY(!session().storeFields().similarFilter());
     QCOMPARE(visible().size(), 6);
 }
 
@@ -670,7 +673,7 @@ void TestStoreFields::similarFilterEvaluatedAgainShowsTheSame()
     for (const char *description : {"DISCO 2", "DISCO 1", "DISCO 3"})
         addRow(t, {{"CODIGO", "10000.01"}, {"CODSIMILA", "X"}, {"ESPECIF", description}});
     QVERIFY(t.setActiveIndex("ESPECIF"));
-    StoreFields::setSimilarFilter(dm, true);
+    session().storeFields().setSimilarFilter(true);
     QCOMPARE(t.rowCount(), 1);
     QCOMPARE(t.text(t.rowIdAt(0), t.field("ESPECIF")), QString("DISCO 1"));
     QCOMPARE(dm.CodigoSimilaridadesAnterior, QString("10000.01"));
@@ -679,7 +682,7 @@ void TestStoreFields::similarFilterEvaluatedAgainShowsTheSame()
     addRow(t, {{"CODIGO", "10000.01"}, {"CODSIMILA", "X"}, {"ESPECIF", "DISCO 0"}});
     QCOMPARE(t.rowCount(), 1);
     QCOMPARE(t.text(t.rowIdAt(0), t.field("ESPECIF")), QString("DISCO 0"));
-    StoreFields::setSimilarFilter(dm, false);
+    session().storeFields().setSimilarFilter(false);
     QCOMPARE(t.rowCount(), 4);
 }
 

@@ -1,3 +1,4 @@
+#include "recordingprompts.h"
 #include "samplecatalogue.h"
 #include "testfiles.h"
 
@@ -6,10 +7,11 @@
 #include "catalog/ui/photoview.h"
 #include "catalog/ui/tfzoom.h"
 #include "data/dmdados.h"
-#include "data/globals.h"
 #include "data/numberformat.h"
+#include "data/session.h"
 #include "data/storefields.h"
 #include "data/table.h"
+#include "widgets/editiontheme.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -57,25 +59,40 @@ int ink(const QImage &image, const QRect &area)
     return count;
 }
 
+// Recorded prompts that also note what the clipboard held when the message came.
+class ClipboardPrompts : public RecordingPrompts
+{
+public:
+    QImage clipboardAtMessage;
+    void information(const QString &text) override
+    {
+        RecordingPrompts::information(text);
+        clipboardAtMessage = QGuiApplication::clipboard()->image();
+    }
+};
+
 // One small catalogue, loaded once: every test starts from reset().
 struct Harness
 {
     QTemporaryDir dir;
     QTemporaryDir docs;
     QTemporaryDir photos;
-    TDmDados dm;
+    ClipboardPrompts prompts;
+    Session session{prompts};
+    TDmDados &dm = session.dm();
     QWidget main;
     PhotoPanel *panel = new PhotoPanel(&main);
     std::unique_ptr<TfZoom> zoom;
     QList<int> dispatched, moves;
     int priceAsked = 0;
-    QStringList messages;
-    QImage clipboardAtMessage;
+    QStringList &messages = prompts.informations;
+    QImage &clipboardAtMessage = prompts.clipboardAtMessage;
     QString code, group;
 
     Harness()
     {
-        Sistema = QStringLiteral("VR");
+        session.Sistema = QStringLiteral("VR");
+        EditionTheme::setCurrent(QStringLiteral("VR"));
         SampleOptions options;
         options.products = 20;
         options.stores = 2;
@@ -84,8 +101,8 @@ struct Harness
         dm.setProgramFolder(dir.path());
         dm.setDocumentsFolder(docs.path());
         dm.setLoadCacheEnabled(false);
-        dm.CarregarDados("VR");
-        StoreFields::install(dm);
+        dm.CarregarDados();
+        session.storeFields().install();
 
         Table &items = *dm.TbProdutos;
         items.first();
@@ -121,12 +138,8 @@ struct Harness
             ++priceAsked;
             return QStringLiteral("1.234,56");
         };
-        hooks.information = [this](const QString &message) {
-            messages << message;
-            clipboardAtMessage = QGuiApplication::clipboard()->image();
-        };
         hooks.today = []() { return Today; };
-        zoom = std::make_unique<TfZoom>(dm, *panel, hooks, &main);
+        zoom = std::make_unique<TfZoom>(session, *panel, hooks, &main);
     }
 
     void reset()

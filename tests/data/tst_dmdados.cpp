@@ -1,3 +1,4 @@
+#include "recordingprompts.h"
 #include "samplecatalogue.h"
 #include "testfiles.h"
 
@@ -5,6 +6,7 @@
 #include "data/datevalue.h"
 #include "data/dmdados.h"
 #include "data/error.h"
+#include "data/session.h"
 #include "data/table.h"
 #include "data/tablefile.h"
 #include "data/tableschema.h"
@@ -29,9 +31,11 @@ struct Installation
     QTemporaryDir dir;
     QString program;
     QString documents;
-    std::unique_ptr<TDmDados> dm;
+    RecordingPrompts prompts;
+    std::unique_ptr<Session> session;
+    TDmDados *dm = nullptr;
     QStringList steps;
-    QStringList messages;
+    QStringList &messages = prompts.informations;
 
     explicit Installation(const QString &templateFolder)
     {
@@ -43,20 +47,22 @@ struct Installation
     }
     void reset()
     {
-        dm = std::make_unique<TDmDados>();
+        session.reset();
+        session = std::make_unique<Session>(prompts);
+        session->Sistema = QStringLiteral("VR");
+        dm = &session->dm();
         dm->setProgramFolder(program);
         dm->setDocumentsFolder(documents);
         dm->onStep = [this](const QString &text) { steps << text; };
-        dm->onMessage = [this](const QString &text) { messages << text; };
         steps.clear();
-        messages.clear();
+        prompts.clear();
     }
     QString catalogue(const QString &file = {}) const { return QDir(program + "/Dados/VR").filePath(file); }
     QString user(const QString &file = {}) const { return QDir(documents + "/VR").filePath(file); }
     QString loadError()
     {
         try {
-            dm->CarregarDados("VR");
+            dm->CarregarDados();
         } catch (const Error &e) {
             return e.message();
         }
@@ -131,7 +137,7 @@ void TestDmDados::firstStartLoadsEveryTable()
     QCOMPARE(dm.TbPolPrazos->activeIndex(), QString("DESCRICAO"));
     QCOMPARE(dm.TbSimilaridades2->activeIndex(), QString("CODORIGINAL"));
     QCOMPARE(dm.TbLembretes->activeIndex(), QString());
-    QCOMPARE(dm.vLojaPadrao(), QString("01"));
+    QCOMPARE(inst.session->vLojaPadrao, QString("01"));
 
     // The browse list holds every product row, by description in code-unit order.
     QCOMPARE(dm.TbFiltro->rowCount(), dm.TbProdutos->physicalRowCount());
@@ -334,7 +340,7 @@ void TestDmDados::backupRotatesOverFourStarts()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(QByteArray::number(n));
         f.close();
-        inst.dm->Backup("VR");
+        inst.dm->Backup();
         QVERIFY(inst.messages.isEmpty());
     };
     const auto content = [&](const QString &folder) {
@@ -367,7 +373,7 @@ void TestDmDados::backupErrorIsReportedNotRaised()
     QFile blocker(inst.user("BKP"));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    inst.dm->Backup("VR");
+    inst.dm->Backup();
     QCOMPARE(inst.messages.size(), 1);
     QVERIFY(inst.messages.front().startsWith("Erro no backup: "));
 }

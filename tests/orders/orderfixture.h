@@ -3,11 +3,13 @@
 // A small installation for the order tests: a generated sample catalogue loaded by the data
 // module, with test products and conditions added in memory.
 
+#include "recordingprompts.h"
 #include "samplecatalogue.h"
 
 #include "data/cripto.h"
 #include "data/dmdados.h"
 #include "data/globals.h"
+#include "data/session.h"
 #include "data/storefields.h"
 #include "data/table.h"
 #include "orders/currentorder.h"
@@ -66,30 +68,36 @@ inline void generate(const QString &folder)
     generateSampleCatalogue(options);
 }
 
-// The data module over an installation, with the price routines attached.
+// A session over an installation, its prompts recorded.
 struct Installation
 {
     QString program;
     QString documents;
-    std::unique_ptr<TDmDados> dm;
+    RecordingPrompts prompts;
+    std::unique_ptr<Session> session;
+    TDmDados *dm = nullptr;
 
-    Installation(const QString &programFolder, const QString &documentsFolder)
+    Installation(const QString &programFolder, const QString &documentsFolder,
+                 const QString &tipoUsu = QString())
         : program(programFolder)
         , documents(documentsFolder)
     {
         QDir().mkpath(documents);
-        Sistema = Edition;
-        dm = std::make_unique<TDmDados>();
+        session = std::make_unique<Session>(prompts);
+        session->Sistema = Edition;
+        session->TipoUsu = tipoUsu;
+        dm = &session->dm();
         dm->setProgramFolder(program);
         dm->setDocumentsFolder(documents);
         dm->setLoadCacheEnabled(false);
-        dm->CarregarDados(Edition);
-        StoreFields::install(*dm);
-        vLojaPadrao = dm->vLojaPadrao();
-        StoreFields::setLojaPedido(QString());
-        pricing().attach(PricingData::of(*dm, TipoUsu));
-        pricing().perfil() = DiscountProfile{};
+        dm->CarregarDados();
+        session->storeFields().install();
+        session->setLojaPedido(QString());
+        publishForServices(*session);
+        pricing(*session).perfil() = DiscountProfile{};
     }
+
+    CurrentOrder &order(OrderKind kind) { return currentOrder(*session, kind); }
 
     QString userFile(const QString &name) const
     {
@@ -180,7 +188,7 @@ struct Installation
                                        {"QUA", qua},
                                        {"TOTAL", pre * qua}});
         dm->saveUserTable(&items);
-        CalculaTotal(*dm, kind);
+        order(kind).CalculaTotal();
         return row;
     }
 
@@ -193,9 +201,14 @@ struct Installation
             t->clear();
             dm->saveUserTable(t);
         }
-        setRunningTotals(OrderKind::VC, {});
-        setRunningTotals(OrderKind::PD, {});
-        pricing().perfil() = DiscountProfile{};
+        for (OrderKind kind : {OrderKind::VC, OrderKind::PD}) {
+            CurrentOrder &current = order(kind);
+            current.setTotals({});
+            current.clearChoices();
+            current.windowClosed();
+            current.setCustomerLight(CustomerLight::Hidden);
+        }
+        pricing(*session).perfil() = DiscountProfile{};
     }
 };
 

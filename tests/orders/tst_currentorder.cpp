@@ -73,10 +73,9 @@ std::unique_ptr<Table> loadFile(const QString &tableName, const QString &path)
 // The child of the crash test: closes the VC order of the installation and dies at once.
 [[noreturn]] void closeOrderAndDie(const QString &program, const QString &documents)
 {
-    TipoUsu = QStringLiteral("3");
-    Installation inst(program, documents);
+    Installation inst(program, documents, QStringLiteral("3"));
     addTestProducts(inst);
-    CurrentOrder order(*inst.dm, pricing(), OrderKind::VC);
+    CurrentOrder &order = inst.order(OrderKind::VC);
     order.setChoices(inst.validChoices());
     RecordingPrompts yes;
     yes.confirmAnswer = yes.summaryAnswer = true;
@@ -94,14 +93,15 @@ class TestCurrentOrder : public QObject
 
 public:
     std::unique_ptr<Installation> m_inst;
-    std::unique_ptr<CurrentOrder> m_vc;
-    std::unique_ptr<CurrentOrder> m_pd;
+    CurrentOrder *m_vc = nullptr; // the session's current orders
+    CurrentOrder *m_pd = nullptr;
     RecordingPrompts m_prompts;
     QList<std::function<void()>> m_cleanups;
 
     CurrentOrder &order(OrderKind kind) { return kind == OrderKind::VC ? *m_vc : *m_pd; }
     Table &items(OrderKind kind = OrderKind::VC) { return order(kind).items(); }
     TDmDados &dm() { return *m_inst->dm; }
+    Session &session() { return *m_inst->session; }
     Prompts &prompts() { return m_prompts; }
     void select(const QString &code);
     AddItemResult add(const QString &code, OrderKind kind = OrderKind::VC);
@@ -182,20 +182,18 @@ void TestCurrentOrder::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     generate(m_dir.filePath("programa"));
-    TipoUsu = QStringLiteral("3");
-    m_inst =
-        std::make_unique<Installation>(m_dir.filePath("programa"), m_dir.filePath("documentos"));
+    m_inst = std::make_unique<Installation>(m_dir.filePath("programa"),
+                                            m_dir.filePath("documentos"), QStringLiteral("3"));
     addTestProducts(*m_inst);
 }
 
 void TestCurrentOrder::init()
 {
-    TipoUsu = QStringLiteral("3");
-    pricing().attach(PricingData::of(dm(), TipoUsu));
+    session().TipoUsu = QStringLiteral("3");
     m_inst->clearOrders();
-    StoreFields::setLojaPedido(QString());
-    m_vc = std::make_unique<CurrentOrder>(dm(), pricing(), OrderKind::VC);
-    m_pd = std::make_unique<CurrentOrder>(dm(), pricing(), OrderKind::PD);
+    session().setLojaPedido(QString());
+    m_vc = &m_inst->order(OrderKind::VC);
+    m_pd = &m_inst->order(OrderKind::PD);
     m_prompts.clear();
     m_prompts.confirmAnswer = true;
     m_prompts.summaryAnswer = true;
@@ -413,14 +411,13 @@ void TestCurrentOrder::newItemValues()
 {
     QFETCH(QString, code);
     QFETCH(QString, tipoUsu);
-    TipoUsu = tipoUsu;
-    pricing().data().tipoUsu = tipoUsu;
+    session().TipoUsu = tipoUsu;
     const AddItemResult r = add(code);
     QCOMPARE(r.outcome, AddItemResult::Outcome::Added);
     QVERIFY(r.message.isEmpty());
     Table &t = items();
     QCOMPARE(t.state(), Table::State::Insert);
-    QCOMPARE(wTipoPed, QString("VC"));
+    QCOMPARE(session().wTipoPed, QString("VC"));
     QCOMPARE(t.text("COD"), code);
     QCOMPARE(t.text("ESPECIF"), "PRODUTO DE TESTE " + code);
     QCOMPARE(t.text("NUMFAB"), "NF " + code);
@@ -538,7 +535,7 @@ void TestCurrentOrder::stockWarning()
 void TestCurrentOrder::confirmClearsTheTermAndWrites()
 {
     m_vc->setChoices(m_inst->validChoices());
-    QSignalSpy changed(m_vc.get(), &CurrentOrder::choicesChanged);
+    QSignalSpy changed(m_vc, &CurrentOrder::choicesChanged);
     addAndConfirm(Plain, "2");
     QVERIFY(m_vc->choices().prazo.isEmpty());
     QCOMPARE(changed.size(), 1);
@@ -648,7 +645,7 @@ void TestCurrentOrder::customerOfACustomerAccount()
 {
     QFETCH(QString, tipoUsu);
     QFETCH(int, customer);
-    TipoUsu = tipoUsu;
+    session().TipoUsu = tipoUsu;
     const qint64 own = m_inst->accountCustomer();
     const Table &c = *dm().TbCliente;
     const int ownRow = c.findRow({"CODIGO"}, {double(own)});
@@ -707,7 +704,7 @@ void TestCurrentOrder::windowPreparation()
     QCOMPARE(m_vc->choices().vendedor, QString("MARIA"));
     QCOMPARE(m_vc->choices().loja, storeEntryOf(storeEntries(*dm().TbLojas), "01"));
     QVERIFY(m_vc->choices().loja.startsWith("01 - "));
-    QCOMPARE(vLojaPedido, QString("01"));
+    QCOMPARE(session().vLojaPedido(), QString("01"));
 
     // A chosen seller and store stay; another store clears the seller.
     m_vc->chooseSeller("JOSE");
@@ -715,7 +712,7 @@ void TestCurrentOrder::windowPreparation()
     QCOMPARE(m_vc->choices().vendedor, QString("JOSE"));
     m_vc->chooseStore(storeEntryOf(storeEntries(*dm().TbLojas), "02"));
     QVERIFY(m_vc->choices().vendedor.isEmpty());
-    QCOMPARE(vLojaPedido, QString("02"));
+    QCOMPARE(session().vLojaPedido(), QString("02"));
     QVERIFY(!m_vc->chooseDeliveryType("Retira no Balcão"));
     m_vc->chooseTransporter("QUALQUER");
     QVERIFY(m_vc->chooseDeliveryType("Transportadora"));
@@ -726,12 +723,12 @@ void TestCurrentOrder::windowPreparation()
     QCOMPARE(m_vc->choices().obs.size(), 78);
 
     m_vc->windowClosed();
-    QVERIFY(vLojaPedido.isEmpty());
+    QVERIFY(session().vLojaPedido().isEmpty());
     m_pd->chooseSeller("ANA");
-    LimpaFormsPedidos("VC");
+    LimpaFormsPedidos(session(), "VC");
     QCOMPARE(m_vc->choices(), OrderChoices{});
     QCOMPARE(m_pd->choices().vendedor, QString("ANA"));
-    LimpaFormsPedidos("PD");
+    LimpaFormsPedidos(session(), "PD");
     QCOMPARE(m_pd->choices(), OrderChoices{});
 }
 
@@ -815,8 +812,7 @@ void TestCurrentOrder::representativeRefresh()
     QFETCH(QString, uf);
     QFETCH(QString, stsft);
     QFETCH(bool, registered);
-    TipoUsu = "2";
-    pricing().data().tipoUsu = TipoUsu;
+    session().TipoUsu = "2";
     const qint64 code = 999001;
     if (registered)
         addCustomer(code, "OFICINA DO TESTE", cgc, uf);
@@ -1117,8 +1113,7 @@ void TestCurrentOrder::closingWritesTheConcludedOrder()
     QFETCH(OrderKind, kind);
     QFETCH(ClosingMode, mode);
     QFETCH(QString, tipoUsu);
-    TipoUsu = tipoUsu;
-    pricing().data().tipoUsu = tipoUsu;
+    session().TipoUsu = tipoUsu;
     // 1000 units at least 50 each: the band allows the 42-day term.
     m_inst->addItem(kind, Plain, 1, 20);
     m_inst->addItem(kind, Promoted, 1, 3);
@@ -1130,7 +1125,7 @@ void TestCurrentOrder::closingWritesTheConcludedOrder()
     const Table &transp = *dm().TbTransp;
     c.transportadora = transp.text(transp.rowIdAt(0), transp.field("FANTASIA"));
     order(kind).setChoices(c);
-    QSignalSpy totals(&orderTotalsNotifier(), &OrderTotalsNotifier::totalsChanged);
+    QSignalSpy totals(&order(kind), &CurrentOrder::totalsChanged);
 
     const ClosingResult r = concludeOrder(order(kind), mode, prompts(), Now);
     QVERIFY2(r.concluded, qPrintable(r.message.text));
@@ -1319,7 +1314,6 @@ void TestCurrentOrder::crashRightAfterClosingLosesNothing()
         inst.addItem(OrderKind::VC, Plain, 100, 2);
         inst.addItem(OrderKind::VC, Cheap, 50, 3);
     }
-    pricing().attach(PricingData::of(dm(), TipoUsu));
 
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -1328,7 +1322,6 @@ void TestCurrentOrder::crashRightAfterClosingLosesNothing()
     QCOMPARE(child.exitCode(), 42); // it closed the order and died before any clean-up
 
     Installation after(program, documents);
-    pricing().attach(PricingData::of(dm(), TipoUsu));
     const TDmDados &reloaded = *after.dm;
     QCOMPARE(reloaded.TbItensPE->physicalRowCount(), 0);
     Table &headers = *reloaded.TbPedVCG;

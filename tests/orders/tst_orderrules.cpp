@@ -1,5 +1,8 @@
+#include "testsession.h"
+
 #include "data/dmdados.h"
 #include "data/table.h"
+#include "orders/currentorder.h"
 #include "orders/orderkind.h"
 #include "orders/ordernumber.h"
 #include "orders/orderstate.h"
@@ -49,7 +52,8 @@ private slots:
     void kindDifferences();
 
 private:
-    TDmDados m_dm; // empty tables with their definitions
+    TestSession m_session; // empty tables with their definitions
+    TDmDados &m_dm = m_session.dm;
 };
 
 void TestOrderRules::init()
@@ -168,16 +172,17 @@ void TestOrderRules::calculaTotalAnnouncesTheKind()
     addRow(*m_dm.TbItensPE, {{"COD", "1"}, {"PRE", 10.0}, {"QUA", 2.0}});
     addRow(*m_dm.TbItensPao, {{"COD", "1"}, {"PRE", 3.0}, {"QUA", 1.0}});
     addRow(*m_dm.TbItensPao, {{"COD", "2"}, {"PRE", 4.0}, {"QUA", 1.0}});
-    QSignalSpy spy(&orderTotalsNotifier(), &OrderTotalsNotifier::totalsChanged);
-    QCOMPARE(CalculaTotalVC(m_dm), 20.0);
-    QCOMPARE(CalculaTotalPD(m_dm), 7.0);
-    QCOMPARE(spy.size(), 2);
-    QCOMPARE(spy[0][0].value<OrderKind>(), OrderKind::VC);
-    QCOMPARE(spy[1][0].value<OrderKind>(), OrderKind::PD);
-    QCOMPARE(runningTotals(OrderKind::VC), (OrderTotals{20, 2, 1}));
-    QCOMPARE(runningTotals(OrderKind::PD), (OrderTotals{7, 2, 2}));
-    QCOMPARE(wTotalPD, 7.0);
-    QCOMPARE(wNItPD, 2.0);
+    CurrentOrder &vc = currentOrder(m_session.session, OrderKind::VC);
+    CurrentOrder &pd = currentOrder(m_session.session, OrderKind::PD);
+    QSignalSpy vcSpy(&vc, &CurrentOrder::totalsChanged);
+    QSignalSpy pdSpy(&pd, &CurrentOrder::totalsChanged);
+    QCOMPARE(vc.CalculaTotal(), 20.0);
+    QCOMPARE(vcSpy.size(), 1);
+    QCOMPARE(pdSpy.size(), 0);
+    QCOMPARE(pd.CalculaTotal(), 7.0);
+    QCOMPARE(pdSpy.size(), 1);
+    QCOMPARE(vc.totals(), (OrderTotals{20, 2, 1}));
+    QCOMPARE(pd.totals(), (OrderTotals{7, 2, 2}));
 }
 
 void TestOrderRules::concludedState_data()

@@ -9,6 +9,7 @@
 #include "orders/ui/tfpedido.h"
 #include "services/transfers.h"
 #include "widgets/dialogprompts.h"
+#include "widgets/editiontheme.h"
 #include "widgets/tfconfirmapedido.h"
 #include "widgets/transferpanel.h"
 
@@ -84,8 +85,8 @@ class TestOrderWindow : public QObject
 
 public:
     std::unique_ptr<Installation> m_inst;
-    std::unique_ptr<CurrentOrder> m_vc;
-    std::unique_ptr<CurrentOrder> m_pd;
+    CurrentOrder *m_vc = nullptr; // the session's current orders
+    CurrentOrder *m_pd = nullptr;
     std::unique_ptr<TfPedido> m_window;
 
     // What the window showed and asked, and the user's answers.
@@ -96,6 +97,7 @@ public:
     QList<std::function<void()>> m_cleanups;
 
     TDmDados &dm() { return *m_inst->dm; }
+    Session &session() { return *m_inst->session; }
     CurrentOrder &order(OrderKind kind) { return kind == OrderKind::VC ? *m_vc : *m_pd; }
     Table &items(OrderKind kind) { return order(kind).items(); }
 
@@ -164,22 +166,21 @@ void TestOrderWindow::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     generate(m_dir.filePath("programa"));
-    TipoUsu = QStringLiteral("3");
-    m_inst =
-        std::make_unique<Installation>(m_dir.filePath("programa"), m_dir.filePath("documentos"));
+    m_inst = std::make_unique<Installation>(m_dir.filePath("programa"),
+                                            m_dir.filePath("documentos"), QStringLiteral("3"));
     addStandardProducts(*m_inst);
     m_inst->addProduct({.code = Fraction, .frac = "S"});
 }
 
 void TestOrderWindow::init()
 {
-    Sistema = Edition;
-    TipoUsu = QStringLiteral("3");
-    pricing().attach(PricingData::of(dm(), TipoUsu));
+    EditionTheme::setCurrent(Edition);
+    session().TipoUsu = QStringLiteral("3");
+    session().setPrompts(m_prompts);
     m_inst->clearOrders();
-    StoreFields::setLojaPedido(QString());
-    m_vc = std::make_unique<CurrentOrder>(dm(), pricing(), OrderKind::VC);
-    m_pd = std::make_unique<CurrentOrder>(dm(), pricing(), OrderKind::PD);
+    session().setLojaPedido(QString());
+    m_vc = &m_inst->order(OrderKind::VC);
+    m_pd = &m_inst->order(OrderKind::PD);
     m_prompts.clear();
     m_prompts.confirmAnswer = true;
     m_prompts.summaryAnswer = true;
@@ -193,7 +194,7 @@ void TestOrderWindow::cleanup()
     m_window.reset();
     while (!m_cleanups.isEmpty())
         m_cleanups.takeLast()();
-    Sistema = Edition;
+    EditionTheme::setCurrent(Edition);
 }
 
 OrderWindowDialogs TestOrderWindow::recordingDialogs()
@@ -212,10 +213,10 @@ TfPedido &TestOrderWindow::window(OrderKind kind, bool realSummaryAndPolicy)
     OrderWindowDialogs d = recordingDialogs();
     if (realSummaryAndPolicy) {
         m_realSummary = std::make_unique<RealSummary>(m_prompts);
-        m_window->setPrompts(*m_realSummary);
+        session().setPrompts(*m_realSummary);
         d.policy = nullptr;
     } else {
-        m_window->setPrompts(m_prompts);
+        session().setPrompts(m_prompts);
     }
     m_window->setDialogs(d);
     return *m_window;
@@ -615,8 +616,8 @@ void TestOrderWindow::diagnosticTiming()
     QFETCH(OrderKind, kind);
     QFETCH(bool, on);
     QFETCH(bool, shown);
-    DiagnosticTiming = on;
-    m_cleanups << [] { DiagnosticTiming = false; };
+    session().DiagnosticTiming = on;
+    m_cleanups << [this] { session().DiagnosticTiming = false; };
     m_inst->addItem(kind, Plain, 120, 2);
     m_inst->addItem(kind, Cheap, 60, 1);
     window(kind).showBrowsing();
@@ -1021,7 +1022,7 @@ void TestOrderWindow::summaryWindow()
     QFETCH(QString, edition);
     QFETCH(QString, button);
     QFETCH(bool, answer);
-    Sistema = edition;
+    EditionTheme::setCurrent(edition);
     const OrderSummary s = orderSummary(m_inst->validChoices(), {300, 3, 2}, ClosingMode::Close);
     QString heading, question, data;
     QColor colour;
@@ -1071,7 +1072,7 @@ void TestOrderWindow::renderWindows()
                 control<QTableView>("DBGrid1")->model()->index(1, 0));
     control<QTableView>("DBGrid1")->selectRow(0);
     w.hide();
-    Sistema = edition; // only the look: the data stays deciphered with its own key
+    EditionTheme::setCurrent(edition); // only the look: the data stays deciphered with its own key
     w.showBrowsing();
     QVERIFY(w.grab().save(QDir(folder).filePath("tfpedido-" + edition + ".png")));
 
@@ -1088,7 +1089,7 @@ void TestOrderWindow::renderWindows()
     summary.show();
     QVERIFY(summary.grab().save(QDir(folder).filePath("tfconfirmapedido-" + edition + ".png")));
     summary.hide();
-    Sistema = Edition;
+    EditionTheme::setCurrent(Edition);
 }
 
 QTEST_MAIN(TestOrderWindow)

@@ -3,7 +3,7 @@
 #include "orders/paymentterms.h"
 #include "orders/transporterrule.h"
 #include "pricing/discountprofile.h"
-#include "recordingprompts.h"
+#include "testsession.h"
 
 #include <QTest>
 
@@ -55,7 +55,8 @@ private slots:
     void transporterNeeded();
 
 private:
-    TDmDados m_dm; // empty tables with their definitions
+    TestSession m_session; // empty tables with their definitions
+    TDmDados &m_dm = m_session.dm;
 };
 
 void TestPaymentTerms::init()

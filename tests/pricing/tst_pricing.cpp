@@ -1,9 +1,9 @@
 #include "data/cripto.h"
 #include "data/dmdados.h"
-#include "data/globals.h"
 #include "data/storefields.h"
 #include "data/table.h"
 #include "pricing/pricing.h"
+#include "testsession.h"
 
 #include <QTest>
 
@@ -172,16 +172,18 @@ private:
     void addPolicies(const Policies &policies);
     void addStores();
 
-    std::unique_ptr<TDmDados> m_dm;
+    std::unique_ptr<TestSession> m_session;
+    TDmDados *m_dm = nullptr;
     Table *m_visible = nullptr;
-    QStringList m_messages;
+    QStringList &m_messages() { return m_session->prompts.plainMessages; }
+    Session &session() { return m_session->session; }
 };
 
 void TestPricing::initTestCase()
 {
-    Sistema = Edition;
-    m_dm = std::make_unique<TDmDados>(); // empty tables with their definitions
-    StoreFields::install(*m_dm);
+    m_session = std::make_unique<TestSession>(Edition); // empty tables with their definitions
+    m_dm = &m_session->dm;
+    session().storeFields().install();
 }
 
 void TestPricing::init()
@@ -193,20 +195,20 @@ void TestPricing::init()
     dm.TbCDVF->setActiveIndex(QStringLiteral("CDC"));
     addRow(*dm.TbMain, {{"IDEMPFAT", 1.0}, {"MARGEM", 0.0}});
     dm.TbMain->first();
-    vLojaPadrao = QStringLiteral("01");
-    StoreFields::setLojaPedido(QString());
-    TipoUsu = QStringLiteral("3");
+    session().vLojaPadrao = QStringLiteral("01");
+    session().setLojaPedido(QString());
+    session().TipoUsu = QStringLiteral("3");
     m_visible = dm.TbProdutos;
-    m_messages.clear();
+    m_messages().clear();
     Table::invalidateCalculations();
 }
 
 Pricing TestPricing::makePricing(const QString &tipoUsu)
 {
-    PricingData data = PricingData::of(*m_dm, tipoUsu);
-    data.visibleList = [this] { return m_visible; };
-    data.onMessage = [this](const QString &text) { m_messages << text; };
-    return Pricing(data);
+    session().TipoUsu = tipoUsu;
+    Pricing pricing(session());
+    pricing.setVisibleList([this] { return m_visible; });
+    return pricing;
 }
 
 void TestPricing::addPrice(const QString &code, const QString &store, const TestItem &item)
@@ -328,7 +330,7 @@ void TestPricing::precoBrutoReadsTheVisibleList()
     const int row = addProduct(Code, TestItem{});
     addPrice(Code, "02", TestItem{.ata = "150"});
     showProducts({row});
-    StoreFields::setLojaPedido(QStringLiteral("02"));
+    session().setLojaPedido(QStringLiteral("02"));
     Pricing p = makePricing();
 
     m_visible = m_dm->TbProdutos;
@@ -416,7 +418,7 @@ void TestPricing::precoVendaFindsTheProduct()
     // Outside the result list: the product table's price (its store is the order's), and
     // the result list stays on its row.
     m_visible = &results;
-    StoreFields::setLojaPedido(QStringLiteral("02"));
+    session().setLojaPedido(QStringLiteral("02"));
     QVERIFY(results.first());
     QCOMPARE(p.PrecoVenda(other, 10), 77.0);
     QCOMPARE(results.currentRowId(), first);
@@ -646,7 +648,7 @@ void TestPricing::profileFromConditions()
                                    .vVendDescAFaturar = "0010"};
     COMPARE_PROFILE(p.perfil(), expected);
     QCOMPARE(m_dm->TbCDVF->currentRowId(), row);
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_messages().isEmpty());
 }
 
 void TestPricing::percentages_data()
@@ -671,7 +673,7 @@ void TestPricing::percentages()
     p.GetPerDescCli(QString(), QString(), 0, Customer);
     QCOMPARE(p.perfil().vPerDescEsp, expected);
     QCOMPARE(p.perfil().vPerDescExtraord, expected);
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_messages().isEmpty());
 }
 
 void TestPricing::paymentForm_data()
@@ -821,7 +823,7 @@ void TestPricing::unknownCustomerReplacesTheWholeProfile()
     const Table &cdvf = *m_dm->TbCDVF;
     QVERIFY(cdvf.eof());
     QCOMPARE(cdvf.position(), cdvf.rowCount() - 1);
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_messages().isEmpty());
 }
 
 void TestPricing::customerCodesAreNumbers()
@@ -850,17 +852,17 @@ void TestPricing::unreadableCustomerRow()
 
     p.GetPerDescCli(QString(), QString(), 0, 77);
     QCOMPARE(p.perfil().vPerDescEsp, 1.0);
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_messages().isEmpty());
 
     p.GetPerDescCli(QString(), QString(), 0, Customer);
-    QCOMPARE(m_messages, QStringList{"Ocorreu um erro, por favor atualize os dados"});
+    QCOMPARE(m_messages(), QStringList{"Ocorreu um erro, por favor atualize os dados"});
     COMPARE_PROFILE(p.perfil(), DiscountProfile{});
     QCOMPARE(cdvf.currentRowId(), bad);
 
-    m_messages.clear();
+    m_messages().clear();
     QCOMPARE(p.StatusFatCliente(Customer), 3);
     QCOMPARE(p.StatusFatCliente(77), 1);
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_messages().isEmpty());
 }
 
 void TestPricing::statusFatCliente_data()
@@ -905,7 +907,7 @@ void TestPricing::loadingMovesTheResultListsCustomerRow()
 {
     // A customer account whose own conditions hide prices: the result list shows them as 0
     // once the profile is loaded, since loading leaves TbCDVF on that row.
-    TipoUsu = QStringLiteral("1");
+    session().TipoUsu = QStringLiteral("1");
     const int row = addProduct(Code, TestItem{});
     showProducts({row});
     addCustomer({{"CDC", "77"}, {"STS", "001"}});

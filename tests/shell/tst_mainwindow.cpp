@@ -7,6 +7,7 @@
 #include "data/cripto.h"
 #include "data/dmdados.h"
 #include "data/globals.h"
+#include "data/session.h"
 #include "data/table.h"
 #include "data/tablefile.h"
 #include "data/tableschema.h"
@@ -53,7 +54,8 @@ struct Fixture
     StartupEnvironment env;
     RecordingPrompts prompts; // questions answered from prompts.answers, then no
     QDateTime now = QDateTime(QDate(2026, 3, 5), QTime(10, 0));
-    std::unique_ptr<TDmDados> dm;
+    std::unique_ptr<Session> session;
+    TDmDados *dm = nullptr;
     std::unique_ptr<TfInicialVorpex> window;
 
     explicit Fixture(const QString &catalogue)
@@ -71,7 +73,6 @@ struct Fixture
         env.now = [this]() { return now; };
         env.screenSize = []() { return QSize(1366, 768); };
         env.primaryServer = true;
-        env.prompts = &prompts;
         // The version history has been seen: nothing opens by itself.
         IniFile ini;
         ini.setValue("Historico Versao", "Ultima Visualizada", VersaoExe());
@@ -82,8 +83,10 @@ struct Fixture
     TfInicialVorpex &start()
     {
         window.reset();
-        dm = std::make_unique<TDmDados>();
-        window = std::make_unique<TfInicialVorpex>(*dm, env);
+        session.reset();
+        session = std::make_unique<Session>(prompts);
+        dm = &session->dm();
+        window = std::make_unique<TfInicialVorpex>(*session, env);
         return *window;
     }
 };
@@ -476,8 +479,8 @@ void TestMainWindow::serviceAddresses()
     f.start();
     QCOMPARE(f.dm->TbMain->text("FIRSTURLEXE"), QString());
     f.start(); // the settings record is now the user's own copy
-    QCOMPARE(FirstBaseURL, "http://127.0.0.1:18081/");
-    QCOMPARE(SecondBaseURL, "http://127.0.0.1:18082/");
+    QCOMPARE(f.session->FirstBaseURL, "http://127.0.0.1:18081/");
+    QCOMPARE(f.session->SecondBaseURL, "http://127.0.0.1:18082/");
 
     Table &main = *f.dm->TbMain;
     main.edit();
@@ -485,8 +488,8 @@ void TestMainWindow::serviceAddresses()
     main.post();
     f.dm->saveUserTable(&main);
     f.start();
-    QCOMPARE(FirstBaseURL, "http://erp1.example:8080");
-    QCOMPARE(SecondBaseURL, "http://127.0.0.1:18082/");
+    QCOMPARE(f.session->FirstBaseURL, "http://erp1.example:8080");
+    QCOMPARE(f.session->SecondBaseURL, "http://127.0.0.1:18082/");
 }
 
 void TestMainWindow::orderLabelsOpenTheWindow_data()

@@ -1,5 +1,4 @@
 #include "data/edition.h"
-#include "data/globals.h"
 #include "widgets/dialogprompts.h"
 #include "widgets/dialogs.h"
 #include "widgets/editiontheme.h"
@@ -153,7 +152,7 @@ private slots:
 
 void TestDialogs::init()
 {
-    Sistema = SisVR;
+    EditionTheme::setCurrent(SisVR);
 }
 
 // Checks nothing is left behind, then clears it so one failure does not spill into the next.
@@ -302,7 +301,7 @@ void TestDialogs::dialogLook()
     QFETCH(QSize, textArea);
     QFETCH(QColor, textColour);
 
-    Sistema = edition;
+    EditionTheme::setCurrent(edition);
     auto dialog = makeDialog(kind, QStringLiteral("Item sem saldo na loja padrão."));
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));

@@ -4,6 +4,8 @@
 #include "catalog/searchquery.h"
 #include "data/dmdados.h"
 #include "data/error.h"
+#include "data/prompts.h"
+#include "data/session.h"
 #include "data/table.h"
 
 #include <QAbstractButton>
@@ -56,12 +58,12 @@ void setCurrentRow(QTableView *grid, int row)
 
 } // namespace
 
-CatalogBrowser::CatalogBrowser(TDmDados &dm, const Views &views, const Dialogs &dialogs, QWidget *searchBarParent)
+CatalogBrowser::CatalogBrowser(Session &session, const Views &views, QWidget *searchBarParent)
     : QObject(searchBarParent)
-    , m_dm(dm)
+    , m_session(session)
+    , m_dm(session.dm())
     , m_views(views)
-    , m_dialogs(dialogs)
-    , m_search(std::make_unique<ProductSearch>(*dm.TbProdutos))
+    , m_search(std::make_unique<ProductSearch>(*session.dm().TbProdutos))
     , m_today([]() { return QDate::currentDate(); })
 {
     // The index for the searches is built while the user looks at the list.
@@ -91,6 +93,11 @@ CatalogBrowser::CatalogBrowser(TDmDados &dm, const Views &views, const Dialogs &
 }
 
 CatalogBrowser::~CatalogBrowser() = default;
+
+Prompts &CatalogBrowser::prompts() const
+{
+    return m_session.prompts();
+}
 
 QLineEdit *CatalogBrowser::addField(const QString &name, bool upperCase)
 {
@@ -315,7 +322,7 @@ void CatalogBrowser::ExecutaBusca_F6()
     const QString code = field(QStringLiteral("EditCodigo"))->text().trimmed();
     const int row = products.findRow({QStringLiteral("CODIGO")}, {code}, LocateOptions{true, false});
     if (row < 0) {
-        m_dialogs.error(QStringLiteral("Código não cadastrado."));
+        prompts().error(QStringLiteral("Código não cadastrado."));
         return;
     }
     showResultList(false);
@@ -343,14 +350,14 @@ void CatalogBrowser::showResult(const SearchQuery &query, bool clearPanelsWhenEm
     if (m_dm.TbFiltro->rowCount() > 0 || clearPanelsWhenEmpty)
         refreshItem(); // with nothing selected the item views clear themselves
     if (m_dm.TbFiltro->rowCount() == 0)
-        m_dialogs.error(emptyMessage);
+        prompts().error(emptyMessage);
 }
 
 void CatalogBrowser::buscaCompleta()
 {
     QLineEdit *edit = field(QStringLiteral("EditEsp"));
     if (edit->text().isEmpty()) {
-        m_dialogs.error(QStringLiteral("Preencha o campo de busca com pelo menos uma palavra."));
+        prompts().error(QStringLiteral("Preencha o campo de busca com pelo menos uma palavra."));
         edit->setFocus();
         return;
     }
@@ -368,7 +375,8 @@ void CatalogBrowser::buscaNumeroFabrica()
     if (resultListShown()) {
         const int row = m_dm.TbFiltro->findRow({QStringLiteral("NUMFAB")}, {typed}, prefix);
         if (row < 0) {
-            m_dialogs.error(QStringLiteral("Número de fábrica não encontrado. Tecle F5 para Reorganizar e pesquise novamente."));
+            prompts().error(QStringLiteral("Número de fábrica não encontrado. Tecle F5 para "
+                                           "Reorganizar e pesquise novamente."));
             return;
         }
         m_dm.TbFiltro->moveToRow(row);
@@ -377,7 +385,7 @@ void CatalogBrowser::buscaNumeroFabrica()
     } else {
         const int row = products.findRow({QStringLiteral("NUMFAB")}, {typed.trimmed()}, prefix);
         if (row < 0) {
-            m_dialogs.error(QStringLiteral("Número de fábrica não encontrado."));
+            prompts().error(QStringLiteral("Número de fábrica não encontrado."));
             return;
         }
         products.moveToRow(row);
@@ -391,7 +399,7 @@ void CatalogBrowser::ExecutaBusca_F9()
 {
     QLineEdit *edit = field(QStringLiteral("EditNDFAv"));
     if (edit->text().isEmpty()) {
-        m_dialogs.error(QStringLiteral("Preencha o valor para busca"));
+        prompts().error(QStringLiteral("Preencha o valor para busca"));
         edit->setFocus();
         return;
     }
@@ -405,7 +413,8 @@ void CatalogBrowser::ExecutaBusca_F9()
     m_views.grid2->setFocus();
     refreshItem();
     if (result.rowCount() == 0)
-        m_dialogs.error(QStringLiteral("Busca pelo Número de Fábrica não encontrou nenhum registro."));
+        prompts().error(
+            QStringLiteral("Busca pelo Número de Fábrica não encontrou nenhum registro."));
 }
 
 void CatalogBrowser::buscaNomeAplicacao()
@@ -415,7 +424,8 @@ void CatalogBrowser::buscaNomeAplicacao()
     const QString name = field(QStringLiteral("EditEspAv"))->text();
     const QString application = field(QStringLiteral("EditApl"))->text();
     if (name.isEmpty() && application.isEmpty()) {
-        m_dialogs.error(QStringLiteral("Preencha pelo menos o campo de nome ou aplicação/característica para busca."));
+        prompts().error(QStringLiteral(
+            "Preencha pelo menos o campo de nome ou aplicação/característica para busca."));
         field(QStringLiteral("EditEspAv"))->setFocus();
         return;
     }
@@ -431,7 +441,7 @@ void CatalogBrowser::buscaQuatroCampos()
     const QString number = field(QStringLiteral("EditNDFAvF10"))->text();
     const QString group = field(QStringLiteral("EditGrupo"))->text();
     if (name.isEmpty() && application.isEmpty() && number.isEmpty() && group.isEmpty()) {
-        m_dialogs.error(QStringLiteral("Preencha pelo menos um dos quatro campos para busca."));
+        prompts().error(QStringLiteral("Preencha pelo menos um dos quatro campos para busca."));
         field(QStringLiteral("EditEspAv"))->setFocus();
         return;
     }
@@ -451,7 +461,7 @@ void CatalogBrowser::Lancamentos()
     setCurrentRow(m_views.grid2, m_dm.TbFiltro->position());
     m_views.grid2->setFocus();
     if (count == 0) {
-        m_dialogs.error(QStringLiteral("Busca não encontrou nenhum registro."));
+        prompts().error(QStringLiteral("Busca não encontrou nenhum registro."));
         Reorganizar();
         return;
     }
@@ -490,7 +500,7 @@ void CatalogBrowser::incluirEtiqueta()
     const QString code = source.text(row, source.field(QStringLiteral("CODIGO")));
     Table &labels = *m_dm.TbEtiquetas;
     if (labels.findRow({QStringLiteral("CODIGO")}, {code}) >= 0) {
-        m_dialogs.error(QStringLiteral("O item selecionado já se encontra na lista de etiquetas."));
+        prompts().error(QStringLiteral("O item selecionado já se encontra na lista de etiquetas."));
         return;
     }
     labels.append();
@@ -505,11 +515,12 @@ void CatalogBrowser::incluirEtiqueta()
     } catch (const Error &e) {
         // Not saved: the row is taken back so the list matches its file.
         labels.removeRow(labels.findRow({QStringLiteral("CODIGO")}, {code}));
-        m_dialogs.error(e.message());
+        prompts().error(e.message());
         return;
     }
     emit labelsChanged();
-    m_dialogs.information(QStringLiteral("O item ") + code + QStringLiteral(" foi incluido na lista de etiquetas com sucesso."));
+    prompts().information(QStringLiteral("O item ") + code +
+                          QStringLiteral(" foi incluido na lista de etiquetas com sucesso."));
 }
 
 // ------------------------------------------------------------------ the dispatcher

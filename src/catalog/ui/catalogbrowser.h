@@ -18,9 +18,11 @@ class QWidget;
 namespace vorpex {
 
 class ProductSearch;
+class Prompts;
+class SearchQuery;
+class Session;
 class Table;
 class TDmDados;
-class SearchQuery;
 
 // The two product lists and the search bar under them: the search modes F5 to F11 and the
 // new-items list, the key dispatcher, and the selection of a product's run of rows.
@@ -38,14 +40,8 @@ public:
         QTableView *grid2 = nullptr; // result list over TbFiltro
         QLabel *label8 = nullptr;    // count of the result list
     };
-    struct Dialogs
-    {
-        std::function<void(const QString &)> error;       // error dialog
-        std::function<void(const QString &)> information; // information dialog
-        std::function<void(const QString &)> plain;       // plain message box
-    };
-
-    CatalogBrowser(TDmDados &dm, const Views &views, const Dialogs &dialogs, QWidget *searchBarParent);
+    // Its messages go to the session's prompts.
+    CatalogBrowser(Session &session, const Views &views, QWidget *searchBarParent);
     ~CatalogBrowser() override;
 
     QWidget *searchBar() const { return m_searchBar; }
@@ -113,9 +109,11 @@ private:
     QString runCode(const Table &table, int rowId) const;
     void refreshItem();
 
+    Prompts &prompts() const;
+
+    Session &m_session;
     TDmDados &m_dm;
     Views m_views;
-    Dialogs m_dialogs;
     std::unique_ptr<ProductSearch> m_search;
     std::function<QDate()> m_today;
     std::function<bool(const QString &, QString *, QString *, QString *)> m_groupsWindow;

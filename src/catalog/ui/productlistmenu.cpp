@@ -1,9 +1,9 @@
 #include "catalog/ui/productlistmenu.h"
 
 #include "data/dmdados.h"
-#include "data/globals.h"
+#include "data/prompts.h"
+#include "data/session.h"
 #include "data/table.h"
-#include "widgets/dialogs.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryFile>
@@ -20,11 +19,11 @@
 
 namespace vorpex {
 
-ProductListMenu::ProductListMenu(QTableView *grid, Table &table, ProductList list, TDmDados &dm)
+ProductListMenu::ProductListMenu(QTableView *grid, Table &table, ProductList list, Session &session)
     : QObject(grid)
     , m_grid(grid)
     , m_table(table)
-    , m_dm(dm)
+    , m_session(session)
     , m_exportFolder(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
     , m_opener([](const QUrl &url) { return QDesktopServices::openUrl(url); })
 {
@@ -60,10 +59,7 @@ void ProductListMenu::copyField(const QString &field, const QString &nothingSele
 {
     const int row = m_table.currentRowId();
     if (row < 0) {
-        if (m_information)
-            m_information(nothingSelected);
-        else
-            ShowOk(nothingSelected);
+        m_session.prompts().information(nothingSelected);
         return;
     }
     QGuiApplication::clipboard()->setText(m_table.text(row, m_table.field(field)));
@@ -85,19 +81,11 @@ void ProductListMenu::copiarNumerosFabrica()
 QString ProductListMenu::exportarListaExcel()
 {
     const QString failure = QStringLiteral("Ocorreu erro ao executar a transferência para excel");
-    const auto fail = [&]() {
-        if (m_plain) {
-            m_plain(failure);
-            return;
-        }
-        QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), failure,
-                        QMessageBox::Ok);
-        box.exec();
-    };
+    const auto fail = [&]() { m_session.prompts().plain(failure); };
 
     ListExportAccount account;
-    account.tipoUsu = TipoUsu;
-    const Table &settings = *m_dm.TbMain;
+    account.tipoUsu = m_session.TipoUsu;
+    const Table &settings = *m_session.dm().TbMain;
     if (settings.currentRowId() >= 0)
         account.margem = settings.real(QStringLiteral("MARGEM"));
 

@@ -14,8 +14,8 @@ class QUrl;
 
 namespace vorpex {
 
+class Session;
 class Table;
-class TDmDados;
 
 // The context menu of a product list: "Copiar Código" and "Copiar Números de Fábrica" copy
 // a field of the table's current row; the result list adds "Exportar lista para Excel",
@@ -25,14 +25,10 @@ class ProductListMenu : public QObject
     Q_OBJECT
 
 public:
-    using Message = std::function<void(const QString &)>;
+    // grid shows table (TbProdutos for the full list, TbFiltro for the result list); the
+    // messages go to the session's prompts.
+    ProductListMenu(QTableView *grid, Table &table, ProductList list, Session &session);
 
-    // grid shows table (TbProdutos for the full list, TbFiltro for the result list).
-    ProductListMenu(QTableView *grid, Table &table, ProductList list, TDmDados &dm);
-
-    // Where the messages go: the information dialog and a plain message box by default.
-    void setInformation(Message information) { m_information = std::move(information); }
-    void setPlainMessage(Message plain) { m_plain = std::move(plain); }
     // The folder of the exported files (the temporary folder by default) and what opens one
     // (the desktop's program for spreadsheets by default).
     void setExportFolder(const QString &folder) { m_exportFolder = folder; }
@@ -51,9 +47,7 @@ private:
 
     QTableView *m_grid;
     Table &m_table;
-    TDmDados &m_dm;
-    Message m_information;
-    Message m_plain;
+    Session &m_session;
     QString m_exportFolder;
     std::function<bool(const QUrl &)> m_opener;
 };

@@ -4,8 +4,9 @@
 #include "catalog/ui/catalogbrowser.h"
 #include "catalog/ui/productrowdelegate.h"
 #include "data/dmdados.h"
+#include "data/prompts.h"
+#include "data/session.h"
 #include "data/table.h"
-#include "widgets/dialogs.h"
 #include "widgets/listview.h"
 
 #include <QAction>
@@ -45,12 +46,14 @@ constexpr int DispatcherKeys[] = {Qt::Key_E,      Qt::Key_F3,   Qt::Key_F4, Qt::
 
 } // namespace
 
-RelatedLists::RelatedLists(TDmDados &dm, CatalogBrowser &browser, const Views &views,
+RelatedLists::RelatedLists(Session &session, CatalogBrowser &browser, const Views &views,
                            QWidget *parent)
     : QObject(parent)
+    , m_session(session)
     , m_browser(browser)
     , m_dispatch([&browser](int key) { browser.TeclaBusca(key); })
 {
+    TDmDados &dm = session.dm();
     m_numFab = new KeyRangeModel(dm.TbNumFab, QStringLiteral("CODIGO"), NumFabColumns, this);
     m_similares =
         new KeyRangeModel(dm.TbSimilaridades2, QStringLiteral("CODORIGINAL"), SimilarColumns, this);
@@ -224,10 +227,7 @@ void RelatedLists::copy(QTableView *view, const QString &field, const QString &n
     const auto *model = static_cast<const KeyRangeModel *>(view->model());
     const int row = view->currentIndex().row();
     if (model->rowIdAt(row) < 0) {
-        if (m_information)
-            m_information(nothingSelected);
-        else
-            ShowOk(nothingSelected);
+        m_session.prompts().information(nothingSelected);
         return;
     }
     QGuiApplication::clipboard()->setText(model->text(row, field));

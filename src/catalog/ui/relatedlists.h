@@ -15,7 +15,7 @@ namespace vorpex {
 
 class CatalogBrowser;
 class KeyRangeModel;
-class TDmDados;
+class Session;
 
 // The three lists under the product lists that follow the selected item: its factory
 // numbers (DBGrid3 over TbNumFab), the items that can replace it (DBGrid5 over
@@ -34,9 +34,8 @@ public:
         QTableView *similares = nullptr;      // DBGrid5
         QTableView *sugestoes = nullptr;      // DBGrid6
     };
-    using Message = std::function<void(const QString &)>;
-
-    RelatedLists(TDmDados &dm, CatalogBrowser &browser, const Views &views, QWidget *parent);
+    // Its messages go to the session's prompts.
+    RelatedLists(Session &session, CatalogBrowser &browser, const Views &views, QWidget *parent);
     ~RelatedLists() override;
 
     QTableView *numerosFabrica() const { return m_views.numerosFabrica; }
@@ -50,9 +49,8 @@ public:
     QLabel *similaresHeading() const { return m_similaresHeading; }
     QLabel *sugeridosHeading() const { return m_sugeridosHeading; }
 
-    // The information dialog (ShowOk by default), the dispatcher (the browser's TeclaBusca
-    // by default) and the zoom window opened modally by key-up of A (nothing by default).
-    void setInformation(Message information) { m_information = std::move(information); }
+    // The dispatcher (the browser's TeclaBusca by default) and the zoom window opened modally
+    // by key-up of A (nothing by default).
     void setDispatcher(std::function<void(int key)> dispatcher)
     {
         m_dispatch = std::move(dispatcher);
@@ -96,6 +94,7 @@ private:
     void jump(QTableView *view);
     bool listKey(QTableView *view, QKeyEvent *event);
 
+    Session &m_session;
     CatalogBrowser &m_browser;
     Views m_views;
     KeyRangeModel *m_numFab = nullptr;
@@ -103,7 +102,6 @@ private:
     KeyRangeModel *m_sugestoes = nullptr;
     QLabel *m_similaresHeading = nullptr;
     QLabel *m_sugeridosHeading = nullptr;
-    Message m_information;
     std::function<void(int)> m_dispatch;
     std::function<void()> m_zoom;
 };

@@ -3,6 +3,8 @@
 #include "widgets/listview.h"
 
 #include "data/dmdados.h"
+#include "data/prompts.h"
+#include "data/session.h"
 #include "data/table.h"
 #include "data/tablemodel.h"
 #include "widgets/dialogs.h"
@@ -17,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -109,9 +110,10 @@ QLineEdit *makeEdit(const QString &name, QWidget *parent)
 
 } // namespace
 
-TfGrupos::TfGrupos(TDmDados &dm, QWidget *parent)
+TfGrupos::TfGrupos(Session &session, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
-    , m_dm(dm)
+    , m_session(session)
+    , m_dm(session.dm())
 {
     setObjectName(QStringLiteral("TfGrupos"));
     setModal(true);
@@ -426,13 +428,7 @@ void TfGrupos::done(int result)
 
 void TfGrupos::message(const QString &text) const
 {
-    if (m_plainMessage) {
-        m_plainMessage(text);
-        return;
-    }
-    QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text,
-                    QMessageBox::Ok);
-    box.exec();
+    m_session.prompts().plain(text);
 }
 
 bool TfGrupos::eventFilter(QObject *watched, QEvent *event)

@@ -12,6 +12,7 @@ class QTableView;
 
 namespace vorpex {
 
+class Session;
 class TDmDados;
 
 // The groups window: picks a group, a vehicle maker and a segment for the result list.
@@ -22,9 +23,8 @@ class TfGrupos : public QDialog
     Q_OBJECT
 
 public:
-    using PlainMessage = std::function<void(const QString &)>;
-
-    explicit TfGrupos(TDmDados &dm, QWidget *parent = nullptr);
+    // Its messages go to the session's prompts.
+    explicit TfGrupos(Session &session, QWidget *parent = nullptr);
 
     // Group code of the selected item; the window opens on that group.
     void setGrupoItem(const QString &grupo) { m_grupoItem = grupo; }
@@ -34,9 +34,6 @@ public:
     QString grupo() const;
     QString montadora() const;
     QString segmento() const;
-
-    // Where the plain messages go; a system message box by default.
-    void setPlainMessage(PlainMessage message) { m_plainMessage = std::move(message); }
 
     // Handlers, reachable for tests.
     void FormShow();
@@ -62,9 +59,9 @@ private:
     void showMontadora(const QString &nome);
     void message(const QString &text) const;
 
+    Session &m_session;
     TDmDados &m_dm;
     QString m_grupoItem;
-    PlainMessage m_plainMessage;
     bool m_showing = false;
 
     QLabel *m_titulo = nullptr;

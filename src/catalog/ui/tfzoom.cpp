@@ -4,9 +4,10 @@
 #include "catalog/ui/photopanel.h"
 #include "catalog/ui/photoview.h"
 #include "data/dmdados.h"
+#include "data/prompts.h"
+#include "data/session.h"
 #include "data/table.h"
 #include "widgets/capturewindow.h"
-#include "widgets/dialogs.h"
 #include "widgets/editiontheme.h"
 
 #include <QClipboard>
@@ -36,9 +37,10 @@ QString withPhone(const QString &name, const QString &phone)
 
 } // namespace
 
-TfZoom::TfZoom(TDmDados &dm, PhotoPanel &photos, Hooks hooks, QWidget *mainWindow)
+TfZoom::TfZoom(Session &session, PhotoPanel &photos, Hooks hooks, QWidget *mainWindow)
     : QDialog(mainWindow, Qt::Dialog | Qt::FramelessWindowHint)
-    , m_dm(dm)
+    , m_session(session)
+    , m_dm(session.dm())
     , m_photos(photos)
     , m_hooks(std::move(hooks))
 {
@@ -316,10 +318,7 @@ void TfZoom::Image8Click()
     const QString message = QStringLiteral(
         "A imagem da tela foi copiada para a área de transferência do Windows!\n\n"
         "Utilize as teclas Ctrl + V para colar a imagem da tela em outros aplicativos.");
-    if (m_hooks.information)
-        m_hooks.information(message);
-    else
-        ShowOk(message);
+    m_session.prompts().information(message);
 }
 
 QImage TfZoom::newItemPicture()

@@ -14,6 +14,7 @@ namespace vorpex {
 
 class PhotoPanel;
 class PhotoView;
+class Session;
 class Table;
 class TDmDados;
 
@@ -39,11 +40,11 @@ public:
         std::function<void(int key)> dispatch; // TeclaBusca: Insert, Key_Plus, F3, O
         std::function<void(int key)> moveList; // Key_Up / Key_Down: one row, then refresh
         std::function<QString()> salePrice;    // Label18; asked only when MARGEM is not 0
-        std::function<void(const QString &)> information; // information dialog (ShowOk)
         std::function<QDate()> today;
     };
 
-    TfZoom(TDmDados &dm, PhotoPanel &photos, Hooks hooks, QWidget *mainWindow);
+    // Its message goes to the session's prompts.
+    TfZoom(Session &session, PhotoPanel &photos, Hooks hooks, QWidget *mainWindow);
 
     // Enter or double click in a list, double click on the photo or logo.
     void showNonModal();
@@ -68,6 +69,7 @@ private:
     QLabel *addLabel(const QString &name, const QRect &geometry, int pixelSize = 13,
                      bool bold = false);
 
+    Session &m_session;
     TDmDados &m_dm;
     PhotoPanel &m_photos;
     Hooks m_hooks;

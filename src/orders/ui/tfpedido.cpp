@@ -2,8 +2,8 @@
 
 #include "data/dmdados.h"
 #include "data/funcoes.h"
-#include "data/globals.h"
 #include "data/numberformat.h"
+#include "data/session.h"
 #include "data/table.h"
 #include "orders/itemlisttransfer.h"
 #include "orders/orderlists.h"
@@ -12,7 +12,6 @@
 #include "orders/transporterrule.h"
 #include "orders/ui/orderitemsmodel.h"
 #include "orders/ui/tfconsultapolprazos.h"
-#include "widgets/dialogprompts.h"
 #include "widgets/dialogs.h"
 #include "widgets/editiontheme.h"
 #include "widgets/listview.h"
@@ -115,13 +114,16 @@ TfPedido::TfPedido(CurrentOrder &order, CatalogSource catalog, QWidget *parent)
         TDmDados &dm = m_order.dm();
         m_catalog = [&dm] { return CatalogView{dm.TbProdutos, false}; };
     }
-    m_ownPrompts = std::make_unique<DialogPrompts>();
-    m_prompts = m_ownPrompts.get();
     setDialogs({});
     buildWindow();
     connectControls();
     applyTheme();
     setMode(Mode::Browsing);
+}
+
+Prompts &TfPedido::prompts() const
+{
+    return m_order.session().prompts();
 }
 
 void TfPedido::setDialogs(const OrderWindowDialogs &dialogs)
@@ -399,11 +401,7 @@ void TfPedido::connectControls()
     });
 
     connect(&m_order, &CurrentOrder::choicesChanged, this, &TfPedido::showChoices);
-    connect(&orderTotalsNotifier(), &OrderTotalsNotifier::totalsChanged, this,
-            [this](OrderKind kind) {
-                if (kind == m_order.kind())
-                    showTotals();
-            });
+    connect(&m_order, &CurrentOrder::totalsChanged, this, &TfPedido::showTotals);
 
     // Header choices: a list's own change or the text typed and left.
     connect(m_cbxLoja, &QComboBox::currentIndexChanged, this, [this] {
@@ -493,7 +491,7 @@ void TfPedido::openEditing()
 
 void TfPedido::showBrowsing()
 {
-    CalculaTotal(m_order.dm(), m_order.kind());
+    m_order.CalculaTotal();
     showWindow();
 }
 
@@ -857,8 +855,8 @@ void TfPedido::escolherPrazo()
         prompts().error(QStringLiteral("Informe o cliente para prosseguir!"));
         return;
     }
-    const QString tipo = ConsultaTipoPagamentoCliente(*m_order.dm().TbCDVF,
-                                                      c.clienteCodigo().value_or(0), Sistema);
+    const QString tipo = ConsultaTipoPagamentoCliente(
+        *m_order.dm().TbCDVF, c.clienteCodigo().value_or(0), m_order.session().Sistema);
     const std::optional<QString> chosen = m_dialogs.policy(m_order.totals().valor, tipo);
     if (!chosen)
         return;

@@ -9,7 +9,6 @@
 #include <QString>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 class QComboBox;
@@ -57,9 +56,8 @@ public:
 
     CurrentOrder &order() const { return m_order; }
     void setDialogs(const OrderWindowDialogs &dialogs);
-    // Where its messages and questions go; the program's dialogs unless set.
-    void setPrompts(Prompts &prompts) { m_prompts = &prompts; }
-    Prompts &prompts() const { return *m_prompts; }
+    // Where its messages and questions go: the session's prompts.
+    Prompts &prompts() const;
     void setPrinter(PrintHook print) { m_print = std::move(print); }
     void setTransmitter(TransmitHook transmit) { m_transmit = std::move(transmit); }
 
@@ -136,8 +134,6 @@ private:
     CurrentOrder &m_order;
     CatalogSource m_catalog;
     OrderWindowDialogs m_dialogs;
-    std::unique_ptr<Prompts> m_ownPrompts;
-    Prompts *m_prompts = nullptr;
     PrintHook m_print;
     TransmitHook m_transmit;
     TransferHandle m_transmission;

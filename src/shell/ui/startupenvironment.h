@@ -9,8 +9,6 @@
 
 namespace vorpex {
 
-class Prompts;
-
 // What start-up and the main window's frame take from the computer. The program uses the
 // real one; tests stand in for the clock, the disk, the screen and the user's answers.
 struct StartupEnvironment
@@ -25,8 +23,6 @@ struct StartupEnvironment
     std::function<QSize()> screenSize; // the monitor showing the main window
     bool primaryServer = true;        // the clock's second was even at start
 
-    // The user's side of the messages and questions (the program's dialogs when not set).
-    Prompts *prompts = nullptr;
     std::function<void(const QString &)> onStep; // the splash, when shown
 
     // Later steps of start-up plug in here: the self-update check (true when the program

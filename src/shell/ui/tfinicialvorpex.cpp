@@ -20,7 +20,9 @@
 #include "data/error.h"
 #include "data/folders.h"
 #include "data/globals.h"
+#include "data/prompts.h"
 #include "data/serversettings.h"
+#include "data/session.h"
 #include "data/storefields.h"
 #include "data/summarytext.h"
 #include "data/table.h"
@@ -45,7 +47,6 @@
 #include "shell/ui/tfalertaresolucao.h"
 #include "shell/ui/tfanuncio.h"
 #include "shell/ui/tfhisversao.h"
-#include "widgets/dialogprompts.h"
 #include "widgets/dialogs.h"
 #include "widgets/editiontheme.h"
 #include "widgets/listview.h"
@@ -119,15 +120,15 @@ QLabel *makeLabel(const QString &name, const QString &text, QWidget *parent)
 
 } // namespace
 
-TfInicialVorpex::TfInicialVorpex(TDmDados &dm, StartupEnvironment environment, QWidget *parent)
+TfInicialVorpex::TfInicialVorpex(Session &session, StartupEnvironment environment, QWidget *parent)
     : QMainWindow(parent)
-    , m_dm(dm)
+    , m_session(session)
+    , m_dm(session.dm())
     , m_env(std::move(environment))
-    , m_transfers(std::make_unique<Transfers>())
 {
     setObjectName(QStringLiteral("TfInicialVorpex"));
     // A night-time close that came during a transfer runs once the transfers have ended.
-    connect(m_transfers.get(), &Transfers::busyChanged, this, [this](bool busy) {
+    connect(&transfers(), &Transfers::busyChanged, this, [this](bool busy) {
         if (!busy && m_nightCloseWaiting) {
             m_nightCloseWaiting = false;
             Timer2Timer();
@@ -136,10 +137,6 @@ TfInicialVorpex::TfInicialVorpex(TDmDados &dm, StartupEnvironment environment, Q
     setWindowTitle(QStringLiteral("CATÁLOGO ELETRÔNICO DE PEÇAS"));
     if (!m_env.now)
         m_env.now = []() { return QDateTime::currentDateTime(); };
-    if (!m_env.prompts) {
-        m_ownPrompts = std::make_unique<DialogPrompts>();
-        m_env.prompts = m_ownPrompts.get();
-    }
     buildWindow();
     FormCreate();
 }
@@ -147,7 +144,17 @@ TfInicialVorpex::TfInicialVorpex(TDmDados &dm, StartupEnvironment environment, Q
 TfInicialVorpex::~TfInicialVorpex()
 {
     qApp->removeEventFilter(this);
-    m_transfers->cancelAll();
+    transfers().cancelAll();
+}
+
+Transfers &TfInicialVorpex::transfers() const
+{
+    return m_session.part<Transfers>();
+}
+
+Prompts &TfInicialVorpex::prompts() const
+{
+    return m_session.prompts();
 }
 
 QString TfInicialVorpex::statusText(int panel) const
@@ -489,7 +496,7 @@ void TfInicialVorpex::endProgram(const QString &message)
 void TfInicialVorpex::FormCreate()
 {
     // 1. Server pair for the whole run; "," and "." as number separators.
-    ServidorFTPPrimario = m_env.primaryServer;
+    m_session.ServidorFTPPrimario = m_env.primaryServer;
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     log(QStringLiteral("separadores"));
     // 2. Hints in Arial 12 bold on white, shown for 15 seconds.
@@ -510,12 +517,13 @@ void TfInicialVorpex::FormCreate()
     }
     // 4. Edition from the first argument; anything else ends silently.
     const QString edition = m_env.arguments.value(1);
-    DiagnosticTiming = m_env.arguments.value(2) == QLatin1String("LOG");
+    m_session.DiagnosticTiming = m_env.arguments.value(2) == QLatin1String("LOG");
     if (!isEdition(edition)) {
         endProgram();
         return;
     }
-    Sistema = edition;
+    m_session.Sistema = edition;
+    EditionTheme::setCurrent(edition);
     log(QStringLiteral("edição"));
     QString documents = m_env.documentsFolder;
     if (documents.isEmpty()) {
@@ -548,9 +556,9 @@ void TfInicialVorpex::FormCreate()
     {
         const QString mainFile = Folders::file(folders.user(), QStringLiteral("MAIN.FDS"));
         const ServerSettings servers = ServerSettings::load(m_env.programFolder);
-        FirstBaseURL = servers.firstBaseUrl();
-        SecondBaseURL = servers.secondBaseUrl();
-        m_credentials = servers.httpCredentials();
+        m_session.FirstBaseURL = servers.firstBaseUrl();
+        m_session.SecondBaseURL = servers.secondBaseUrl();
+        m_session.httpCredentials = servers.httpCredentials();
         if (QFileInfo(mainFile).isFile()) {
             Table settings(QStringLiteral("TbMain"));
             applySchema(settings, *findSchema(QStringLiteral("TbMain")));
@@ -558,9 +566,9 @@ void TfInicialVorpex::FormCreate()
                 TableFile::load(settings, mainFile);
                 // An empty address is one never configured: the program's own one stays.
                 if (const QString first = settings.text(QStringLiteral("FIRSTURLEXE")); !first.trimmed().isEmpty())
-                    FirstBaseURL = first;
+                    m_session.FirstBaseURL = first;
                 if (const QString second = settings.text(QStringLiteral("SECONDURLEXE")); !second.trimmed().isEmpty())
-                    SecondBaseURL = second;
+                    m_session.SecondBaseURL = second;
             } catch (const Error &) {
                 // A damaged settings file is reported by the loading of all tables.
             }
@@ -599,15 +607,14 @@ void TfInicialVorpex::FormCreate()
 
     // 15. Every table, then the backup.
     m_dm.onStep = m_env.onStep;
-    m_dm.onMessage = [this](const QString &text) { prompts().information(text); };
     try {
-        m_dm.CarregarDados(edition);
+        m_dm.CarregarDados();
     } catch (const Error &e) {
         log(QStringLiteral("carga com erro"));
         endProgram(e.message());
         return;
     }
-    StoreFields::install(m_dm);
+    m_session.storeFields().install();
     log(QStringLiteral("tabelas"));
     // 16. Account identity.
     try {
@@ -616,16 +623,16 @@ void TfInicialVorpex::FormCreate()
         endProgram(e.message());
         return;
     }
-    TipoUsu = decipher(m_dm.TbMain->text(QStringLiteral("TIPOUSU")), edition);
+    m_session.TipoUsu = decipher(m_dm.TbMain->text(QStringLiteral("TIPOUSU")), edition);
+    publishForServices(m_session);
     log(QStringLiteral("identidade"));
     // The price functions read the selected item of the list shown.
-    PricingData pricingData = PricingData::of(m_dm, TipoUsu);
-    pricingData.visibleList = [this]() { return m_browser ? m_browser->selectedTable() : m_dm.TbProdutos; };
-    pricingData.onMessage = [this](const QString &text) { prompts().plain(text); };
-    pricing().attach(pricingData);
+    pricing(m_session).setVisibleList(
+        [this]() { return m_browser ? m_browser->selectedTable() : m_dm.TbProdutos; });
     // A customer account sees its own discounts from the start.
-    if (TipoUsu == QLatin1String("1"))
-        pricing().GetPerDescCli(QString(), m_dm.vLojaPadrao(), 0, m_dm.TbMain->text(QStringLiteral("CODIGO")).toLongLong());
+    if (m_session.TipoUsu == QLatin1String("1"))
+        pricing(m_session).GetPerDescCli(QString(), m_session.vLojaPadrao, 0,
+                                         m_dm.TbMain->text(QStringLiteral("CODIGO")).toLongLong());
 
     // The lists over the loaded tables.
     m_model1 = new TableModel(m_dm.TbProdutos, productColumns(), this);
@@ -647,22 +654,19 @@ void TfInicialVorpex::FormCreate()
         grid->viewport()->installEventFilter(this);
         grid->horizontalHeader()->viewport()->installEventFilter(this);
     }
-    CatalogBrowser::Dialogs dialogs{[this](const QString &text) { prompts().error(text); },
-                                    [this](const QString &text) { prompts().information(text); },
-                                    [this](const QString &text) { prompts().plain(text); }};
-    m_browser = new CatalogBrowser(m_dm, {m_lists, m_grid1, m_grid2, m_label8}, dialogs, m_searchArea);
+    m_browser = new CatalogBrowser(m_session, {m_lists, m_grid1, m_grid2, m_label8}, m_searchArea);
     m_browser->setToday([this]() { return m_env.now().date(); });
-    m_browser->setGroupsWindow([this](const QString &group, QString *grupo, QString *montadora, QString *segmento) {
-        TfGrupos window(m_dm, this);
-        window.setGrupoItem(group);
-        window.setPlainMessage([this](const QString &text) { prompts().plain(text); });
-        if (window.exec() != QDialog::Accepted)
-            return false;
-        *grupo = window.grupo();
-        *montadora = window.montadora();
-        *segmento = window.segmento();
-        return true;
-    });
+    m_browser->setGroupsWindow(
+        [this](const QString &group, QString *grupo, QString *montadora, QString *segmento) {
+            TfGrupos window(m_session, this);
+            window.setGrupoItem(group);
+            if (window.exec() != QDialog::Accepted)
+                return false;
+            *grupo = window.grupo();
+            *montadora = window.montadora();
+            *segmento = window.segmento();
+            return true;
+        });
     m_searchArea->layout()->addWidget(m_browser->searchBar());
     connect(m_buttons.value(QStringLiteral("btnLancamentos")), &QAbstractButton::clicked, m_browser,
             &CatalogBrowser::Lancamentos);
@@ -675,7 +679,6 @@ void TfInicialVorpex::FormCreate()
     connectLists();
     connectOrders();
     connectAuxiliaryWindows();
-    connect(&orderTotalsNotifier(), &OrderTotalsNotifier::totalsChanged, this, &TfInicialVorpex::refreshOrderTotals);
     AjustarLeiaute();
 
     // 17. The idle hour starts counting.
@@ -703,7 +706,7 @@ void TfInicialVorpex::showEvent(QShowEvent *event)
 
 void TfInicialVorpex::FormShow()
 {
-    const QString edition = Sistema;
+    const QString edition = m_session.Sistema;
     Layout();
     // 2. The user's logo in the edition's logo image.
     Table &main = *m_dm.TbMain;
@@ -729,11 +732,13 @@ void TfInicialVorpex::FormShow()
         messages.first();
     m_status[0]->setText(today.toString(QLocale().dateFormat(QLocale::ShortFormat)));
     m_status[1]->setText(messages.text(QStringLiteral("MENSAGEM")) + QStringLiteral(" - ") + messages.text(QStringLiteral("VERSO")));
-    m_status[2]->setText(StartupRules::serverPanelText(ServidorFTPPrimario, NomedoComputador(), VersaoExe()));
+    m_status[2]->setText(StartupRules::serverPanelText(m_session.ServidorFTPPrimario,
+                                                       NomedoComputador(), VersaoExe()));
     // 6. Choice lists of the windows that exist.
     fillChoiceLists();
     // 7. User type and name.
-    m_buttons.value(QStringLiteral("btnClientes"))->setVisible(TipoUsu != QLatin1String("1"));
+    m_buttons.value(QStringLiteral("btnClientes"))
+        ->setVisible(m_session.TipoUsu != QLatin1String("1"));
     m_lblUsuario->setText(decipher(main.text(QStringLiteral("NOMEUSU")), edition));
     // 8. Prices shown as saved.
     m_checkBox3->setChecked(m_sizes.CheckBoxPrecosMarcadoNoIni);
@@ -800,13 +805,13 @@ void TfInicialVorpex::FormActivate()
 
 void TfInicialVorpex::AnuncioClick()
 {
-    const QString file = advertisementFile(m_env.programFolder, Sistema, m_wDivisao);
+    const QString file = advertisementFile(m_env.programFolder, m_session.Sistema, m_wDivisao);
     if (file.isEmpty())
         return;
     if (!m_anuncio)
         m_anuncio = new TfAnuncio(this);
     m_anuncio->setScreenSize(m_env.screenSize);
-    m_anuncio->Mostrar(file, Sistema, m_sizes.ExibirHistorico);
+    m_anuncio->Mostrar(file, m_session.Sistema, m_sizes.ExibirHistorico);
 }
 
 // ------------------------------------------------------------------ frame behaviour
@@ -860,10 +865,10 @@ void TfInicialVorpex::Timer2Timer()
         return;
     }
     // Never in the middle of a transfer (a transmission writes its outcome when it ends).
-    if (m_transfers->busy()) {
+    if (transfers().busy()) {
         m_timer2->stop();
         m_nightCloseWaiting = true;
-        qCInfo(lcStartup) << "night-time close waits for" << m_transfers->inFlight()
+        qCInfo(lcStartup) << "night-time close waits for" << transfers().inFlight()
                           << "transfer(s)";
         return;
     }
@@ -893,7 +898,7 @@ void TfInicialVorpex::CbxLojaPadraoChange(int index)
     main.setField(QStringLiteral("IDEMPFAT"), code.isEmpty() ? 0.0 : code.toDouble());
     main.post();
     m_wDivisao = code;
-    vLojaPadrao = QStringLiteral("%1").arg(code.toInt(), 2, 10, QLatin1Char('0'));
+    m_session.vLojaPadrao = QStringLiteral("%1").arg(code.toInt(), 2, 10, QLatin1Char('0'));
     try {
         m_dm.saveUserTable(&main);
     } catch (const Error &e) {
@@ -976,17 +981,15 @@ QSplitter *TfInicialVorpex::splitter(Splitter which) const
 
 void TfInicialVorpex::CarregaConfig()
 {
-    m_sizes = vorpex::CarregaConfig(m_dm.folders(Sistema).user(), VersaoExe());
+    m_sizes = vorpex::CarregaConfig(m_dm.folders().user(), VersaoExe());
     AjustarLeiaute();
 }
 
 void TfInicialVorpex::SalvaConfig()
 {
-    if (!vorpex::SalvaConfig(m_dm.folders(Sistema).user(), m_sizes, m_checkBox3->isChecked(),
-                             VersaoExe()))
-        prompts().plain(
-            QStringLiteral("Não foi possível gravar as configurações de tela em ") +
-            Folders::native(Folders::file(m_dm.folders(Sistema).user(), ConfigIniName)));
+    if (!vorpex::SalvaConfig(m_dm.folders().user(), m_sizes, m_checkBox3->isChecked(), VersaoExe()))
+        prompts().plain(QStringLiteral("Não foi possível gravar as configurações de tela em ") +
+                        Folders::native(Folders::file(m_dm.folders().user(), ConfigIniName)));
 }
 
 void TfInicialVorpex::applyColumnWidths()
@@ -1014,7 +1017,9 @@ void TfInicialVorpex::AjustarLeiaute()
         s->handle(1)->setStyleSheet(QStringLiteral("background-color: %1;").arg(colour.name()));
         s->setHandleWidth(panels.splittersEnabled ? 5 : 3);
     }
-    m_photoPanel->setToolTip(panels.splittersEnabled ? splitterHint(Splitter::PhotoWidth, Sistema) : QString());
+    m_photoPanel->setToolTip(panels.splittersEnabled
+                                 ? splitterHint(Splitter::PhotoWidth, m_session.Sistema)
+                                 : QString());
     // Splitter sizes: the second pane of each gets its size, the first the rest.
     const auto place = [](QSplitter *s, int second) {
         const int total = std::max(s->orientation() == Qt::Vertical ? s->height() : s->width(), second + 40);
@@ -1064,8 +1069,8 @@ void TfInicialVorpex::SpeedButton5Click()
 void TfInicialVorpex::Layout()
 {
     // Totals and item counts of the current orders, the quotation and the label list.
-    CalculaTotalVC(m_dm);
-    CalculaTotalPD(m_dm);
+    currentOrder(m_session, OrderKind::VC).CalculaTotal();
+    currentOrder(m_session, OrderKind::PD).CalculaTotal();
     double total = 0, quantity = 0;
     Table &quote = *m_dm.TbItensOrc;
     for (int row = 0; row < quote.physicalRowCount(); ++row) {
@@ -1081,7 +1086,7 @@ void TfInicialVorpex::Layout()
 void TfInicialVorpex::refreshOrderTotals(OrderKind kind)
 {
     const QString key = kind == OrderKind::VC ? QStringLiteral("VC") : QStringLiteral("PD");
-    const OrderTotals totals = runningTotals(kind);
+    const OrderTotals totals = currentOrder(m_session, kind).totals();
     m_summary.value(QStringLiteral("total") + key)->setText(mainWindowValueText(totals));
     m_summary.value(QStringLiteral("itens") + key)->setText(mainWindowItemsText(totals));
 }
@@ -1114,10 +1119,10 @@ void TfInicialVorpex::refreshItemViews()
 // The lists under the products, the zoom window, the lists' colours and menus.
 void TfInicialVorpex::connectLists()
 {
-    m_related = new RelatedLists(m_dm, *m_browser, {m_grid3, m_grid5, m_grid6}, this);
+    m_related = new RelatedLists(m_session, *m_browser, {m_grid3, m_grid5, m_grid6}, this);
     static_cast<QVBoxLayout *>(m_suggestedBox->layout())->insertWidget(0, m_related->sugeridosHeading());
-    static_cast<QVBoxLayout *>(m_similarBox->layout())->insertWidget(0, m_related->similaresHeading());
-    m_related->setInformation([this](const QString &text) { prompts().information(text); });
+    static_cast<QVBoxLayout *>(m_similarBox->layout())
+        ->insertWidget(0, m_related->similaresHeading());
     m_related->setDispatcher([this](int key) { m_browser->TeclaBusca(key); });
 
     TfZoom::Hooks hooks;
@@ -1131,9 +1136,8 @@ void TfInicialVorpex::connectLists()
         QCoreApplication::sendEvent(list, &release);
     };
     hooks.salePrice = [this]() { return m_priceLabels.value(QStringLiteral("Label69"))->text(); };
-    hooks.information = [this](const QString &text) { prompts().information(text); };
     hooks.today = [this]() { return m_env.now().date(); };
-    m_zoom = new TfZoom(m_dm, *m_photos, hooks, this);
+    m_zoom = new TfZoom(m_session, *m_photos, hooks, this);
     m_related->setZoom([this]() { m_zoom->showModal(); });
     connect(m_photos, &PhotoPanel::zoomRequested, m_zoom, &TfZoom::showNonModal);
     connect(m_browser, &CatalogBrowser::zoomRequested, this, [this](bool modal) {
@@ -1157,15 +1161,13 @@ void TfInicialVorpex::connectLists()
         auto *delegate = new ProductRowDelegate(*table, kind, grid);
         delegate->setToday([this]() { return m_env.now().date(); });
         grid->setItemDelegate(delegate);
-        auto *menu = new ProductListMenu(grid, *table, kind, m_dm);
-        menu->setInformation([this](const QString &text) { prompts().information(text); });
-        menu->setPlainMessage([this](const QString &text) { prompts().plain(text); });
+        auto *menu = new ProductListMenu(grid, *table, kind, m_session);
     }
 }
 
 CurrentOrder *TfInicialVorpex::order(OrderKind kind) const
 {
-    return kind == OrderKind::VC ? m_orderVC.get() : m_orderPD.get();
+    return &currentOrder(m_session, kind);
 }
 
 TfPedido *TfInicialVorpex::orderWindow(OrderKind kind) const
@@ -1181,13 +1183,12 @@ void TfInicialVorpex::connectOrders()
         return CatalogView{m_browser->selectedTable(), m_browser->resultListShown()};
     };
     for (OrderKind kind : {OrderKind::VC, OrderKind::PD}) {
-        auto current = std::make_unique<CurrentOrder>(m_dm, pricing(), kind);
-        auto *window = new TfPedido(*current, catalog, this);
-        window->setPrompts(prompts());
+        CurrentOrder &current = currentOrder(m_session, kind);
+        auto *window = new TfPedido(current, catalog, this);
         window->setTransmitter([this, kind](const QString &numero, const PaymentPolicy &policy,
                                             const TransmissionObserver &observer) {
             ErpOrderTransmitter transmitter(
-                m_dm, ErpOrderTransmitter::viaErp(*m_transfers, m_credentials),
+                m_dm, ErpOrderTransmitter::viaErp(transfers(), m_session.httpCredentials),
                 [this](const QString &text) { prompts().error(text); },
                 [this](const QString &text) { prompts().information(text); });
             return transmitConcluded(transmitter, kind, numero, policy, observer);
@@ -1202,7 +1203,8 @@ void TfInicialVorpex::connectOrders()
             m_summary.value(label)->installEventFilter(this);
             m_summary.value(label)->setCursor(Qt::PointingHandCursor);
         }
-        (kind == OrderKind::VC ? m_orderVC : m_orderPD) = std::move(current);
+        connect(&current, &CurrentOrder::totalsChanged, this,
+                [this, kind] { refreshOrderTotals(kind); });
         (kind == OrderKind::VC ? m_fPedido : m_fPedidoPD) = window;
         refreshOrderTotals(kind);
     }
@@ -1239,14 +1241,14 @@ void TfInicialVorpex::connectAuxiliaryWindows()
 
 void TfInicialVorpex::ConsultaOnLine()
 {
-    TfConsultaHisPed window(m_dm, *m_transfers, m_credentials, this);
+    TfConsultaHisPed window(m_dm, transfers(), m_session.httpCredentials, this);
     window.setErrorDialog([this](const QString &text) { prompts().error(text); });
     window.exec();
 }
 
 void TfInicialVorpex::openOrder(OrderKind kind)
 {
-    wTipoPed = kind == OrderKind::VC ? QStringLiteral("VC") : QStringLiteral("PD");
+    m_session.wTipoPed = kind == OrderKind::VC ? QStringLiteral("VC") : QStringLiteral("PD");
     orderWindow(kind)->open();
 }
 
@@ -1307,8 +1309,9 @@ void TfInicialVorpex::AtualizaPrecos()
     if (row < 0)
         return;
     Table &main = *m_dm.TbMain;
-    const PricePanelValues v = PricePanel::AtualizaPrecos(*items, row, decipher(main.text(QStringLiteral("MODOPRECO")), Sistema),
-                                                          main.real(QStringLiteral("MARGEM")), TipoUsu);
+    const PricePanelValues v = PricePanel::AtualizaPrecos(
+        *items, row, decipher(main.text(QStringLiteral("MODOPRECO")), m_session.Sistema),
+        main.real(QStringLiteral("MARGEM")), m_session.TipoUsu);
     const auto label = [this](const char *name) { return m_priceLabels.value(QLatin1String(name)); };
     const auto setBold = [](QLabel *l, bool bold) {
         QFont f = l->font();

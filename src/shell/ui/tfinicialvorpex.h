@@ -29,9 +29,11 @@ class CurrentOrder;
 class TfPedido;
 class InfoPanel;
 class PhotoPanel;
+class Prompts;
 class RelatedLists;
 class TfZoom;
 class TableModel;
+class Session;
 class TDmDados;
 class TfAnuncio;
 class Transfers;
@@ -44,7 +46,7 @@ class TfInicialVorpex : public QMainWindow
     Q_OBJECT
 
 public:
-    TfInicialVorpex(TDmDados &dm, StartupEnvironment environment, QWidget *parent = nullptr);
+    TfInicialVorpex(Session &session, StartupEnvironment environment, QWidget *parent = nullptr);
     ~TfInicialVorpex() override;
 
     // True when start-up ended the program (with or without a message).
@@ -74,7 +76,7 @@ public:
     QSplitter *splitter(Splitter which) const;
 
     // The network transfers of the run: none may be in flight when the program ends itself.
-    Transfers &transfers() const { return *m_transfers; }
+    Transfers &transfers() const;
 
     // Frame behaviour, reachable for the idle timer and tests.
     void Timer2Timer();
@@ -131,11 +133,11 @@ private:
     void applyColumnWidths();
     void endProgram(const QString &message = {});
     void log(const QString &step);
-    Prompts &prompts() const { return *m_env.prompts; }
+    Prompts &prompts() const;
 
+    Session &m_session;
     TDmDados &m_dm;
     StartupEnvironment m_env;
-    std::unique_ptr<Prompts> m_ownPrompts;
     QStringList m_log;
     bool m_ended = false;
     bool m_ending = false;
@@ -169,11 +171,7 @@ private:
     PhotoPanel *m_photos = nullptr;
     RelatedLists *m_related = nullptr;
     TfZoom *m_zoom = nullptr;
-    HttpCredentials m_credentials; // of the distributor's web services
-    std::unique_ptr<Transfers> m_transfers;
     bool m_nightCloseWaiting = false; // the night-time close waits for a transfer to end
-    std::unique_ptr<CurrentOrder> m_orderVC;
-    std::unique_ptr<CurrentOrder> m_orderPD;
     TfPedido *m_fPedido = nullptr;
     TfPedido *m_fPedidoPD = nullptr;
     QWidget *m_suggestedBox = nullptr;
