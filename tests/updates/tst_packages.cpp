@@ -3,6 +3,7 @@
 #include "packagebuilder.h"
 #include "samplecatalogue.h"
 #include "testfiles.h"
+#include "testsession.h"
 #include "zipwriter.h"
 
 #include "data/accounts.h"
@@ -120,11 +121,12 @@ private:
     QString loadError() const
     {
         QTemporaryDir documents;
-        TDmDados dm;
+        TestSession session;
+        TDmDados &dm = session.dm;
         dm.setProgramFolder(m_program);
         dm.setDocumentsFolder(documents.path());
         try {
-            dm.CarregarDados("VR");
+            dm.CarregarDados();
         } catch (const Error &e) {
             return e.message();
         }
