@@ -148,6 +148,11 @@ QString TDmDados::edition() const
     return m_session.Sistema;
 }
 
+QString TDmDados::vLojaPadrao() const
+{
+    return m_session.vLojaPadrao;
+}
+
 Folders TDmDados::folders() const
 {
     return folders(m_session.Sistema);

@@ -77,8 +77,9 @@ public:
     Folders folders(const QString &edition) const;
     Folders folders() const;
     Session &session() const { return m_session; }
-    // The session's edition (Session::Sistema).
+    // The session's edition and default store (Session::Sistema, Session::vLojaPadrao).
     QString edition() const;
+    QString vLojaPadrao() const;
 
     SqlEngine &sql() { return m_sql; }
 

@@ -66,7 +66,7 @@ void TestRemindersWindow::init()
     m_prompts.confirmAnswer = false;
     m_inst = std::make_unique<Installation>(m_dir.filePath(QStringLiteral("prog")),
                                             m_dir.filePath(QStringLiteral("docs%1").arg(++n)));
-    m_store = m_inst->dm->vLojaPadrao();
+    m_store = m_inst->session->vLojaPadrao;
     m_inst->addProduct({.code = "70001.01", .saldo = "5", .store = m_store});
     m_inst->addProduct({.code = "70002.02", .saldo = "0", .store = m_store});
     table().clear();
@@ -207,7 +207,7 @@ void TestRemindersWindow::counterAtStartup()
     QWidget host;
     QToolButton button(&host);
     QLabel *counter = RemindersPart::makeCounter(&host);
-    vLojaPadrao = m_store;
+    m_inst->session->vLojaPadrao = m_store;
     RemindersPart part(
         *m_inst->dm, m_prompts, [] { return Today; }, &button, counter, &host);
     QVERIFY(button.isEnabled());
@@ -227,7 +227,7 @@ void TestRemindersWindow::recordingOnYes()
     QWidget host;
     QToolButton button(&host);
     QLabel *counter = RemindersPart::makeCounter(&host);
-    vLojaPadrao = m_store;
+    m_inst->session->vLojaPadrao = m_store;
     RemindersPart part(
         *m_inst->dm, m_prompts, [] { return Today; }, &button, counter, &host);
     QStringList sent;

@@ -1,8 +1,9 @@
 #include "catalog/ui/reminderspart.h"
 
 #include "catalog/ui/tflembretes.h"
-#include "data/globals.h"
+#include "data/dmdados.h"
 #include "data/prompts.h"
+#include "data/session.h"
 #include "data/table.h"
 
 #include <QAbstractButton>
@@ -41,7 +42,7 @@ QLabel *RemindersPart::makeCounter(QWidget *parent)
 
 QString RemindersPart::store() const
 {
-    return vLojaPadrao;
+    return m_dm.session().vLojaPadrao;
 }
 
 void RemindersPart::AtualizaLembretes()

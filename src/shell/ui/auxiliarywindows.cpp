@@ -2,7 +2,7 @@
 
 #include "catalog/ui/reminderspart.h"
 #include "data/dmdados.h"
-#include "data/globals.h"
+#include "data/session.h"
 #include "reports/productreport.h"
 #include "reports/ui/tfrelatorios.h"
 #include "reports/ui/tfreletiquetailustrada.h"
@@ -62,8 +62,8 @@ void AuxiliaryWindows::openLabels()
 void AuxiliaryWindows::openReports()
 {
     const bool showPrices = report::productReportShowsPrices(
-        TipoUsu, report::currentCustomerStatus(m_dm, m_dm.edition()));
-    TfRelatorios window(m_dm, m_prompts, vLojaPadrao, showPrices, m_window);
+        m_dm.session().TipoUsu, report::currentCustomerStatus(m_dm, m_dm.edition()));
+    TfRelatorios window(m_dm, m_prompts, m_dm.session().vLojaPadrao, showPrices, m_window);
     window.exec();
 }
 

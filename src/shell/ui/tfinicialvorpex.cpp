@@ -1231,7 +1231,7 @@ void TfInicialVorpex::connectAuxiliaryWindows()
         TransmissionObserver observer;
         observer.receiver = this;
         TransmiteEmailLembrete(
-            m_dm, *m_transfers, m_credentials,
+            m_dm, transfers(), m_session.httpCredentials,
             [this](const QString &text) { prompts().error(text); }, observer, store, item.code,
             item.especif, item.groupName, item.group);
     });
