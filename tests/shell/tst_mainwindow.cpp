@@ -707,11 +707,11 @@ void TestMainWindow::blockingQuestionRecordsReminder()
         QVERIFY(f.prompts.shownTexts().isEmpty());
         return;
     }
-    const int found = reminders.findRow({"LOJA", "CODIGO"}, {vLojaPadrao, code});
+    const int found = reminders.findRow({"LOJA", "CODIGO"}, {f.session->vLojaPadrao, code});
     QVERIFY(found >= 0);
     QCOMPARE(reminders.integer(found, reminders.field("ORIGEM")), 1);
     QCOMPARE(reminders.date(found, reminders.field("DTPEDIDO")), f.now.date());
-    QCOMPARE(sent, QStringList{vLojaPadrao + u'/' + code});
+    QCOMPARE(sent, QStringList{f.session->vLojaPadrao + u'/' + code});
     QCOMPARE(f.prompts.informations.value(0),
              "O Item " + code +
                  " foi incluido na sua lista de lembretes.\r"
@@ -738,7 +738,7 @@ void TestMainWindow::reminderCounterAtStartup()
     Table &reminders = *f.dm->TbLembretes;
     reminders.clear();
     QVariantList values(reminders.storedFieldCount());
-    values[reminders.field("LOJA")] = vLojaPadrao;
+    values[reminders.field("LOJA")] = f.session->vLojaPadrao;
     values[reminders.field("CODIGO")] = products.text(row, products.field("CODIGO"));
     values[reminders.field("DTPEDIDO")] = f.now.date().addDays(-3);
     values[reminders.field("ORIGEM")] = 1;
