@@ -1,12 +1,19 @@
 #include "data/edition.h"
 #include "data/folders.h"
 #include "data/logfile.h"
+#include "data/programversion.h"
+#include "data/serversettings.h"
 #include "data/session.h"
 #include "data/utils.h"
+#include "services/twebm.h"
 #include "shell/startuplog.h"
 #include "shell/ui/startupenvironment.h"
 #include "shell/ui/tfinicialvorpex.h"
 #include "shell/ui/tfsplash.h"
+#include "updates/offthread.h"
+#include "updates/selfupdate.h"
+#include "updates/ui/deploypassword.h"
+#include "updates/ui/updateprogresswindow.h"
 #include "widgets/dialogprompts.h"
 
 #include <QApplication>
@@ -14,15 +21,28 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 using namespace vorpex;
 
 int main(int argc, char *argv[])
 {
+#ifdef VORPEX_PROGRAM_VERSION
+    setProgramVersion(QStringLiteral(VORPEX_PROGRAM_VERSION)); // the demo's newer build
+#endif
+    // Answered before anything needs a display: the self-update asks a downloaded program
+    // this before it lets it replace the running one.
+    if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("%s\n", VersaoExe().toUtf8().constData());
+        return 0;
+    }
+
     QApplication app(argc, argv);
     // The application title is the program file's name.
-    QApplication::setApplicationName(QFileInfo(QApplication::applicationFilePath()).completeBaseName());
+    QApplication::setApplicationName(
+        QFileInfo(QApplication::applicationFilePath()).completeBaseName());
     QApplication::setQuitOnLastWindowClosed(false);
 
     DialogPrompts prompts;
@@ -52,13 +72,43 @@ int main(int argc, char *argv[])
 
     // The one session of the run: every table and every value the parts share.
     Session session(prompts);
+
+    // Start-up sets the run values (step 7) before it calls the self-update step, which
+    // reads them from the session.
+    const ServerSettings servers = ServerSettings::load(environment.programFolder);
+    UpdateProgressWindow updateProgress(edition);
+    environment.selfUpdate = [&]() {
+        TWebM webm(session.httpCredentials);
+        webm.setFirstBaseURL(session.FirstBaseURL);
+        webm.setSecondBaseURL(session.SecondBaseURL);
+        SelfUpdateContext context;
+        context.edition = session.Sistema;
+        context.title = QApplication::applicationName();
+        context.servers = servers;
+        context.primaryFirst = session.ServidorFTPPrimario;
+        context.prompts = &session.prompts();
+        context.progress = &updateProgress;
+        // The splash keeps painting while the service is asked.
+        context.consultarVersao = [&webm](const QString &id, const QString &local) {
+            QString version;
+            runOffThread([&]() { version = webm.ConsultarVersaoNoServidor(id, local); });
+            return version;
+        };
+        context.atualizarVersao = [&webm](const QString &id, const QString &version) {
+            runOffThread([&]() { webm.AtualizarVersaoNoServidor(id, version); });
+        };
+        context.askPassword = askDeployPassword;
+        return runSelfUpdate(context);
+    };
+
     TfInicialVorpex window(session, environment);
     splash.reset();
     if (window.startupEnded()) {
         qCInfo(lcStartup) << "start-up ended the program";
         return 0;
     }
-    QObject::connect(&window, &TfInicialVorpex::programEnded, &app, [&app]() { QTimer::singleShot(0, &app, &QApplication::quit); });
+    QObject::connect(&window, &TfInicialVorpex::programEnded, &app,
+                     [&app]() { QTimer::singleShot(0, &app, &QApplication::quit); });
     window.showMaximized();
     window.activateWindow();
     const int code = app.exec();

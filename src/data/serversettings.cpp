@@ -13,6 +13,7 @@ const QString DefaultSecondBaseUrl = QStringLiteral("http://api2.vorpex.com.br:8
 const QString DefaultRemoteSupport = QStringLiteral("http://suporte.vorpex.com.br");
 const QString DefaultHttpUser = QStringLiteral("admin");
 const QString DefaultHttpPassword = QStringLiteral("plainvault9");
+const QString DefaultDeployPassword = QStringLiteral("Kq4vTz8wNp2sLm6");
 
 FtpSettings defaultFtp()
 {
@@ -76,6 +77,9 @@ ServerSettings ServerSettings::load(const QString &programFolder)
     s.m_httpCredentials.password =
         file.value(QStringLiteral("Senha"), DefaultHttpPassword).toString();
     s.m_ftp = loadFtp(file);
+    s.m_deploy.enabled = file.value(QStringLiteral("PublicarVersao"), false).toBool();
+    s.m_deploy.password =
+        file.value(QStringLiteral("SenhaDeploy"), DefaultDeployPassword).toString();
     return s;
 }
 
@@ -87,6 +91,7 @@ ServerSettings ServerSettings::defaults()
     s.m_remoteSupport = supportAddress(DefaultRemoteSupport);
     s.m_httpCredentials = {DefaultHttpUser, DefaultHttpPassword};
     s.m_ftp = defaultFtp();
+    s.m_deploy = {false, DefaultDeployPassword};
     return s;
 }
 

@@ -38,6 +38,15 @@ struct FtpSettings
     int stallTimeoutSeconds = 60;   // no byte for this long: the attempt fails
 };
 
+// Publishing a new version from a developer's computer (the deploy of the self-update): off
+// unless the settings file turns it on, so a shop's program never offers it. The password
+// is a setting like the accounts, never logged or shown.
+struct DeploySettings
+{
+    bool enabled = false;
+    QString password;
+};
+
 // Addresses of the distributor's servers. The built-in values are defaults only: a file
 // "Servidores.ini" in the program folder (section [Servidores]) overrides any of them,
 // so a distributor can point its installations elsewhere without a new program.
@@ -53,6 +62,8 @@ public:
     QString remoteSupportAddress() const { return m_remoteSupport; } // ends with "/guest/catalogo"
     HttpCredentials httpCredentials() const { return m_httpCredentials; }
     FtpSettings ftp() const { return m_ftp; }
+    // Keys PublicarVersao (true/false) and SenhaDeploy.
+    DeploySettings deploy() const { return m_deploy; }
 
 private:
     QString m_firstBaseUrl;
@@ -60,6 +71,7 @@ private:
     QString m_remoteSupport;
     HttpCredentials m_httpCredentials;
     FtpSettings m_ftp;
+    DeploySettings m_deploy;
 };
 
 } // namespace vorpex

@@ -193,12 +193,6 @@ QString GetIP()
     return QStringLiteral("0.0.0.0");
 }
 
-QString VersaoExe()
-{
-    return QString::asprintf("%d.%d.%d.%d", VORPEX_VERSION_MAJOR, VORPEX_VERSION_MINOR,
-                             VORPEX_VERSION_PATCH, VORPEX_VERSION_TWEAK);
-}
-
 bool SegundoAtualNumeroPar(const QTime &time)
 {
     return time.isValid() && time.second() % 2 == 0;

@@ -33,7 +33,7 @@ qint64 GetFreeGygaHDSpace();
 QString NomedoComputador();
 // First IPv4 address of an active network interface; "0.0.0.0" when there is none.
 QString GetIP();
-// Program version, "major.minor.release.build".
+// Program version, "major.minor.release.build" (data/programversion.cpp).
 QString VersaoExe();
 // True when the seconds of the time are even.
 bool SegundoAtualNumeroPar(const QTime &time = QTime::currentTime());

@@ -2,6 +2,7 @@
 
 #include "updates/ftpattempts.h"
 #include "updates/ftpclient.h"
+#include "updates/progressthrottle.h"
 #include "updates/updateerrorlog.h"
 #include "updates/updateprogress.h"
 #include "updates/updateslog.h"
@@ -32,32 +33,6 @@ QString failureText(PackageModule module, const QString &file)
     }
     return {};
 }
-
-// Sends progress on at most every 50 ms (and always the last value), so that a window
-// on another thread is not flooded.
-class Throttle
-{
-public:
-    explicit Throttle(UpdateProgress *progress)
-        : m_progress(progress)
-    {
-        m_clock.start();
-    }
-
-    void position(qint64 value, bool last)
-    {
-        if (!m_progress || value == m_sent || (!last && m_clock.elapsed() < 50))
-            return;
-        m_progress->setPosition(value);
-        m_sent = value;
-        m_clock.restart();
-    }
-
-private:
-    UpdateProgress *m_progress;
-    QElapsedTimer m_clock;
-    qint64 m_sent = -1;
-};
 
 // Files of the advertisement folders of both editions, which an update replaces whole.
 QStringList advertisementFiles(const QString &programFolder)
@@ -121,7 +96,7 @@ bool PackageTransfer::BaixarArquivo(const QString &PastaOrigem, const QString &P
         }
         QElapsedTimer clock;
         clock.start();
-        Throttle throttle(progress);
+        ProgressThrottle throttle(progress);
         FtpClient ftp(attempt.endpoint, ftpTimeouts(m_context.ftp));
         ftp.setCancelFlag(m_context.cancel);
         ftp.setProgress([&throttle](qint64 done, qint64 total) {
@@ -193,7 +168,7 @@ bool PackageTransfer::DecompactarArquivo(const QString &FZipfile, const QString 
         progress->setMaximum(100);
         progress->setPosition(0);
     }
-    Throttle throttle(progress);
+    ProgressThrottle throttle(progress);
     ZipUnpacker unpacker;
     unpacker.setCancelFlag(m_context.cancel);
     unpacker.setSyncFiles(m_syncFiles);

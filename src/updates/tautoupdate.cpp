@@ -1,0 +1,343 @@
+#include "updates/tautoupdate.h"
+
+#include "data/error.h"
+#include "data/prompts.h"
+#include "data/utils.h"
+#include "updates/compareversion.h"
+#include "updates/offthread.h"
+#include "updates/progressthrottle.h"
+#include "updates/updateprogress.h"
+#include "updates/updateslog.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace vorpex {
+
+namespace {
+
+const QString NotAvailable = QStringLiteral("Arquivo não disponível no servidor FTP.");
+const QString NoConnection = QStringLiteral("Erro na conexão com o servidor de FTP");
+const QString DownloadFailed = QStringLiteral("Erro ao baixar a nova versão do aplicativo.");
+
+// Seconds a downloaded program has to answer "--version".
+constexpr int ProbeSeconds = 15;
+
+// The progress window of one transfer: shown with its text, closed whatever happens.
+class ProgressStep
+{
+public:
+    ProgressStep(UpdateProgress *progress, const QString &message, qint64 maximum)
+        : m_progress(progress)
+    {
+        if (!m_progress)
+            return;
+        m_progress->show(message);
+        m_progress->setMaximum(maximum);
+        m_progress->setPosition(0);
+    }
+    ~ProgressStep()
+    {
+        if (m_progress)
+            m_progress->hide();
+    }
+    ProgressStep(const ProgressStep &) = delete;
+    ProgressStep &operator=(const ProgressStep &) = delete;
+
+private:
+    UpdateProgress *m_progress;
+};
+
+// Why the downloaded file cannot replace the program (for the user), empty when it can;
+// detail says more for the log.
+QString checkDownload(const ReplacementFiles &files, qint64 expected, const QString &version,
+                      QString *detail)
+{
+    const QFileInfo info(files.download);
+    if (!info.isFile() || expected <= 0 || info.size() != expected) {
+        *detail = QStringLiteral("%1 bytes arrived, the server has %2")
+                      .arg(info.isFile() ? info.size() : 0)
+                      .arg(expected);
+        return QStringLiteral("O arquivo baixado está incompleto.");
+    }
+    // It runs as the program does.
+    QFile::setPermissions(files.download, QFile::permissions(files.executable) |
+                                              QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const QString notAProgram =
+        QStringLiteral("O arquivo baixado não é a versão %1 do aplicativo.").arg(version);
+    QProcess probe;
+    probe.setProgram(files.download);
+    probe.setArguments({QStringLiteral("--version")});
+    probe.setStandardInputFile(QProcess::nullDevice());
+    probe.setWorkingDirectory(files.programFolder());
+    probe.start();
+    if (!probe.waitForStarted(ProbeSeconds * 1000)) {
+        *detail = QStringLiteral("it does not start: ") + probe.errorString();
+        return notAProgram;
+    }
+    if (!probe.waitForFinished(ProbeSeconds * 1000)) {
+        probe.kill();
+        probe.waitForFinished(3000);
+        *detail = QStringLiteral("it did not answer --version within %1 s").arg(ProbeSeconds);
+        return notAProgram;
+    }
+    const QString answer =
+        QString::fromUtf8(probe.readAllStandardOutput()).section(u'\n', 0, 0).trimmed();
+    if (probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0 ||
+        !sameVersion(answer, version)) {
+        *detail = QStringLiteral("--version answered \"%1\" (exit code %2), not %3")
+                      .arg(answer.left(80))
+                      .arg(probe.exitCode())
+                      .arg(version);
+        return notAProgram;
+    }
+    return {};
+}
+
+} // namespace
+
+QString TAutoUpdate::defaultUpdateMessage()
+{
+    return QStringLiteral("Há uma nova versão do aplicativo disponível.\rA atualização automática "
+                          "será iniciada.");
+}
+
+TAutoUpdate::TAutoUpdate()
+    : m_updateMessage(defaultUpdateMessage())
+    , m_runningVersion(VersaoExe())
+{
+    if (QCoreApplication::instance())
+        m_executable = QCoreApplication::applicationFilePath();
+}
+
+FtpEndpoint TAutoUpdate::endpoint(const FtpHost &host, const FtpAccount &account) const
+{
+    return {host.host, host.port, account.user, account.password};
+}
+
+int TAutoUpdate::StatusVersion(QString *published)
+{
+    if (!m_onNeedVersion)
+        throw Error(QStringLiteral("O manipulador do evento OnNeedVersion é obrigatório."));
+    QString version;
+    m_onNeedVersion(*this, version);
+    if (published)
+        *published = version;
+    if (m_terminated)
+        return 0;
+    if (version.isEmpty()) {
+        qCWarning(lcUpdates) << "version check: the version service gave no version";
+        throw Error(QStringLiteral("Versão disponível inválida (vazia)."));
+    }
+    try {
+        const int status = CompareVersion(version, m_runningVersion);
+        qCInfo(lcUpdates).noquote() << QStringLiteral("version check: running %1, published %2")
+                                           .arg(m_runningVersion, version);
+        return status;
+    } catch (const Error &) {
+        qCWarning(lcUpdates).noquote()
+            << QStringLiteral("version check: \"%1\" is not a version").arg(version.left(200));
+        throw;
+    }
+}
+
+void TAutoUpdate::Execute(bool FtpPrimario)
+{
+    m_atualizou = false;
+    QString published;
+    const int status = StatusVersion(&published);
+    if (m_terminated)
+        return;
+    if (status > 0) {
+        const ReplacementFiles files = ReplacementFiles::of(m_executable);
+        if (const QString rejected = files.rejectedVersion(); sameVersion(rejected, published)) {
+            qCWarning(lcUpdates).noquote()
+                << QStringLiteral("version %1 did not take its place here before (see "
+                                  "BAT_LOG.log); the running one stays. Delete %2 to try again.")
+                       .arg(published, QDir::toNativeSeparators(files.rejected));
+            return;
+        }
+        if (m_prompts)
+            m_prompts->information(m_updateMessage);
+        Update(FtpPrimario, published);
+    } else if (status < 0) {
+        qCInfo(lcUpdates) << "the running version is newer than the published one";
+        if (m_onNeedDeploy)
+            m_onNeedDeploy(*this);
+    }
+}
+
+void TAutoUpdate::Update(bool FtpPrimario, const QString &version)
+{
+    const auto failed = [](const QString &reason) {
+        return Error(QStringLiteral("Não foi possivel atualizar:") + reason);
+    };
+    const ReplacementFiles files = ReplacementFiles::of(m_executable);
+    // Without the right to write beside the program nothing could take its place.
+    if (!QFileInfo(files.programFolder()).isWritable() ||
+        !QFileInfo(files.executable).isWritable()) {
+        qCWarning(lcUpdates).noquote()
+            << "update: cannot write in" << QDir::toNativeSeparators(files.programFolder());
+        throw failed(QStringLiteral("A pasta do aplicativo não permite gravação."));
+    }
+    const struct
+    {
+        FtpHost host;
+        QString label;
+    } hosts[] = {
+        {FtpPrimario ? m_host1 : m_host2,
+         FtpPrimario ? QStringLiteral("host 1") : QStringLiteral("host 2")},
+        {FtpPrimario ? m_host2 : m_host1,
+         FtpPrimario ? QStringLiteral("host 2") : QStringLiteral("host 1")},
+    };
+    QString reason;
+    bool downloaded = false;
+    for (const auto &h : hosts) {
+        try {
+            UpdateToServer(h.host, h.label, version);
+            downloaded = true;
+            break;
+        } catch (const Error &e) {
+            reason = e.message();
+        }
+    }
+    if (!downloaded)
+        throw failed(reason);
+
+    ReplacementPlan plan;
+    plan.files = files;
+    plan.pid = QCoreApplication::applicationPid();
+    plan.edition = m_sistema;
+    plan.version = version;
+    plan.startWindowSeconds = m_startWindowSeconds;
+    QString error;
+    const bool started =
+        m_replacement ? m_replacement(plan, &error) : startReplacement(plan, &error);
+    if (!started) {
+        QFile::remove(files.download);
+        throw failed(QStringLiteral("Não foi possível iniciar a substituição do aplicativo."));
+    }
+    m_atualizou = true;
+    m_terminated = true;
+}
+
+void TAutoUpdate::UpdateToServer(const FtpHost &host, const QString &label, const QString &version)
+{
+    if (host.host.isEmpty())
+        throw Error(QStringLiteral("FTPHost não definido"));
+    if (host.port == 0)
+        throw Error(QStringLiteral("FTPPort não definida"));
+    const ReplacementFiles files = ReplacementFiles::of(m_executable);
+    const QString name = QFileInfo(files.executable).fileName();
+    QString failure; // for the user
+    QString detail;  // for the log
+    QElapsedTimer clock;
+    clock.start();
+    runOffThread([&]() {
+        FtpClient ftp(endpoint(host, m_download), m_timeouts);
+        const auto fail = [&](const QString &text) {
+            failure = text;
+            detail = ftp.errorString();
+        };
+        if (!ftp.connect())
+            return fail(NoConnection);
+        if (!m_ftpDir.isEmpty() && !ftp.changeDirectory(m_ftpDir))
+            return fail(NotAvailable);
+        const auto names = ftp.nameList(name);
+        if (!names)
+            return fail(NoConnection);
+        if (names->isEmpty() || names->first().compare(name, Qt::CaseInsensitive) != 0) {
+            failure = NotAvailable;
+            detail = QStringLiteral("no %1 in %2").arg(name, m_ftpDir);
+            return;
+        }
+        const QString remote = names->first();
+        const qint64 size = ftp.size(remote);
+        if (size < 0)
+            return fail(DownloadFailed);
+        m_bytesToTransfer = size;
+        {
+            const ProgressStep step(m_progress,
+                                    QStringLiteral("Baixando nova versão do aplicativo."), size);
+            ProgressThrottle throttle(m_progress);
+            ftp.setProgress([&throttle](qint64 done, qint64 total) {
+                throttle.position(done, total > 0 && done >= total);
+            });
+            const bool ok = ftp.download(remote, files.download);
+            const QString error = ftp.errorString();
+            ftp.disconnect();
+            if (!ok) {
+                failure = DownloadFailed;
+                detail = error;
+                return;
+            }
+        }
+        failure = checkDownload(files, size, version, &detail);
+        if (!failure.isEmpty())
+            QFile::remove(files.download);
+    });
+    if (!failure.isEmpty()) {
+        qCWarning(lcUpdates).noquote()
+            << QStringLiteral("update from %1 failed: %2 (%3)").arg(label, failure, detail);
+        throw Error(failure);
+    }
+    qCInfo(lcUpdates).noquote()
+        << QStringLiteral("version %1 downloaded from %2 (%3 bytes in %4 ms) and checked")
+               .arg(version, label)
+               .arg(m_bytesToTransfer)
+               .arg(clock.elapsed());
+}
+
+void TAutoUpdate::Deploy()
+{
+    DeployToServer(m_host1, QStringLiteral("host 1"));
+    DeployToServer(m_host2, QStringLiteral("host 2"));
+}
+
+void TAutoUpdate::DeployToServer(const FtpHost &host, const QString &label)
+{
+    if (host.host.isEmpty())
+        throw Error(QStringLiteral("FTPHost não definido"));
+    if (host.port == 0)
+        throw Error(QStringLiteral("FTPPort não definida"));
+    const QString where = host.host + QStringLiteral(" (") + QString::number(host.port) + u')';
+    const QString name = QFileInfo(m_executable).fileName();
+    QString failure;
+    QString detail;
+    runOffThread([&]() {
+        FtpClient ftp(endpoint(host, m_upload), m_timeouts);
+        if (!ftp.connect() || (!m_ftpDir.isEmpty() && !ftp.changeDirectory(m_ftpDir))) {
+            failure = NoConnection;
+            detail = ftp.errorString();
+            return;
+        }
+        m_bytesToTransfer = QFileInfo(m_executable).size();
+        const ProgressStep step(m_progress, QStringLiteral("Enviando para: ") + where,
+                                m_bytesToTransfer);
+        ProgressThrottle throttle(m_progress);
+        ftp.setProgress([&throttle](qint64 done, qint64 total) {
+            throttle.position(done, total > 0 && done >= total);
+        });
+        if (!ftp.upload(m_executable, name)) {
+            failure = QStringLiteral("Não foi possível enviar o aplicativo para: ") + where;
+            detail = ftp.errorString();
+        }
+        ftp.disconnect();
+    });
+    if (!failure.isEmpty()) {
+        qCWarning(lcUpdates).noquote()
+            << QStringLiteral("deploy to %1 failed: %2").arg(label, detail);
+        throw Error(failure);
+    }
+    qCInfo(lcUpdates).noquote() << QStringLiteral("version %1 deployed to %2 (%3 bytes)")
+                                       .arg(m_runningVersion, label)
+                                       .arg(m_bytesToTransfer);
+    if (m_prompts)
+        m_prompts->information(QStringLiteral("Deploy finalizado em: ") + where);
+}
+
+} // namespace vorpex

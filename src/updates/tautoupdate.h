@@ -1,0 +1,115 @@
+#pragma once
+
+#include "data/serversettings.h"
+#include "updates/executablereplacement.h"
+#include "updates/ftpclient.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace vorpex {
+
+class Prompts;
+class UpdateProgress;
+
+// The self-update: compares the running version with the published one (which the host
+// supplies through OnNeedVersion), downloads a newer executable from one of two FTP hosts
+// into "<name>.tmp" beside the running one, checks it and hands it to the replacement
+// script, which restarts the program with the edition; when the running version is the
+// newer one, OnNeedDeploy lets the host publish it (Deploy uploads it to both hosts).
+// Transfers run on a worker thread while the calling thread keeps its windows painting;
+// the user's messages go through Prompts, the progress window through UpdateProgress.
+class TAutoUpdate
+{
+public:
+    // The host delivers the published version into version; it may call Terminate().
+    using NeedVersion = std::function<void(TAutoUpdate &sender, QString &version)>;
+    using NeedDeploy = std::function<void(TAutoUpdate &sender)>;
+    // Starts the replacement; false with the reason when it could not (the default writes
+    // and starts the replacement script).
+    using Replacement = std::function<bool(const ReplacementPlan &plan, QString *error)>;
+
+    static QString defaultUpdateMessage();
+
+    TAutoUpdate();
+
+    void setFTPHost1(const FtpHost &host) { m_host1 = host; }
+    void setFTPHost2(const FtpHost &host) { m_host2 = host; }
+    // FTPUserDownload1/FTPPasswordDownload1 and FTPUserUpload1/FTPPasswordUpload1.
+    void setDownloadAccount(const FtpAccount &account) { m_download = account; }
+    void setUploadAccount(const FtpAccount &account) { m_upload = account; }
+    void setFTPDir(const QString &folder) { m_ftpDir = folder; }
+    // The client speaks passive mode only; the property is kept for the host's settings.
+    void setFTPPassive(bool passive) { m_ftpPassive = passive; }
+    void setTimeouts(const FtpTimeouts &timeouts) { m_timeouts = timeouts; }
+    void setUpdateMessage(const QString &message) { m_updateMessage = message; }
+    void setSistema(const QString &edition) { m_sistema = edition; }
+    void setOnNeedVersion(NeedVersion handler) { m_onNeedVersion = std::move(handler); }
+    void setOnNeedDeploy(NeedDeploy handler) { m_onNeedDeploy = std::move(handler); }
+
+    // The running program: its file (the application's by default) and version (VersaoExe()).
+    void setExecutable(const QString &path) { m_executable = path; }
+    void setRunningVersion(const QString &version) { m_runningVersion = version; }
+    QString executable() const { return m_executable; }
+    QString runningVersion() const { return m_runningVersion; }
+    void setPrompts(Prompts *prompts) { m_prompts = prompts; }
+    void setProgress(UpdateProgress *progress) { m_progress = progress; }
+    void setReplacement(Replacement replacement) { m_replacement = std::move(replacement); }
+    // Seconds a new version must run, or end well, before the script keeps it.
+    void setStartWindowSeconds(int seconds) { m_startWindowSeconds = seconds; }
+
+    QString FTPDir() const { return m_ftpDir; }
+    bool FTPPassive() const { return m_ftpPassive; }
+    QString UpdateMessage() const { return m_updateMessage; }
+    QString Sistema() const { return m_sistema; }
+    // True once the replacement script runs: the program is to end now.
+    bool Atualizou() const { return m_atualizou; }
+    qint64 BytesToTransfer() const { return m_bytesToTransfer; }
+
+    // The host asks the program to end (the version service cannot be reached).
+    void Terminate() { m_terminated = true; }
+    // True when the program is to end: a new version takes over, or the host asked.
+    bool terminated() const { return m_terminated; }
+
+    // Version check, then the update (published newer) or OnNeedDeploy (running newer).
+    // Throws vorpex::Error with the text for the user; the old executable stays.
+    void Execute(bool FtpPrimario);
+    // Positive when the published version is newer than the running one; the published
+    // one into published. Throws when it is missing or not a version.
+    int StatusVersion(QString *published = nullptr);
+    // Downloads the published version from host 1 (FtpPrimario) or host 2, then the
+    // other, checks it and starts the replacement. Throws "Não foi possivel atualizar:" +
+    // the reason when it cannot.
+    void Update(bool FtpPrimario, const QString &version);
+    // Uploads the running executable to host 1, then to host 2; an error stops it.
+    void Deploy();
+
+private:
+    FtpEndpoint endpoint(const FtpHost &host, const FtpAccount &account) const;
+    void UpdateToServer(const FtpHost &host, const QString &label, const QString &version);
+    void DeployToServer(const FtpHost &host, const QString &label);
+
+    FtpHost m_host1;
+    FtpHost m_host2;
+    FtpAccount m_download;
+    FtpAccount m_upload;
+    QString m_ftpDir;
+    bool m_ftpPassive = true;
+    FtpTimeouts m_timeouts;
+    QString m_updateMessage;
+    QString m_sistema;
+    NeedVersion m_onNeedVersion;
+    NeedDeploy m_onNeedDeploy;
+    QString m_executable;
+    QString m_runningVersion;
+    Prompts *m_prompts = nullptr;
+    UpdateProgress *m_progress = nullptr;
+    Replacement m_replacement;
+    int m_startWindowSeconds = 10;
+    bool m_atualizou = false;
+    bool m_terminated = false;
+    qint64 m_bytesToTransfer = 0;
+};
+
+} // namespace vorpex

@@ -1,0 +1,93 @@
+// A stand-in for the program in the self-update tests: the program's own self-update step
+// (version service, FTP download, check, replacement script) on a tiny executable built in
+// several versions. "--version" answers like the program; started with an edition it
+// notes "start EDITION VERSION" in started.log beside itself, runs the self-update with
+// Servidores.ini of its folder, and notes "run EDITION VERSION" when it goes on or
+// "stop VERSION" when a new version takes over. Every message goes to prompts.log there
+// (questions are answered no); the log goes to Log/vorpex.log there.
+
+#include "data/globals.h"
+#include "data/logfile.h"
+#include "data/programversion.h"
+#include "data/prompts.h"
+#include "data/serversettings.h"
+#include "data/utils.h"
+#include "services/twebm.h"
+#include "updates/offthread.h"
+#include "updates/selfupdate.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <cstdio>
+#include <cstring>
+
+#ifndef STANDIN_VERSION
+#error "STANDIN_VERSION names the version of this build"
+#endif
+
+using namespace vorpex;
+
+namespace {
+
+void note(const QString &file, const QString &line)
+{
+    QFile out(QDir(QCoreApplication::applicationDirPath()).filePath(file));
+    if (out.open(QIODevice::Append))
+        out.write((line + u'\n').toUtf8());
+}
+
+class FilePrompts : public Prompts
+{
+public:
+    void information(const QString &text) override { note("prompts.log", "information: " + text); }
+    void error(const QString &text) override { note("prompts.log", "error: " + text); }
+    void plain(const QString &text) override { note("prompts.log", "plain: " + text); }
+    bool confirm(const QString &question) override
+    {
+        note("prompts.log", "confirm: " + question);
+        return false;
+    }
+    bool summary(const QString &, const QString &) override { return false; }
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    setProgramVersion(QStringLiteral(STANDIN_VERSION));
+    if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("%s\n", STANDIN_VERSION);
+        return 0;
+    }
+    QCoreApplication app(argc, argv);
+    const QString edition = app.arguments().value(1);
+    const QString folder = QCoreApplication::applicationDirPath();
+    installLogFile(QDir(folder).filePath(QStringLiteral("Log")));
+    note("started.log", QStringLiteral("start %1 %2").arg(edition, VersaoExe()));
+#ifdef STANDIN_BROKEN
+    return 3; // a build that cannot start here
+#endif
+    const ServerSettings servers = ServerSettings::load(folder);
+    FirstBaseURL = servers.firstBaseUrl();
+    SecondBaseURL = servers.secondBaseUrl();
+    TWebM webm(servers.httpCredentials());
+    webm.setTimeouts(2000, 5000);
+    FilePrompts prompts;
+    SelfUpdateContext context;
+    context.edition = edition;
+    context.title = QStringLiteral("Vorpex");
+    context.servers = servers;
+    context.primaryFirst = qEnvironmentVariable("STANDIN_HOST", "1") == QLatin1String("1");
+    context.prompts = &prompts;
+    context.consultarVersao = [&webm](const QString &id, const QString &local) {
+        QString version;
+        runOffThread([&]() { version = webm.ConsultarVersaoNoServidor(id, local); });
+        return version;
+    };
+    const bool stop = runSelfUpdate(context);
+    note("started.log", stop ? QStringLiteral("stop %1").arg(VersaoExe())
+                             : QStringLiteral("run %1 %2").arg(edition, VersaoExe()));
+    return 0;
+}
