@@ -5,15 +5,16 @@
 #include "data/serversettings.h"
 #include "data/session.h"
 #include "data/utils.h"
+#include "services/transfers.h"
 #include "services/twebm.h"
 #include "shell/startuplog.h"
 #include "shell/ui/startupenvironment.h"
 #include "shell/ui/tfinicialvorpex.h"
 #include "shell/ui/tfsplash.h"
-#include "updates/offthread.h"
 #include "updates/selfupdate.h"
 #include "updates/ui/deploypassword.h"
 #include "updates/ui/updateprogresswindow.h"
+#include "updates/versionservice.h"
 #include "widgets/dialogprompts.h"
 
 #include <QApplication>
@@ -78,7 +79,7 @@ int main(int argc, char *argv[])
     const ServerSettings servers = ServerSettings::load(environment.programFolder);
     UpdateProgressWindow updateProgress(edition);
     environment.selfUpdate = [&]() {
-        TWebM webm(session.httpCredentials);
+        TWebM webm(session.part<Transfers>(), session.httpCredentials);
         webm.setFirstBaseURL(session.FirstBaseURL);
         webm.setSecondBaseURL(session.SecondBaseURL);
         SelfUpdateContext context;
@@ -88,15 +89,7 @@ int main(int argc, char *argv[])
         context.primaryFirst = session.ServidorFTPPrimario;
         context.prompts = &session.prompts();
         context.progress = &updateProgress;
-        // The splash keeps painting while the service is asked.
-        context.consultarVersao = [&webm](const QString &id, const QString &local) {
-            QString version;
-            runOffThread([&]() { version = webm.ConsultarVersaoNoServidor(id, local); });
-            return version;
-        };
-        context.atualizarVersao = [&webm](const QString &id, const QString &version) {
-            runOffThread([&]() { webm.AtualizarVersaoNoServidor(id, version); });
-        };
+        useVersionService(context, webm);
         context.askPassword = askDeployPassword;
         return runSelfUpdate(context);
     };

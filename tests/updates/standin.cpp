@@ -12,9 +12,10 @@
 #include "data/prompts.h"
 #include "data/serversettings.h"
 #include "data/utils.h"
+#include "services/transfers.h"
 #include "services/twebm.h"
-#include "updates/offthread.h"
 #include "updates/selfupdate.h"
+#include "updates/versionservice.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -72,7 +73,8 @@ int main(int argc, char *argv[])
     const ServerSettings servers = ServerSettings::load(folder);
     FirstBaseURL = servers.firstBaseUrl();
     SecondBaseURL = servers.secondBaseUrl();
-    TWebM webm(servers.httpCredentials());
+    Transfers transfers;
+    TWebM webm(transfers, servers.httpCredentials());
     webm.setTimeouts(2000, 5000);
     FilePrompts prompts;
     SelfUpdateContext context;
@@ -81,11 +83,7 @@ int main(int argc, char *argv[])
     context.servers = servers;
     context.primaryFirst = qEnvironmentVariable("STANDIN_HOST", "1") == QLatin1String("1");
     context.prompts = &prompts;
-    context.consultarVersao = [&webm](const QString &id, const QString &local) {
-        QString version;
-        runOffThread([&]() { version = webm.ConsultarVersaoNoServidor(id, local); });
-        return version;
-    };
+    useVersionService(context, webm);
     const bool stop = runSelfUpdate(context);
     note("started.log", stop ? QStringLiteral("stop %1").arg(VersaoExe())
                              : QStringLiteral("run %1 %2").arg(edition, VersaoExe()));

@@ -8,12 +8,13 @@
 #include "recordingprompts.h"
 
 #include "data/error.h"
+#include "services/transfers.h"
 #include "services/twebm.h"
 #include "updates/compareversion.h"
 #include "updates/executablereplacement.h"
-#include "updates/offthread.h"
 #include "updates/selfupdate.h"
 #include "updates/tautoupdate.h"
+#include "updates/versionservice.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -85,7 +86,8 @@ struct Service
 // The start-up's self-update step wired to a version service client, as the program does.
 struct Step
 {
-    TWebM webm{credentials()};
+    Transfers transfers;
+    TWebM webm{transfers, credentials()};
     RecordingPrompts prompts;
     RecordedProgress progress;
     SelfUpdateContext context;
@@ -103,14 +105,7 @@ struct Step
         context.servers = world.settings();
         context.prompts = &prompts;
         context.progress = &progress;
-        context.consultarVersao = [this](const QString &id, const QString &local) {
-            QString version;
-            runOffThread([&]() { version = webm.ConsultarVersaoNoServidor(id, local); });
-            return version;
-        };
-        context.atualizarVersao = [this](const QString &id, const QString &version) {
-            runOffThread([&]() { webm.AtualizarVersaoNoServidor(id, version); });
-        };
+        useVersionService(context, webm);
         context.askPassword = [this](const QString &, const QString &) { return password; };
     }
     bool run() { return runSelfUpdate(context); }
