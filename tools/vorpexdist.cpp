@@ -7,6 +7,7 @@
 #include "erpsimulator.h"
 #include "packagebuilder.h"
 #include "samplecatalogue.h"
+#include "versionpublisher.h"
 
 #include "catalog/photocipher.h"
 #include "data/cripto.h"
@@ -55,6 +56,8 @@ Commands:
   package   build the FTP tree of the content updates (data, photo and header
             packages) from a program folder
   erp       serve the ERP and version web service on an address until interrupted
+  publish   publish a build of the program: place it on the FTP hosts (or trees) the
+            self-update fetches it from and record its version on the version services
 
 Run "vorpex-dist COMMAND --help" for the options of a command.
 )";
@@ -378,6 +381,70 @@ int erp(const QStringList &args)
     return 0;
 }
 
+// "HOST:PORT" (the port may be left out: 21).
+FtpHost parseHost(const QString &text)
+{
+    const qsizetype colon = text.lastIndexOf(u':');
+    FtpHost host{colon < 0 ? text : text.left(colon), 21};
+    bool ok = true;
+    if (colon >= 0)
+        host.port = text.mid(colon + 1).toInt(&ok);
+    if (host.host.isEmpty() || !ok || host.port < 1 || host.port > 65535)
+        throw Error(QStringLiteral("--ftp takes HOST:PORT (got '%1')").arg(text));
+    return host;
+}
+
+int publish(const QStringList &args)
+{
+    QCommandLineParser parser;
+    setup(parser,
+          "Publishes a build of the program for the self-update: uploads it to each FTP host "
+          "(--ftp, with the upload account) and/or copies it into each FTP tree on this "
+          "computer (--tree, a folder a server serves), below "
+          "catalogo/newVorpex/Desktop/EXEs/, then records its version (what the build answers "
+          "to --version unless --version is given) as application 1 on each version service "
+          "(--service). The file is placed before the version is recorded, so no program "
+          "looks for it too early.");
+    const FtpSettings ftp = ServerSettings::defaults().ftp();
+    const HttpCredentials http = ServerSettings::defaults().httpCredentials();
+    const QCommandLineOption executable("executable", "The build to publish.", "FILE");
+    const QCommandLineOption name("name", "Its name on the hosts (default: the file's name).",
+                                  "NAME");
+    const QCommandLineOption version("version", "The version to record; the build must answer it.",
+                                     "V");
+    const QCommandLineOption host("ftp", "FTP host to upload to; repeatable.", "HOST:PORT");
+    const QCommandLineOption ftpUser("ftp-user", "Upload account (default: the program's).", "USER",
+                                     ftp.account2.user);
+    const QCommandLineOption ftpPassword("ftp-password", "Its password (default: the program's).",
+                                         "PASSWORD", ftp.account2.password);
+    const QCommandLineOption tree("tree", "FTP tree on this computer to copy into; repeatable.",
+                                  "DIR");
+    const QCommandLineOption service("service", "Version service base URL; repeatable.", "URL");
+    const QCommandLineOption user("user", "Service user (default: the program's).", "USER",
+                                  http.user);
+    const QCommandLineOption password("password", "Service password (default: the program's).",
+                                      "PASSWORD", http.password);
+    parser.addOptions(
+        {executable, name, version, host, ftpUser, ftpPassword, tree, service, user, password});
+    parser.process(args);
+    if (!parser.isSet(executable))
+        throw Error("publish needs --executable FILE");
+    PublishOptions options;
+    options.executable = parser.value(executable);
+    options.name = parser.value(name);
+    options.version = parser.value(version);
+    for (const QString &h : parser.values(host))
+        options.hosts << parseHost(h);
+    options.account = {parser.value(ftpUser), parser.value(ftpPassword)};
+    options.trees = parser.values(tree);
+    options.services = parser.values(service);
+    options.credentials = {parser.value(user), parser.value(password)};
+    options.progress = [](const QString &line) { out() << line << Qt::endl; };
+    const QString published = publishVersion(options);
+    out() << "published version " << published << Qt::endl;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -404,6 +471,8 @@ int main(int argc, char *argv[])
             return package(args.mid(1));
         if (command == "erp")
             return erp(args.mid(1));
+        if (command == "publish")
+            return publish(args.mid(1));
         if (command == "--help" || command == "-h" || command == "help") {
             out() << Usage;
             return 0;

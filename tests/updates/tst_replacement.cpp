@@ -6,6 +6,10 @@
 
 #include "updatefixture.h"
 
+#include "versionpublisher.h"
+
+#include "data/error.h"
+
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -38,17 +42,29 @@ bool runProgram(const World &world)
            program.exitCode() == 0;
 }
 
-// The world with the old build installed and everything up.
+// The world with the old build installed, everything up and a build published with the
+// distributor's tool (vorpex-dist publish): uploaded to both hosts, its version recorded on
+// both services.
 bool setUp(World &world, const QString &published)
 {
-    if (!copyProgram(QStringLiteral(STANDIN_OLD_PATH), world.program()) ||
-        !world.primary.publish(published) || !world.secondary.publish(published))
+    if (!copyProgram(QStringLiteral(STANDIN_OLD_PATH), world.program()))
         return false;
     if (!world.primary.start() || !world.secondary.start())
         return false;
-    world.startServices(NewVersion);
+    world.startServices(OldVersion);
     world.writeSettings();
-    return true;
+    PublishOptions options;
+    options.executable = published;
+    options.name = QStringLiteral("Vorpex");
+    options.hosts = {world.primary.address(), world.secondary.address()};
+    options.services = {world.service1->baseUrl(), world.service2->baseUrl()};
+    options.credentials = credentials();
+    try {
+        return publishVersion(options) == NewVersion;
+    } catch (const Error &e) {
+        qWarning() << e.message();
+        return false;
+    }
 }
 
 } // namespace
@@ -140,8 +156,7 @@ void TestReplacement::oldProgramStays()
     QFETCH(QString, fault);
     QFETCH(QString, message);
     World world;
-    QVERIFY(setUp(world, fault == QLatin1String("old") ? QStringLiteral(STANDIN_OLD_PATH)
-                                                       : QStringLiteral(STANDIN_NEW_PATH)));
+    QVERIFY(setUp(world, QStringLiteral(STANDIN_NEW_PATH)));
     if (fault == QLatin1String("truncated")) {
         // The server ends the transfer early as if it were complete.
         world.primary.server.setFault(QStringLiteral("Vorpex"), QStringLiteral("truncate"), 10000);
@@ -150,6 +165,9 @@ void TestReplacement::oldProgramStays()
     } else if (fault == QLatin1String("junk")) {
         QVERIFY(world.primary.publishBytes("MZ\x90 not a program at all"));
         QVERIFY(world.secondary.publishBytes("MZ\x90 not a program at all"));
+    } else if (fault == QLatin1String("old")) {
+        QVERIFY(world.primary.publish(QStringLiteral(STANDIN_OLD_PATH)));
+        QVERIFY(world.secondary.publish(QStringLiteral(STANDIN_OLD_PATH)));
     } else if (fault == QLatin1String("down")) {
         world.primary.server.stop();
         world.secondary.server.stop();

@@ -4,6 +4,8 @@
 
 #include "updatefixture.h"
 
+#include "versionpublisher.h"
+
 #include "logcapture.h"
 #include "recordingprompts.h"
 
@@ -130,6 +132,8 @@ private slots:
     void deploy_data();
     void deploy();
     void scriptThatCannotBeWritten();
+    void publishRefusesWhatTheUpdateWouldRefuse_data();
+    void publishRefusesWhatTheUpdateWouldRefuse();
 };
 
 void TestSelfUpdate::compareVersion_data()
@@ -531,6 +535,55 @@ void TestSelfUpdate::scriptThatCannotBeWritten()
     QCOMPARE(lines[4], lines[0]);
     QCOMPARE(lines[5], error);
     QVERIFY(!QFile::exists(world.file("BAT_WINEXEC_ERRO.log")));
+}
+
+void TestSelfUpdate::publishRefusesWhatTheUpdateWouldRefuse_data()
+{
+    QTest::addColumn<QString>("program"); // "junk" for a file that is not a program
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("error"); // empty: published
+    QTest::newRow("its own version") << STANDIN_NEW_PATH << ""
+                                     << "";
+    QTest::newRow("the version it answers") << STANDIN_NEW_PATH << "1.0.0.2.0"
+                                            << "";
+    QTest::newRow("another version") << STANDIN_NEW_PATH << "1.0.0.9"
+                                     << "answers version 1.0.0.2, not 1.0.0.9";
+    QTest::newRow("not a program") << "junk"
+                                   << ""
+                                   << "does not answer --version";
+}
+
+void TestSelfUpdate::publishRefusesWhatTheUpdateWouldRefuse()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, version);
+    QFETCH(QString, error);
+    World world;
+    world.startServices(OldVersion);
+    if (program == QLatin1String("junk")) {
+        program = world.file(QStringLiteral("junk"));
+        QVERIFY(writeFile(program, "#!/bin/false\n"));
+    }
+    PublishOptions options;
+    options.executable = program;
+    options.name = QStringLiteral("Vorpex");
+    options.version = version;
+    options.trees = {world.primary.root};
+    options.services = {world.service1->baseUrl(), world.service2->baseUrl()};
+    options.credentials = credentials();
+    QString thrown;
+    try {
+        QCOMPARE(publishVersion(options), version.isEmpty() ? NewVersion : version);
+    } catch (const Error &e) {
+        thrown = e.message();
+    }
+    QVERIFY2(error.isEmpty() ? thrown.isEmpty() : thrown.contains(error), qPrintable(thrown));
+    const QString placed = QDir(world.primary.executables()).filePath(QStringLiteral("Vorpex"));
+    QCOMPARE(QFile::exists(placed), error.isEmpty());
+    for (ErpSimulator *service : {world.service1.get(), world.service2.get()})
+        QCOMPARE(service->received().size(), size_t(error.isEmpty() ? 1 : 0));
+    if (error.isEmpty())
+        QCOMPARE(readAll(placed), readAll(program));
 }
 
 QTEST_GUILESS_MAIN(TestSelfUpdate)

@@ -1,0 +1,117 @@
+#include "versionpublisher.h"
+
+#include "data/error.h"
+#include "services/httpclient.h"
+#include "services/jsontext.h"
+#include "services/servicerequest.h"
+#include "updates/compareversion.h"
+#include "updates/ftpclient.h"
+#include "updates/remotefolders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace vorpex {
+
+namespace {
+
+void say(const PublishOptions &options, const QString &line)
+{
+    if (options.progress)
+        options.progress(line);
+}
+
+void copyIntoTree(const QString &executable, const QString &tree, const QString &name)
+{
+    const QDir folder(QDir(tree).filePath(RemoteFolders::executaveis().mid(1)));
+    if (!QDir().mkpath(folder.path()))
+        throw Error(QStringLiteral("cannot create %1").arg(folder.path()));
+    const QString target = folder.filePath(name);
+    const QString temporary = target + QStringLiteral(".upload");
+    QFile::remove(temporary);
+    if (!QFile::copy(executable, temporary))
+        throw Error(QStringLiteral("cannot copy %1 to %2").arg(executable, temporary));
+    QFile::setPermissions(temporary, QFile::permissions(executable));
+    QFile::remove(target);
+    if (!QFile::rename(temporary, target))
+        throw Error(QStringLiteral("cannot rename %1 to %2").arg(temporary, target));
+}
+
+void upload(const PublishOptions &options, const FtpHost &host, const QString &name)
+{
+    const QString where = QStringLiteral("%1:%2").arg(host.host).arg(host.port);
+    FtpClient ftp({host.host, host.port, options.account.user, options.account.password},
+                  options.timeouts);
+    if (!ftp.connect() || !ftp.changeDirectory(RemoteFolders::executaveis()) ||
+        !ftp.upload(options.executable, name))
+        throw Error(QStringLiteral("FTP host %1: %2").arg(where, ftp.errorString()));
+    ftp.disconnect();
+}
+
+void record(const PublishOptions &options, const QString &service, const QString &version)
+{
+    OrderedJson document = OrderedJson::object();
+    document["versao"] = version.toStdString();
+    HttpClient client;
+    const HttpReply reply = client.perform(serviceRequest(
+        "PUT", service, QStringLiteral("aplicativos/") + pathSegment(options.application),
+        options.credentials, jsonText(document).toUtf8()));
+    const OrderedJson answer = parseJson(reply.body);
+    if (!reply.completed || reply.status / 100 != 2 || !answer.is_string() ||
+        answer.get<std::string>() != "OK")
+        throw Error(QStringLiteral("version service %1 did not record the version: %2")
+                        .arg(service, reply.completed ? serverText(reply.body) : reply.error));
+}
+
+} // namespace
+
+QString programVersion(const QString &executable)
+{
+    QProcess probe;
+    probe.setStandardInputFile(QProcess::nullDevice());
+    probe.start(executable, {QStringLiteral("--version")});
+    if (!probe.waitForFinished(15000) || probe.exitStatus() != QProcess::NormalExit ||
+        probe.exitCode() != 0) {
+        probe.kill();
+        probe.waitForFinished(3000);
+        return {};
+    }
+    return QString::fromUtf8(probe.readAllStandardOutput()).section(u'\n', 0, 0).trimmed();
+}
+
+QString publishVersion(const PublishOptions &options)
+{
+    if (!QFileInfo(options.executable).isFile())
+        throw Error(QStringLiteral("no program at %1").arg(options.executable));
+    if (options.hosts.isEmpty() && options.trees.isEmpty())
+        throw Error(QStringLiteral("nowhere to publish: give --ftp or --tree"));
+    // Only a program that answers its version is published: the self-update checks that too.
+    const QString answered = programVersion(options.executable);
+    if (answered.isEmpty())
+        throw Error(QStringLiteral("%1 does not answer --version").arg(options.executable));
+    const QString version = options.version.isEmpty() ? answered : options.version;
+    if (!sameVersion(version, answered))
+        throw Error(QStringLiteral("%1 answers version %2, not %3")
+                        .arg(options.executable, answered, version));
+    const QString name =
+        options.name.isEmpty() ? QFileInfo(options.executable).fileName() : options.name;
+
+    for (const QString &tree : options.trees) {
+        copyIntoTree(options.executable, tree, name);
+        say(options, QStringLiteral("copied into %1")
+                         .arg(QDir(tree).filePath(RemoteFolders::executaveis().mid(1) + name)));
+    }
+    for (const FtpHost &host : options.hosts) {
+        upload(options, host, name);
+        say(options, QStringLiteral("uploaded to %1:%2").arg(host.host).arg(host.port));
+    }
+    for (const QString &service : options.services) {
+        record(options, service, version);
+        say(options, QStringLiteral("version %1 recorded on %2").arg(version, service));
+    }
+    return version;
+}
+
+} // namespace vorpex
