@@ -2,6 +2,7 @@
 # Sets up a fresh machine, builds everything, gives the program folder the sample catalogue
 # of both editions and starts the program (edition VR unless another is named).
 # Usage: scripts/run.sh [VR|ZL]
+# With VORPEX_DEMO_UPDATE=1 it shows a real self-update instead (see the end of this file).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 edition="${1:-VR}"
@@ -43,7 +44,7 @@ if [ ! -f "$servers" ] || grep -q '^; demo services of scripts/run.sh' "$servers
     for role in primario:$first:${VORPEX_ERP_FAIL1:-} secundario:$second:${VORPEX_ERP_FAIL2:-}; do
         IFS=: read -r name port fail <<<"$role"
         "$bin/vorpex-dist" erp --address 127.0.0.1 --port "$port" --record "$erp/$name.jsonl" \
-            --catalogue "$bin" --edition "$edition" --version "1.0.0.0" ${fail:+--fail "$fail"} \
+            --catalogue "$bin" --edition "$edition" --version "$("$bin/Vorpex" --version)" ${fail:+--fail "$fail"} \
             </dev/null >"$erp/$name.log" 2>&1 &
         pids+=($!)
     done
@@ -57,4 +58,86 @@ INI
 fi
 
 # The program wants the day/month/year short date format of a Brazilian locale.
-env LANG=pt_BR.UTF-8 LC_ALL=pt_BR.UTF-8 "$bin/Vorpex" "$edition"
+run_program() {
+    env LANG=pt_BR.UTF-8 LC_ALL=pt_BR.UTF-8 "$@"
+}
+
+if [ "${VORPEX_DEMO_UPDATE:-0}" != 1 ]; then
+    run_program "$bin/Vorpex" "$edition"
+    exit
+fi
+
+# VORPEX_DEMO_UPDATE=1: a real self-update. A newer build of the program (build/next/Vorpex,
+# one build number up) is published with "vorpex-dist publish" on two local FTP hosts and on
+# the demo services; the program starts from a program folder of its own (build/demo/, sharing
+# the catalogue of build/bin/), finds the newer version, downloads it, replaces itself and
+# restarts. The replacement's own run is in build/demo/BAT_LOG.log.
+if [ "${#pids[@]}" -eq 0 ]; then
+    echo "VORPEX_DEMO_UPDATE needs the demo services, but $servers is your own" >&2
+    exit 1
+fi
+cmake --build "$root/build" --target Vorpex-next >/dev/null
+demo="$root/build/demo"
+ftp="$root/build/demo-ftp"
+rm -rf "$demo" "$ftp"
+mkdir -p "$demo" "$ftp/tree/catalogo/newVorpex/Desktop/EXEs"
+cp "$bin/Vorpex" "$demo/Vorpex"
+for item in Dados Fotos Anuncios Cabecalhos atualizacao.fds; do
+    if [ -e "$bin/$item" ]; then ln -s "$bin/$item" "$demo/$item"; fi
+done
+# Two accounts made up for this run: downloads (1) and uploads (2).
+secret() { head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9'; }
+pass1="$(secret)"
+pass2="$(secret)"
+(umask 077 && printf 'demo-leitura:%s\ndemo-envio:%s\n' "$pass1" "$pass2" >"$ftp/users")
+for name in primario secundario; do
+    /usr/bin/python3 "$bin/ftpserver.py" --root "$ftp/tree" --users "$ftp/users" \
+        --port-file "$ftp/$name.port" --parent-pid $$ </dev/null >"$ftp/$name.log" 2>&1 &
+    pids+=($!)
+done
+for name in primario secundario; do
+    for _ in $(seq 100); do
+        if [ -s "$ftp/$name.port" ]; then break; fi
+        sleep 0.1
+    done
+    if [ ! -s "$ftp/$name.port" ]; then
+        echo "the demo FTP host $name did not start: see $ftp/$name.log" >&2
+        exit 1
+    fi
+done
+port1="$(cat "$ftp/primario.port")"
+port2="$(cat "$ftp/secundario.port")"
+"$bin/vorpex-dist" publish --executable "$root/build/next/Vorpex" --name Vorpex \
+    --ftp "127.0.0.1:$port1" --ftp "127.0.0.1:$port2" --ftp-user demo-envio --ftp-password "$pass2" \
+    --service "http://127.0.0.1:$first/" --service "http://127.0.0.1:$second/"
+(umask 077 && cat >"$demo/Servidores.ini" <<INI
+[Servidores]
+PrimeiroEndereco=http://127.0.0.1:$first/
+SegundoEndereco=http://127.0.0.1:$second/
+FTPPrimario=127.0.0.1
+FTPPortaPrimario=$port1
+FTPSecundario=127.0.0.1
+FTPPortaSecundario=$port2
+FTPUsuario1=demo-leitura
+FTPSenha1=$pass1
+FTPUsuario2=demo-envio
+FTPSenha2=$pass2
+INI
+)
+echo "Vorpex $("$demo/Vorpex" --version) starts in $demo; version $("$root/build/next/Vorpex" --version) is published"
+run_program "$demo/Vorpex" "$edition" || true
+# When the program handed over to the replacement script, the script restarts the new version;
+# the demo servers stay until that one ends.
+log="$demo/BAT_LOG.log"
+if [ -f "$log" ]; then
+    for _ in $(seq 600); do
+        if grep -qE '^(NOVA VERSAO|VERSAO ANTERIOR|ERRO: nao foi possivel restaurar)' "$log"; then break; fi
+        sleep 0.5
+    done
+    cat "$log"
+    pid="$(sed -n 's/^INICIADO: .*(processo \([0-9]*\))$/\1/p' "$log" | tail -n 1)"
+    if [ -n "$pid" ]; then
+        echo "Vorpex $("$demo/Vorpex" --version) runs (process $pid)"
+        while kill -0 "$pid" 2>/dev/null; do sleep 1; done
+    fi
+fi
