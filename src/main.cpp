@@ -89,6 +89,7 @@ int main(int argc, char *argv[])
         context.primaryFirst = session.ServidorFTPPrimario;
         context.prompts = &session.prompts();
         context.progress = &updateProgress;
+        context.transfers = &transfers;
         useVersionService(context, webm);
         context.askPassword = askDeployPassword;
         return runSelfUpdate(context);

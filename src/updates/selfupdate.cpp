@@ -82,6 +82,7 @@ bool runSelfUpdate(const SelfUpdateContext &context)
     update.setFTPDir(RemoteFolders::executaveis());
     update.setPrompts(context.prompts);
     update.setProgress(context.progress);
+    update.setTransfers(context.transfers);
     update.setOnNeedVersion([&context](TAutoUpdate &sender, QString &version) {
         NeedVersion(context, sender, version);
     });

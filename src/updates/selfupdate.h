@@ -10,6 +10,7 @@
 namespace vorpex {
 
 class Prompts;
+class Transfers;
 class UpdateProgress;
 
 // What the start-up's self-update step takes from the program.
@@ -23,6 +24,7 @@ struct SelfUpdateContext
     bool primaryFirst = true; // ServidorFTPPrimario: host 1 first
     Prompts *prompts = nullptr;
     UpdateProgress *progress = nullptr; // the progress window; may be null
+    Transfers *transfers = nullptr;     // the program's network workers; null: its own
 
     // The version service (TWebM): the version published for an application, VersaoLocal
     // when it cannot be asked; and the record of a newly published one (throws Error).

@@ -4,8 +4,8 @@
 #include "data/prompts.h"
 #include "data/utils.h"
 #include "updates/compareversion.h"
-#include "updates/offthread.h"
 #include "updates/progressthrottle.h"
+#include "updates/transferwait.h"
 #include "updates/updateprogress.h"
 #include "updates/updateslog.h"
 
@@ -23,6 +23,15 @@ namespace {
 const QString NotAvailable = QStringLiteral("Arquivo não disponível no servidor FTP.");
 const QString NoConnection = QStringLiteral("Erro na conexão com o servidor de FTP");
 const QString DownloadFailed = QStringLiteral("Erro ao baixar a nova versão do aplicativo.");
+
+// What a transfer's worker hands back.
+struct Outcome
+{
+    bool done = false;
+    QString failure; // for the user
+    QString detail;  // for the log
+    qint64 bytes = 0;
+};
 
 // Seconds a downloaded program has to answer "--version".
 constexpr int ProbeSeconds = 15;
@@ -113,6 +122,8 @@ TAutoUpdate::TAutoUpdate()
     if (QCoreApplication::instance())
         m_executable = QCoreApplication::applicationFilePath();
 }
+
+TAutoUpdate::~TAutoUpdate() = default;
 
 FtpEndpoint TAutoUpdate::endpoint(const FtpHost &host, const FtpAccount &account) const
 {
@@ -233,37 +244,42 @@ void TAutoUpdate::UpdateToServer(const FtpHost &host, const QString &label, cons
         throw Error(QStringLiteral("FTPPort não definida"));
     const ReplacementFiles files = ReplacementFiles::of(m_executable);
     const QString name = QFileInfo(files.executable).fileName();
-    QString failure; // for the user
-    QString detail;  // for the log
     QElapsedTimer clock;
     clock.start();
-    runOffThread([&]() {
-        FtpClient ftp(endpoint(host, m_download), m_timeouts);
+    // The worker owns copies of what it uses; the progress window outlives the update.
+    const FtpEndpoint from = endpoint(host, m_download);
+    const FtpTimeouts timeouts = m_timeouts;
+    const QString folder = m_ftpDir;
+    UpdateProgress *progress = m_progress;
+    const auto outcome = runAndWait<Outcome>(transfers(), [=](TransferControl &control) {
+        Outcome result;
+        FtpClient ftp(from, timeouts);
+        ftp.setCancelFlag(&control.cancelFlag());
         const auto fail = [&](const QString &text) {
-            failure = text;
-            detail = ftp.errorString();
+            result.failure = text;
+            result.detail = ftp.errorString();
+            return result;
         };
         if (!ftp.connect())
             return fail(NoConnection);
-        if (!m_ftpDir.isEmpty() && !ftp.changeDirectory(m_ftpDir))
+        if (!folder.isEmpty() && !ftp.changeDirectory(folder))
             return fail(NotAvailable);
         const auto names = ftp.nameList(name);
         if (!names)
             return fail(NoConnection);
         if (names->isEmpty() || names->first().compare(name, Qt::CaseInsensitive) != 0) {
-            failure = NotAvailable;
-            detail = QStringLiteral("no %1 in %2").arg(name, m_ftpDir);
-            return;
+            result.failure = NotAvailable;
+            result.detail = QStringLiteral("no %1 in %2").arg(name, folder);
+            return result;
         }
         const QString remote = names->first();
-        const qint64 size = ftp.size(remote);
-        if (size < 0)
+        result.bytes = ftp.size(remote);
+        if (result.bytes < 0)
             return fail(DownloadFailed);
-        m_bytesToTransfer = size;
         {
-            const ProgressStep step(m_progress,
-                                    QStringLiteral("Baixando nova versão do aplicativo."), size);
-            ProgressThrottle throttle(m_progress);
+            const ProgressStep step(progress, QStringLiteral("Baixando nova versão do aplicativo."),
+                                    result.bytes);
+            ProgressThrottle throttle(progress);
             ftp.setProgress([&throttle](qint64 done, qint64 total) {
                 throttle.position(done, total > 0 && done >= total);
             });
@@ -271,19 +287,26 @@ void TAutoUpdate::UpdateToServer(const FtpHost &host, const QString &label, cons
             const QString error = ftp.errorString();
             ftp.disconnect();
             if (!ok) {
-                failure = DownloadFailed;
-                detail = error;
-                return;
+                result.failure = DownloadFailed;
+                result.detail = error;
+                return result;
             }
         }
-        failure = checkDownload(files, size, version, &detail);
-        if (!failure.isEmpty())
+        result.failure = checkDownload(files, result.bytes, version, &result.detail);
+        if (!result.failure.isEmpty())
             QFile::remove(files.download);
+        result.done = result.failure.isEmpty();
+        return result;
     });
-    if (!failure.isEmpty()) {
-        qCWarning(lcUpdates).noquote()
-            << QStringLiteral("update from %1 failed: %2 (%3)").arg(label, failure, detail);
-        throw Error(failure);
+    if (!outcome) {
+        qCWarning(lcUpdates).noquote() << QStringLiteral("update from %1 cancelled").arg(label);
+        throw Error(DownloadFailed);
+    }
+    m_bytesToTransfer = outcome->bytes;
+    if (!outcome->done) {
+        qCWarning(lcUpdates).noquote() << QStringLiteral("update from %1 failed: %2 (%3)")
+                                              .arg(label, outcome->failure, outcome->detail);
+        throw Error(outcome->failure);
     }
     qCInfo(lcUpdates).noquote()
         << QStringLiteral("version %1 downloaded from %2 (%3 bytes in %4 ms) and checked")
@@ -305,39 +328,58 @@ void TAutoUpdate::DeployToServer(const FtpHost &host, const QString &label)
     if (host.port == 0)
         throw Error(QStringLiteral("FTPPort não definida"));
     const QString where = host.host + QStringLiteral(" (") + QString::number(host.port) + u')';
-    const QString name = QFileInfo(m_executable).fileName();
-    QString failure;
-    QString detail;
-    runOffThread([&]() {
-        FtpClient ftp(endpoint(host, m_upload), m_timeouts);
-        if (!ftp.connect() || (!m_ftpDir.isEmpty() && !ftp.changeDirectory(m_ftpDir))) {
-            failure = NoConnection;
-            detail = ftp.errorString();
-            return;
+    const QString executable = m_executable;
+    const QString name = QFileInfo(executable).fileName();
+    const FtpEndpoint to = endpoint(host, m_upload);
+    const FtpTimeouts timeouts = m_timeouts;
+    const QString folder = m_ftpDir;
+    UpdateProgress *progress = m_progress;
+    const auto outcome = runAndWait<Outcome>(transfers(), [=](TransferControl &control) {
+        Outcome result;
+        FtpClient ftp(to, timeouts);
+        ftp.setCancelFlag(&control.cancelFlag());
+        if (!ftp.connect() || (!folder.isEmpty() && !ftp.changeDirectory(folder))) {
+            result.failure = NoConnection;
+            result.detail = ftp.errorString();
+            return result;
         }
-        m_bytesToTransfer = QFileInfo(m_executable).size();
-        const ProgressStep step(m_progress, QStringLiteral("Enviando para: ") + where,
-                                m_bytesToTransfer);
-        ProgressThrottle throttle(m_progress);
+        result.bytes = QFileInfo(executable).size();
+        const ProgressStep step(progress, QStringLiteral("Enviando para: ") + where, result.bytes);
+        ProgressThrottle throttle(progress);
         ftp.setProgress([&throttle](qint64 done, qint64 total) {
             throttle.position(done, total > 0 && done >= total);
         });
-        if (!ftp.upload(m_executable, name)) {
-            failure = QStringLiteral("Não foi possível enviar o aplicativo para: ") + where;
-            detail = ftp.errorString();
+        result.done = ftp.upload(executable, name);
+        if (!result.done) {
+            result.failure = QStringLiteral("Não foi possível enviar o aplicativo para: ") + where;
+            result.detail = ftp.errorString();
         }
         ftp.disconnect();
+        return result;
     });
-    if (!failure.isEmpty()) {
+    if (!outcome || !outcome->done) {
         qCWarning(lcUpdates).noquote()
-            << QStringLiteral("deploy to %1 failed: %2").arg(label, detail);
-        throw Error(failure);
+            << QStringLiteral("deploy to %1 failed: %2")
+                   .arg(label, outcome ? outcome->detail : QStringLiteral("cancelled"));
+        throw Error(outcome
+                        ? outcome->failure
+                        : QStringLiteral("Não foi possível enviar o aplicativo para: ") + where);
     }
+    m_bytesToTransfer = outcome->bytes;
     qCInfo(lcUpdates).noquote() << QStringLiteral("version %1 deployed to %2 (%3 bytes)")
                                        .arg(m_runningVersion, label)
                                        .arg(m_bytesToTransfer);
     if (m_prompts)
         m_prompts->information(QStringLiteral("Deploy finalizado em: ") + where);
+}
+
+Transfers &TAutoUpdate::transfers()
+{
+    if (m_transfers)
+        return *m_transfers;
+    if (!m_ownTransfers)
+        m_ownTransfers = std::make_unique<Transfers>();
+    return *m_ownTransfers;
 }
 
 } // namespace vorpex

@@ -7,10 +7,12 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace vorpex {
 
 class Prompts;
+class Transfers;
 class UpdateProgress;
 
 // The self-update: compares the running version with the published one (which the host
@@ -18,7 +20,7 @@ class UpdateProgress;
 // into "<name>.tmp" beside the running one, checks it and hands it to the replacement
 // script, which restarts the program with the edition; when the running version is the
 // newer one, OnNeedDeploy lets the host publish it (Deploy uploads it to both hosts).
-// Transfers run on a worker thread while the calling thread keeps its windows painting;
+// Transfers run on a worker (Transfers) while the calling thread keeps its windows painting;
 // the user's messages go through Prompts, the progress window through UpdateProgress.
 class TAutoUpdate
 {
@@ -33,6 +35,9 @@ public:
     static QString defaultUpdateMessage();
 
     TAutoUpdate();
+    ~TAutoUpdate();
+    TAutoUpdate(const TAutoUpdate &) = delete;
+    TAutoUpdate &operator=(const TAutoUpdate &) = delete;
 
     void setFTPHost1(const FtpHost &host) { m_host1 = host; }
     void setFTPHost2(const FtpHost &host) { m_host2 = host; }
@@ -55,6 +60,8 @@ public:
     QString runningVersion() const { return m_runningVersion; }
     void setPrompts(Prompts *prompts) { m_prompts = prompts; }
     void setProgress(UpdateProgress *progress) { m_progress = progress; }
+    // The program's transfers (one of its own when not set).
+    void setTransfers(Transfers *transfers) { m_transfers = transfers; }
     void setReplacement(Replacement replacement) { m_replacement = std::move(replacement); }
     // Seconds a new version must run, or end well, before the script keeps it.
     void setStartWindowSeconds(int seconds) { m_startWindowSeconds = seconds; }
@@ -89,6 +96,7 @@ private:
     FtpEndpoint endpoint(const FtpHost &host, const FtpAccount &account) const;
     void UpdateToServer(const FtpHost &host, const QString &label, const QString &version);
     void DeployToServer(const FtpHost &host, const QString &label);
+    Transfers &transfers();
 
     FtpHost m_host1;
     FtpHost m_host2;
@@ -105,6 +113,8 @@ private:
     QString m_runningVersion;
     Prompts *m_prompts = nullptr;
     UpdateProgress *m_progress = nullptr;
+    Transfers *m_transfers = nullptr;
+    std::unique_ptr<Transfers> m_ownTransfers;
     Replacement m_replacement;
     int m_startWindowSeconds = 10;
     bool m_atualizou = false;

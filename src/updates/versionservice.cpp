@@ -27,7 +27,15 @@ template<class Start> std::optional<WebMResult> await(Start start)
         result = r;
         loop.quit();
     });
-    if (!result) {
+    // A cancelled call (the program is ending) never answers.
+    QTimer watch;
+    watch.setInterval(100);
+    QObject::connect(&watch, &QTimer::timeout, &loop, [&]() {
+        if (!handle.active())
+            loop.quit();
+    });
+    if (!result && handle.active()) {
+        watch.start();
         QTimer::singleShot(LastResortMs, &loop, &QEventLoop::quit);
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }

@@ -83,6 +83,7 @@ int main(int argc, char *argv[])
     context.servers = servers;
     context.primaryFirst = qEnvironmentVariable("STANDIN_HOST", "1") == QLatin1String("1");
     context.prompts = &prompts;
+    context.transfers = &transfers;
     useVersionService(context, webm);
     const bool stop = runSelfUpdate(context);
     note("started.log", stop ? QStringLiteral("stop %1").arg(VersaoExe())

@@ -107,6 +107,7 @@ struct Step
         context.servers = world.settings();
         context.prompts = &prompts;
         context.progress = &progress;
+        context.transfers = &transfers;
         useVersionService(context, webm);
         context.askPassword = [this](const QString &, const QString &) { return password; };
     }
