@@ -79,7 +79,8 @@ int main(int argc, char *argv[])
     const ServerSettings servers = ServerSettings::load(environment.programFolder);
     UpdateProgressWindow updateProgress(edition);
     environment.selfUpdate = [&]() {
-        TWebM webm(session.part<Transfers>(), session.httpCredentials);
+        Transfers &transfers = session.part<Transfers>(); // cancelled with the program
+        TWebM webm(transfers, session.httpCredentials);
         webm.setFirstBaseURL(session.FirstBaseURL);
         webm.setSecondBaseURL(session.SecondBaseURL);
         SelfUpdateContext context;

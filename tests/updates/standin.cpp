@@ -6,7 +6,6 @@
 // "stop VERSION" when a new version takes over. Every message goes to prompts.log there
 // (questions are answered no); the log goes to Log/vorpex.log there.
 
-#include "data/globals.h"
 #include "data/logfile.h"
 #include "data/programversion.h"
 #include "data/prompts.h"
@@ -71,10 +70,10 @@ int main(int argc, char *argv[])
     return 3; // a build that cannot start here
 #endif
     const ServerSettings servers = ServerSettings::load(folder);
-    FirstBaseURL = servers.firstBaseUrl();
-    SecondBaseURL = servers.secondBaseUrl();
     Transfers transfers;
     TWebM webm(transfers, servers.httpCredentials());
+    webm.setFirstBaseURL(servers.firstBaseUrl());
+    webm.setSecondBaseURL(servers.secondBaseUrl());
     webm.setTimeouts(2000, 5000);
     FilePrompts prompts;
     SelfUpdateContext context;
