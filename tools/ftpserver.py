@@ -7,7 +7,7 @@ SIGTERM or SIGINT.
 
     ftpserver.py --root DIR --users FILE [--port P] [--port-file FILE]
                  [--passive-ports FIRST-LAST] [--faults FILE] [--log FILE]
-                 [--parent-pid PID] [--no-mlsd]
+                 [--parent-pid PID] [--no-mlsd] [--rate BYTES]
 
 --users     one account a line, "user:password" (or "user:password:permissions" with
             pyftpdlib's permission letters; the default is read and write)
@@ -21,6 +21,7 @@ SIGTERM or SIGINT.
             never a password
 --parent-pid  end when that process is gone (a test that crashed leaves no server behind)
 --no-mlsd   answer MLSD as an unknown command, like servers that only list names
+--rate      send at most BYTES a second per download, like a slow link (the demo)
 """
 
 import argparse
@@ -35,7 +36,7 @@ import time
 try:
     from pyftpdlib.authorizers import AuthenticationFailed, DummyAuthorizer
     from pyftpdlib.filesystems import AbstractedFS
-    from pyftpdlib.handlers import FTPHandler
+    from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
     from pyftpdlib.servers import ThreadedFTPServer
 except ImportError:
     sys.exit("ftpserver.py needs pyftpdlib (Debian package python3-pyftpdlib); "
@@ -160,6 +161,7 @@ def main():
     parser.add_argument("--log")
     parser.add_argument("--parent-pid", type=int)
     parser.add_argument("--no-mlsd", action="store_true")
+    parser.add_argument("--rate", type=int, default=0)
     args = parser.parse_args()
 
     root = os.path.realpath(args.root)
@@ -180,6 +182,10 @@ def main():
         handler.proto_cmds = {k: v for k, v in handler.proto_cmds.items() if k != "MLSD"}
     handler.authorizer = authorizer
     handler.banner = "vorpex test server"
+    if args.rate > 0:
+        class Throttled(ThrottledDTPHandler):
+            read_limit = args.rate
+        handler.dtp_handler = Throttled
     if args.passive_ports:
         first, last = (int(p) for p in args.passive_ports.split("-"))
         handler.passive_ports = range(first, last + 1)

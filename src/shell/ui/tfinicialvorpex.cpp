@@ -47,6 +47,7 @@
 #include "shell/ui/tfalertaresolucao.h"
 #include "shell/ui/tfanuncio.h"
 #include "shell/ui/tfhisversao.h"
+#include "updates/ui/contentwindows.h"
 #include "widgets/dialogs.h"
 #include "widgets/editiontheme.h"
 #include "widgets/listview.h"
@@ -272,7 +273,8 @@ QWidget *TfInicialVorpex::buildMenuPanel()
     addButton(bar, QStringLiteral("btnLancamentos"), QStringLiteral("Lançamentos"), false); // enabled with the lists
     addButton(bar, QStringLiteral("btnClientes"), QStringLiteral("Clie&ntes"), false);
     addButton(bar, QStringLiteral("btnRelatorios"), QStringLiteral("Relatórios"), false);
-    addButton(bar, QStringLiteral("btnAtualizacao"), QStringLiteral("Atuali&zação"), false);
+    connect(addButton(bar, QStringLiteral("btnAtualizacao"), QStringLiteral("Atuali&zação"), true),
+            &QAbstractButton::clicked, this, &TfInicialVorpex::AtualizacaoClick);
     addButton(bar, QStringLiteral("btnConfiguracoes"), QStringLiteral("Config&urações"), false);
     addButton(bar, QStringLiteral("btnCalculadora"), QStringLiteral("Ca&lculadora"), false);
     connect(addButton(bar, QStringLiteral("btnAnuncio"), QStringLiteral("Anúncio"), true), &QAbstractButton::clicked,
@@ -1237,6 +1239,15 @@ void TfInicialVorpex::connectAuxiliaryWindows()
     });
     connect(m_auxiliary, &AuxiliaryWindows::labelsChanged, this,
             &TfInicialVorpex::refreshLabelsCount);
+}
+
+void TfInicialVorpex::AtualizacaoClick()
+{
+    openDownloads(m_session, m_env.programFolder, this);
+    try {
+        m_lblDataFotos->setText(StartupRules::updateDateText(m_dm.updateControl().DataUltimaAtualizacaoFotos()));
+    } catch (const Error &) {
+    }
 }
 
 void TfInicialVorpex::ConsultaOnLine()

@@ -122,6 +122,7 @@ private:
     void openOrder(OrderKind kind);
     void addToOrder(OrderKind kind);
     void ConsultaOnLine();
+    void AtualizacaoClick(); // the downloads window, then the photo date
     void connectAuxiliaryWindows();
     void connectLists();
     void AtualizaPrecos();

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "updates/packagetransfer.h"
+
+namespace vorpex {
+
+class Prompts;
+class Transfers;
+
+// What the start-up's content steps take from the program: the update context (program
+// folder, edition, FTP settings and server order, the progress window), the program's
+// network workers and its prompts.
+struct ContentStartup
+{
+    UpdateContext update;
+    Transfers *transfers = nullptr;
+    Prompts *prompts = nullptr;
+};
+
+// Start-up step 11: the data package when the program folder has no "Dados" yet, then the
+// running edition's photos when its photo folder is missing and the question has not been
+// asked before (asked here, without forcing it). Each transfer runs on a worker while the
+// calling thread keeps painting (the splash, the progress window) and takes no input; what
+// the operations have for the user is shown when each ends.
+void installMissingContent(const ContentStartup &startup);
+
+// Start-up step 12 (the caller has found the last data update before today): the update
+// package. Whatever goes wrong is shown or logged and start-up goes on with the data there.
+void dailyDataUpdate(const ContentStartup &startup);
+
+} // namespace vorpex
