@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up a fresh machine, builds everything, gives the program folder the sample catalogue
-# of both editions and starts the program (edition VR unless another is named).
+# Sets up a fresh machine, builds everything, publishes the sample catalogue of both editions
+# on two local FTP hosts and starts the program (edition VR unless another is named), which
+# installs its catalogue and photos from them on the first start of an empty program folder.
 # Usage: scripts/run.sh [VR|ZL]
 # With VORPEX_DEMO_UPDATE=1 it shows a real self-update instead (see the end of this file).
 set -euo pipefail
@@ -10,12 +11,30 @@ edition="${1:-VR}"
 "$root/scripts/build.sh"
 
 bin="$root/build/bin"
-# The program folder is the executable's folder: it holds the catalogue ("Dados/<edition>").
+# The program folder is the executable's folder: the catalogue ("Dados/<edition>"), the photos
+# and the advertisements arrive there from the FTP hosts. VORPEX_DEMO_FRESH=1 empties it first,
+# so that the program installs everything again.
+if [ "${VORPEX_DEMO_FRESH:-0}" = 1 ]; then
+    rm -rf "$bin/Dados" "$bin/Fotos" "$bin/Anuncios" "$bin/Cabecalhos" "$bin/atualizacao.fds"
+fi
+# The distributor's side: a sample catalogue of both editions (build/distribuidor/) and the
+# FTP tree of content packages that "vorpex-dist package" builds from it (build/demo-ftp/tree/).
+dist="$root/build/distribuidor"
+ftp="$root/build/demo-ftp"
+tree="$ftp/tree"
+fdss="$tree/catalogo/newVorpex/Desktop/FDSs"
 for e in VR ZL; do
-    if [ ! -f "$bin/Dados/$e/PRODUTO.FDS" ]; then
-        "$bin/vorpex-dist" sample --edition "$e" --products 5000 --out "$bin" 2>/dev/null
+    if [ ! -f "$dist/Dados/$e/PRODUTO.FDS" ]; then
+        "$bin/vorpex-dist" sample --edition "$e" --products 5000 --out "$dist" 2>/dev/null
+        rm -f "$fdss/Instalacao.zip"
     fi
 done
+if [ ! -f "$fdss/Instalacao.zip" ]; then
+    rm -rf "$tree/catalogo/newVorpex/Desktop/"{FDSs,FOTOS,CABECALHOS}
+    "$bin/vorpex-dist" package --input "$dist" --out "$tree" >/dev/null
+fi
+# The distributor publishes an update every day: today's is there.
+touch "$fdss/Atualizacao.zip"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
     cat >&2 <<MSG
@@ -30,9 +49,10 @@ MSG
     exit 1
 fi
 
-# Demo ERP services: two simulators on loopback serve as the primary and the secondary service,
-# unless the program folder names servers of its own in Servidores.ini. They record what they
-# receive in build/erp/ and stop with the program.
+# Demo services: two ERP simulators and two FTP hosts on loopback serve as the primary and the
+# secondary servers, unless the program folder names servers of its own in Servidores.ini. The
+# simulators record what they receive in build/erp/; the FTP hosts (tools/ftpserver.py) serve
+# build/demo-ftp/tree/ with two accounts made up for the run; all stop with the program.
 erp="$root/build/erp"
 servers="$bin/Servidores.ini"
 pids=()
@@ -44,17 +64,54 @@ if [ ! -f "$servers" ] || grep -q '^; demo services of scripts/run.sh' "$servers
     for role in primario:$first:${VORPEX_ERP_FAIL1:-} secundario:$second:${VORPEX_ERP_FAIL2:-}; do
         IFS=: read -r name port fail <<<"$role"
         "$bin/vorpex-dist" erp --address 127.0.0.1 --port "$port" --record "$erp/$name.jsonl" \
-            --catalogue "$bin" --edition "$edition" --version "$("$bin/Vorpex" --version)" ${fail:+--fail "$fail"} \
+            --catalogue "$dist" --edition "$edition" --version "$("$bin/Vorpex" --version)" ${fail:+--fail "$fail"} \
             </dev/null >"$erp/$name.log" 2>&1 &
         pids+=($!)
     done
-    cat >"$servers" <<INI
+    trap 'kill "${pids[@]}" 2>/dev/null || true' EXIT
+    # The FTP hosts on the primary and the secondary port (VORPEX_FTP_PORT1/VORPEX_FTP_PORT2),
+    # with both accounts; VORPEX_FTP_RATE (bytes a second) makes them a slow link.
+    port1="${VORPEX_FTP_PORT1:-2121}"
+    port2="${VORPEX_FTP_PORT2:-3400}"
+    secret() { head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9'; }
+    pass1="$(secret)"
+    pass2="$(secret)"
+    # Account 1 only reads; account 2 also publishes the program (VORPEX_DEMO_UPDATE).
+    mkdir -p "$ftp"
+    (umask 077 && printf 'demo-leitura:%s:elr\ndemo-envio:%s\n' "$pass1" "$pass2" >"$ftp/users")
+    for role in primario:$port1 secundario:$port2; do
+        IFS=: read -r name port <<<"$role"
+        rm -f "$ftp/$name.port"
+        /usr/bin/python3 "$bin/ftpserver.py" --root "$tree" --users "$ftp/users" --port "$port" \
+            --port-file "$ftp/$name.port" --parent-pid $$ ${VORPEX_FTP_RATE:+--rate "$VORPEX_FTP_RATE"} \
+            --log "$ftp/$name.events" </dev/null >"$ftp/$name.log" 2>&1 &
+        pids+=($!)
+    done
+    for name in primario secundario; do
+        for _ in $(seq 100); do
+            if [ -s "$ftp/$name.port" ]; then break; fi
+            sleep 0.1
+        done
+        if [ ! -s "$ftp/$name.port" ]; then
+            echo "the demo FTP host $name did not start: see $ftp/$name.log" >&2
+            exit 1
+        fi
+    done
+    (umask 077 && cat >"$servers" <<INI
 ; demo services of scripts/run.sh: rewritten at every run; delete this line to keep your own
 [Servidores]
 PrimeiroEndereco=http://127.0.0.1:$first/
 SegundoEndereco=http://127.0.0.1:$second/
+FTPPrimario=127.0.0.1
+FTPPortaPrimario=$port1
+FTPSecundario=127.0.0.1
+FTPPortaSecundario=$port2
+FTPUsuario1=demo-leitura
+FTPSenha1=$pass1
+FTPUsuario2=demo-envio
+FTPSenha2=$pass2
 INI
-    trap 'kill "${pids[@]}" 2>/dev/null || true' EXIT
+    )
 fi
 
 # The program wants the day/month/year short date format of a Brazilian locale.
@@ -68,7 +125,7 @@ if [ "${VORPEX_DEMO_UPDATE:-0}" != 1 ]; then
 fi
 
 # VORPEX_DEMO_UPDATE=1: a real self-update. A newer build of the program (build/next/Vorpex,
-# one build number up) is published with "vorpex-dist publish" on two local FTP hosts and on
+# one build number up) is published with "vorpex-dist publish" on the two demo FTP hosts and on
 # the demo services; the program starts from a program folder of its own (build/demo/, sharing
 # the catalogue of build/bin/), finds the newer version, downloads it, replaces itself and
 # restarts. The replacement's own run is in build/demo/BAT_LOG.log.
@@ -78,52 +135,16 @@ if [ "${#pids[@]}" -eq 0 ]; then
 fi
 cmake --build "$root/build" --target Vorpex-next >/dev/null
 demo="$root/build/demo"
-ftp="$root/build/demo-ftp"
-rm -rf "$demo" "$ftp"
-mkdir -p "$demo" "$ftp/tree/catalogo/newVorpex/Desktop/EXEs"
+rm -rf "$demo" "$tree/catalogo/newVorpex/Desktop/EXEs"
+mkdir -p "$demo" "$tree/catalogo/newVorpex/Desktop/EXEs"
 cp "$bin/Vorpex" "$demo/Vorpex"
 for item in Dados Fotos Anuncios Cabecalhos atualizacao.fds; do
     if [ -e "$bin/$item" ]; then ln -s "$bin/$item" "$demo/$item"; fi
 done
-# Two accounts made up for this run: downloads (1) and uploads (2).
-secret() { head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9'; }
-pass1="$(secret)"
-pass2="$(secret)"
-(umask 077 && printf 'demo-leitura:%s\ndemo-envio:%s\n' "$pass1" "$pass2" >"$ftp/users")
-for name in primario secundario; do
-    /usr/bin/python3 "$bin/ftpserver.py" --root "$ftp/tree" --users "$ftp/users" \
-        --port-file "$ftp/$name.port" --parent-pid $$ </dev/null >"$ftp/$name.log" 2>&1 &
-    pids+=($!)
-done
-for name in primario secundario; do
-    for _ in $(seq 100); do
-        if [ -s "$ftp/$name.port" ]; then break; fi
-        sleep 0.1
-    done
-    if [ ! -s "$ftp/$name.port" ]; then
-        echo "the demo FTP host $name did not start: see $ftp/$name.log" >&2
-        exit 1
-    fi
-done
-port1="$(cat "$ftp/primario.port")"
-port2="$(cat "$ftp/secundario.port")"
 "$bin/vorpex-dist" publish --executable "$root/build/next/Vorpex" --name Vorpex \
     --ftp "127.0.0.1:$port1" --ftp "127.0.0.1:$port2" --ftp-user demo-envio --ftp-password "$pass2" \
     --service "http://127.0.0.1:$first/" --service "http://127.0.0.1:$second/"
-(umask 077 && cat >"$demo/Servidores.ini" <<INI
-[Servidores]
-PrimeiroEndereco=http://127.0.0.1:$first/
-SegundoEndereco=http://127.0.0.1:$second/
-FTPPrimario=127.0.0.1
-FTPPortaPrimario=$port1
-FTPSecundario=127.0.0.1
-FTPPortaSecundario=$port2
-FTPUsuario1=demo-leitura
-FTPSenha1=$pass1
-FTPUsuario2=demo-envio
-FTPSenha2=$pass2
-INI
-)
+(umask 077 && grep -v '^;' "$servers" >"$demo/Servidores.ini")
 echo "Vorpex $("$demo/Vorpex" --version) starts in $demo; version $("$root/build/next/Vorpex" --version) is published"
 run_program "$demo/Vorpex" "$edition" || true
 # When the program handed over to the replacement script, the script restarts the new version;

@@ -11,6 +11,7 @@
 #include "shell/ui/startupenvironment.h"
 #include "shell/ui/tfinicialvorpex.h"
 #include "shell/ui/tfsplash.h"
+#include "updates/contentstartup.h"
 #include "updates/selfupdate.h"
 #include "updates/ui/deploypassword.h"
 #include "updates/ui/updateprogresswindow.h"
@@ -95,6 +96,20 @@ int main(int argc, char *argv[])
         context.askPassword = askDeployPassword;
         return runSelfUpdate(context);
     };
+    // Steps 11 and 12: the content packages, from the same FTP hosts, in the same window.
+    auto contentStartup = [&]() {
+        ContentStartup content;
+        content.update.programFolder = environment.programFolder;
+        content.update.edition = session.Sistema;
+        content.update.ftp = servers.ftp();
+        content.update.primaryFirst = session.ServidorFTPPrimario;
+        content.update.progress = &updateProgress;
+        content.transfers = &session.part<Transfers>();
+        content.prompts = &session.prompts();
+        return content;
+    };
+    environment.installMissingContent = [&]() { installMissingContent(contentStartup()); };
+    environment.dailyDataUpdate = [&]() { dailyDataUpdate(contentStartup()); };
 
     TfInicialVorpex window(session, environment);
     splash.reset();
