@@ -184,7 +184,7 @@ def main():
     handler.banner = "vorpex test server"
     if args.rate > 0:
         class Throttled(ThrottledDTPHandler):
-            read_limit = args.rate
+            write_limit = args.rate
         handler.dtp_handler = Throttled
     if args.passive_ports:
         first, last = (int(p) for p in args.passive_ports.split("-"))

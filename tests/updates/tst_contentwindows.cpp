@@ -193,6 +193,10 @@ void TestContentWindows::networkChecks()
     QVERIFY(window.findChild<QPushButton *>("btnTestar")->isEnabled());
     QVERIFY(!window.findChild<QProgressBar *>("Animate1")->isVisible());
     QCOMPARE(window.step(), 4);
+    // VORPEX_SHOT_DIR=DIR keeps a picture of each case, to look at the window as a user would.
+    if (const QString shots = qEnvironmentVariable("VORPEX_SHOT_DIR"); !shots.isEmpty())
+        window.grab().save(QDir(shots).filePath(
+            QString("status-%1.png").arg(QTest::currentDataTag()).replace(' ', '-')));
 }
 
 void TestContentWindows::testarRunsEveryCheckAgain()
