@@ -614,6 +614,8 @@ void TestMainWindow::auxiliaryWindowsBehindTheirButtons_data()
                                  << "TfCalculadora";
     QTest::newRow("Créditos") << "btnCreditos"
                               << "TfCreditos";
+    QTest::newRow("Atualização") << "btnAtualizacao"
+                                 << "TfDownloads";
 }
 
 // Every button whose window exists is enabled and opens it.

@@ -142,9 +142,6 @@ void TfDownloads::SpeedButton1Click()
         return;
     }
     // The installation asks every time here.
-    TDmInstalarFotosDados probe(m_context);
-    if (!probe.OferecerInstalacaoFotos(edition, true))
-        return;
     const bool instalar = m_prompts.confirm(photoEdition(edition).pergunta);
     start([edition, instalar](const UpdateContext &context) {
         TDmInstalarFotosDados install(context);
