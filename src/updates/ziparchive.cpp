@@ -80,6 +80,11 @@ ZipInspection inspectOpenArchive(zip_t *archive, ZipCheck check)
             return result;
         }
         entry.directory = name.endsWith(u'/') || name.endsWith(u'\\');
+        // "x/.." names the target folder itself: no file may take its place.
+        if (entry.path.isEmpty() && !entry.directory) {
+            result.error = refused(QStringLiteral("nome vazio"), name);
+            return result;
+        }
         zip_uint8_t system = 0;
         zip_uint32_t attributes = 0;
         if (zip_file_get_external_attributes(archive, zip_uint64_t(i), 0, &system, &attributes) ==
@@ -223,7 +228,13 @@ QString safeEntryPath(const QString &name, QString *reason)
         }
         parts << part;
     }
-    return parts.join(u'/');
+    // Dots gone, "./C:/x" must not become a drive letter.
+    const QString joined = parts.join(u'/');
+    if (joined.size() >= 2 && joined.at(1) == u':' && joined.at(0).isLetter()) {
+        *reason = QStringLiteral("letra de unidade");
+        return {};
+    }
+    return joined;
 }
 
 } // namespace vorpex

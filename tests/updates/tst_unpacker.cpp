@@ -181,6 +181,8 @@ void TestUnpacker::unsafeArchivesWriteNothing_data()
     QTest::newRow("absolute, Windows") << "\\x" << false << "caminho absoluto";
     QTest::newRow("drive letter") << "C:/x" << false << "letra de unidade";
     QTest::newRow("drive letter, relative") << "c:x" << false << "letra de unidade";
+    QTest::newRow("drive letter behind a dot") << "./C:/x" << false << "letra de unidade";
+    QTest::newRow("the target folder itself") << "Dados/.." << false << "nome vazio";
     QTest::newRow("symbolic link") << "Dados/VR/PRODUTO.FDS" << true << "link simbólico";
 }
 
