@@ -3,6 +3,8 @@
 #include "data/dmdados.h"
 #include "data/table.h"
 
+#include <QHash>
+
 namespace vorpex {
 
 namespace {
@@ -67,6 +69,7 @@ ConcludedOrderItem readItem(const Table &items, int rowId)
     i.DESCASSO = r.real(QStringLiteral("DESCASSO"));
     i.DescProd = r.text(QStringLiteral("DescProd"));
     i.Aplicacao = r.text(QStringLiteral("Aplicacao"));
+    i.rowId = rowId;
     return i;
 }
 
@@ -90,14 +93,11 @@ int concludedHeaderRow(const TDmDados &dm, OrderKind kind, const QString &numero
     return -1;
 }
 
-std::optional<ConcludedOrder> readConcludedOrder(const TDmDados &dm, OrderKind kind,
-                                                 const QString &numero)
+namespace {
+
+ConcludedOrder readHeader(const Table &headers, int header, OrderKind kind)
 {
-    const OrderTables tables = orderTables(dm, kind);
-    const int header = concludedHeaderRow(dm, kind, numero);
-    if (header < 0)
-        return std::nullopt;
-    const RowReader r(*tables.pedidos, header);
+    const RowReader r(headers, header);
     ConcludedOrder o;
     o.kind = kind;
     o.NUM = r.text(QStringLiteral("NUM"));
@@ -129,6 +129,19 @@ std::optional<ConcludedOrder> readConcludedOrder(const TDmDados &dm, OrderKind k
     o.NomeVend = r.text(QStringLiteral("NomeVend"));
     o.NomeTpEntrega = r.text(QStringLiteral("NomeTpEntrega"));
     o.NomeForma = r.text(QStringLiteral("NomeForma"));
+    return o;
+}
+
+} // namespace
+
+std::optional<ConcludedOrder> readConcludedOrder(const TDmDados &dm, OrderKind kind,
+                                                 const QString &numero)
+{
+    const OrderTables tables = orderTables(dm, kind);
+    const int header = concludedHeaderRow(dm, kind, numero);
+    if (header < 0)
+        return std::nullopt;
+    ConcludedOrder o = readHeader(*tables.pedidos, header, kind);
 
     // The items in the order the items table shows them under their header.
     const Table &items = *tables.itensPedidos;
@@ -137,6 +150,30 @@ std::optional<ConcludedOrder> readConcludedOrder(const TDmDados &dm, OrderKind k
         if (items.text(int(row), num) == numero)
             o.itens.push_back(readItem(items, int(row)));
     return o;
+}
+
+std::vector<ConcludedOrder> readConcludedOrders(const TDmDados &dm, OrderKind kind)
+{
+    const OrderTables tables = orderTables(dm, kind);
+    const Table &headers = *tables.pedidos;
+    std::vector<ConcludedOrder> orders;
+    QHash<QString, std::size_t> byNumber;
+    const int hnum = headers.field(QStringLiteral("NUM"));
+    for (const quint32 row : headers.indexOrder(QStringLiteral("NUM"))) {
+        const QString numero = headers.text(int(row), hnum);
+        if (byNumber.contains(numero))
+            continue; // a number is one order: its first header
+        byNumber.insert(numero, orders.size());
+        orders.push_back(readHeader(headers, int(row), kind));
+    }
+    const Table &items = *tables.itensPedidos;
+    const int num = items.field(QStringLiteral("NUM"));
+    for (const quint32 row : items.indexOrder(QStringLiteral("NUM"))) {
+        const auto at = byNumber.constFind(items.text(int(row), num));
+        if (at != byNumber.constEnd())
+            orders[*at].itens.push_back(readItem(items, int(row)));
+    }
+    return orders;
 }
 
 } // namespace vorpex

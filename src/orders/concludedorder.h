@@ -43,6 +43,8 @@ struct ConcludedOrderItem
     // Looked up in the catalogue.
     QString DescProd;
     QString Aplicacao;
+    // The row of the items table it was read from (valid until a row is removed).
+    int rowId = -1;
 };
 
 // A concluded order as a value: every field of its header (TbPedVCG, TbPedPDG) with the names
@@ -92,6 +94,9 @@ struct ConcludedOrder
 // tables whatever their cursor, index or filter; nothing when there is no such order.
 std::optional<ConcludedOrder> readConcludedOrder(const TDmDados &dm, OrderKind kind,
                                                  const QString &numero);
+
+// Every concluded order of that kind in number order, each with its items.
+std::vector<ConcludedOrder> readConcludedOrders(const TDmDados &dm, OrderKind kind);
 
 // The row id of the concluded header of that number among all rows; -1 when there is none.
 int concludedHeaderRow(const TDmDados &dm, OrderKind kind, const QString &numero);

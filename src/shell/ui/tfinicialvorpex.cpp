@@ -38,8 +38,10 @@
 #include "orders/reminderrequest.h"
 #include "orders/ui/tfconsultahisped.h"
 #include "orders/ui/tfpedido.h"
+#include "orders/ui/tfpedidosant.h"
 #include "pricing/pricepanel.h"
 #include "pricing/pricing.h"
+#include "reports/ui/tfrpedido.h"
 #include "services/transfers.h"
 #include "shell/startuplog.h"
 #include "shell/startuprules.h"
@@ -1177,6 +1179,20 @@ TfPedido *TfInicialVorpex::orderWindow(OrderKind kind) const
     return kind == OrderKind::VC ? m_fPedido : m_fPedidoPD;
 }
 
+// Sends a concluded order of the kind to the ERP on a worker (TransmitePedido).
+static TfPedido::TransmitHook orderTransmitter(Session &session, OrderKind kind)
+{
+    return [&session, kind](const QString &numero, const PaymentPolicy &policy,
+                            const TransmissionObserver &observer) {
+        ErpOrderTransmitter transmitter(
+            session.dm(),
+            ErpOrderTransmitter::viaErp(session.part<Transfers>(), session.httpCredentials),
+            [&session](const QString &text) { session.prompts().error(text); },
+            [&session](const QString &text) { session.prompts().information(text); });
+        return transmitConcluded(transmitter, kind, numero, policy, observer);
+    };
+}
+
 // One current order per kind lives for the whole run; its window is created once and shown
 // again, so the header choices persist between openings.
 void TfInicialVorpex::connectOrders()
@@ -1187,13 +1203,9 @@ void TfInicialVorpex::connectOrders()
     for (OrderKind kind : {OrderKind::VC, OrderKind::PD}) {
         CurrentOrder &current = currentOrder(m_session, kind);
         auto *window = new TfPedido(current, catalog, this);
-        window->setTransmitter([this, kind](const QString &numero, const PaymentPolicy &policy,
-                                            const TransmissionObserver &observer) {
-            ErpOrderTransmitter transmitter(
-                m_dm, ErpOrderTransmitter::viaErp(transfers(), m_session.httpCredentials),
-                [this](const QString &text) { prompts().error(text); },
-                [this](const QString &text) { prompts().information(text); });
-            return transmitConcluded(transmitter, kind, numero, policy, observer);
+        window->setTransmitter(orderTransmitter(m_session, kind));
+        window->setPrinter([this, kind, window](const QString &numero) {
+            TfRPedido::preview(m_session, kind, numero, window);
         });
         connect(window, &TfPedido::catalogueReorderRequested, m_browser, &CatalogBrowser::orderByCode);
         const QString key = kind == OrderKind::VC ? QStringLiteral("VC") : QStringLiteral("PD");
@@ -1209,6 +1221,13 @@ void TfInicialVorpex::connectOrders()
                 [this, kind] { refreshOrderTotals(kind); });
         (kind == OrderKind::VC ? m_fPedido : m_fPedidoPD) = window;
         refreshOrderTotals(kind);
+    }
+    for (OrderKind kind : {OrderKind::VC, OrderKind::PD}) {
+        const QString key = kind == OrderKind::VC ? QStringLiteral("VC") : QStringLiteral("PD");
+        QAbstractButton *concluded = m_buttons.value(QStringLiteral("btnConcluidos") + key);
+        concluded->setEnabled(true);
+        connect(concluded, &QAbstractButton::clicked, this,
+                [this, kind]() { openConcludedOrders(kind); });
     }
     QAbstractButton *online = m_buttons.value(QStringLiteral("btnConsultaOnLine"));
     online->setEnabled(true);
@@ -1248,6 +1267,20 @@ void TfInicialVorpex::AtualizacaoClick()
         m_lblDataFotos->setText(StartupRules::updateDateText(m_dm.updateControl().DataUltimaAtualizacaoFotos()));
     } catch (const Error &) {
     }
+}
+
+// "Concluídos V&C" and "Concluídos P&D": the concluded orders window of the kind, modally.
+void TfInicialVorpex::openConcludedOrders(OrderKind kind)
+{
+    TfPedidosAnt window(m_session, kind, this);
+    ConcludedWindowHooks hooks;
+    hooks.transmit = orderTransmitter(m_session, kind);
+    hooks.print = [this, kind, &window](const QString &numero) {
+        TfRPedido::preview(m_session, kind, numero, &window);
+    };
+    window.setHooks(hooks);
+    window.exec();
+    refreshOrderTotals(kind); // a copy back or a split fills the current order
 }
 
 void TfInicialVorpex::ConsultaOnLine()

@@ -120,6 +120,7 @@ private:
     void windowKey(int key);
     void connectOrders();
     void openOrder(OrderKind kind);
+    void openConcludedOrders(OrderKind kind);
     void addToOrder(OrderKind kind);
     void ConsultaOnLine();
     void AtualizacaoClick(); // the downloads window, then the photo date
