@@ -36,6 +36,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace vorpex;
 using namespace testfiles;
@@ -118,6 +119,8 @@ private slots:
     void serviceAddresses();
     void orderLabelsOpenTheWindow_data();
     void orderLabelsOpenTheWindow();
+    void concludedButtonsOpenTheirWindow_data();
+    void concludedButtonsOpenTheirWindow();
     void addKeysOpenTheOrderWindow_data();
     void addKeysOpenTheOrderWindow();
     void auxiliaryWindowsBehindTheirButtons_data();
@@ -518,6 +521,35 @@ void TestMainWindow::orderLabelsOpenTheWindow()
         }
     });
     QTest::mouseClick(w.findChild<QLabel *>(label), Qt::LeftButton);
+    QCOMPARE(opened, window);
+}
+
+void TestMainWindow::concludedButtonsOpenTheirWindow_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("VC") << "btnConcluidosVC" << "TfPedidosAnt";
+    QTest::newRow("PD") << "btnConcluidosPD" << "TfPedidosAntPao";
+}
+
+// "Concluídos V&C" and "Concluídos P&D" open the concluded orders window of their kind.
+void TestMainWindow::concludedButtonsOpenTheirWindow()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, window);
+    Fixture f(m_catalogue.path());
+    TfInicialVorpex &w = f.start();
+    w.show();
+    QAbstractButton *b = w.findChild<QAbstractButton *>(button);
+    QVERIFY(b->isEnabled());
+    QString opened;
+    QTimer::singleShot(0, [&]() {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            opened = modal->objectName();
+            modal->findChild<QToolButton *>("Image2")->click();
+        }
+    });
+    QTest::mouseClick(b, Qt::LeftButton);
     QCOMPARE(opened, window);
 }
 
