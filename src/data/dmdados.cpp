@@ -32,6 +32,9 @@ bool isUserFile(const QString &fileName)
     return names.contains(fileName);
 }
 
+// No file should ever need more memory than there is: one that asks for it is damaged.
+const QString OutOfMemory = QStringLiteral("memória insuficiente para ler o arquivo");
+
 struct LoadStep
 {
     const char *text;
@@ -188,19 +191,27 @@ void TDmDados::CarregarTabela(Table *table, const QString &fileName)
         } catch (const Error &e) {
             throw Error(QStringLiteral("ARQUIVO DA PASTA DO USUÁRIO CORROMPIDO: ") + Folders::native(userFile) + u'\r'
                         + e.message());
+        } catch (const std::bad_alloc &) {
+            throw Error(QStringLiteral("ARQUIVO DA PASTA DO USUÁRIO CORROMPIDO: ") + Folders::native(userFile) + u'\r'
+                        + OutOfMemory);
         }
         return;
     }
     if (!QFileInfo(catalogueFile).isFile())
         throw Error(QStringLiteral("ARQUIVO DA PASTA DADOS NÃO LOCALIZADO: ") + Folders::native(catalogueFile));
     try {
-        if (m_prefetch && m_prefetch->has(catalogueFile))
+        if (m_prefetch && m_prefetch->has(catalogueFile)) {
+            TableFile::removeStaleTemporaries(catalogueFile);
             table->replaceRows(m_prefetch->take(catalogueFile));
-        else
+        } else {
             TableFile::load(*table, catalogueFile);
+        }
     } catch (const Error &e) {
         throw Error(QStringLiteral("ARQUIVO DA PASTA DADOS CORROMPIDO: ") + Folders::native(catalogueFile) + u'\r'
                     + e.message());
+    } catch (const std::bad_alloc &) {
+        throw Error(QStringLiteral("ARQUIVO DA PASTA DADOS CORROMPIDO: ") + Folders::native(catalogueFile) + u'\r'
+                    + OutOfMemory);
     }
 }
 

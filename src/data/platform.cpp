@@ -1,9 +1,12 @@
 #include "data/platform.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QSysInfo>
 
 #include <cstdint>
+#include <limits>
 #include <filesystem>
 #include <system_error>
 
@@ -13,7 +16,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <csignal>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -72,6 +77,47 @@ bool replaceFile(const QString &from, const QString &to, QString *error)
     if (ec && error)
         *error = QString::fromLocal8Bit(ec.message());
     return !ec;
+}
+
+bool processExists(qint64 pid)
+{
+    if (pid <= 0)
+        return false;
+#ifdef Q_OS_WIN
+    HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
+    if (!h)
+        return GetLastError() == ERROR_ACCESS_DENIED;
+    DWORD code = 0;
+    const bool running = GetExitCodeProcess(h, &code) && code == STILL_ACTIVE;
+    CloseHandle(h);
+    return running;
+#else
+    if (pid > std::numeric_limits<pid_t>::max())
+        return false;
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+#endif
+}
+
+QByteArray fileIdentity(const QString &path)
+{
+    QByteArray identity;
+#ifndef Q_OS_WIN
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    const qint64 values[] = {qint64(st.st_dev), qint64(st.st_ino), qint64(st.st_size),
+                             qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec),
+                             qint64(st.st_ctim.tv_sec), qint64(st.st_ctim.tv_nsec)};
+    identity.append(reinterpret_cast<const char *>(values), sizeof values);
+#else
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    for (const qint64 v : {info.size(), info.lastModified().toMSecsSinceEpoch(),
+                           info.metadataChangeTime().toMSecsSinceEpoch(), info.birthTime().toMSecsSinceEpoch()})
+        identity.append(reinterpret_cast<const char *>(&v), sizeof v);
+#endif
+    return identity;
 }
 
 void adviseHugePages(void *data, std::size_t bytes)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstddef>
@@ -13,6 +14,12 @@ bool syncFile(const QString &path, QString *error);
 bool syncDirectory(const QString &path);
 // Renames from over to in one step, replacing an existing file.
 bool replaceFile(const QString &from, const QString &to, QString *error);
+
+// Whether a process of that id is running on this computer (false when unknown).
+bool processExists(qint64 pid);
+// Bytes that change whenever the file is written, replaced or has its times set back: the
+// file system's identity of the file (device, inode) and its change and modification times.
+QByteArray fileIdentity(const QString &path);
 
 // Asks for large pages behind a large block about to be filled: far fewer page faults.
 void adviseHugePages(void *data, std::size_t bytes);

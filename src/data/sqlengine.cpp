@@ -273,6 +273,9 @@ void SqlEngine::open()
         m_db = nullptr;
         throw Error(message);
     }
+    // A double-quoted name that matches no column is an error, never a text.
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_create_module_v2(m_db, "vorpex_table", &s_module, &m_tables, nullptr);
     // "like" compares case and accents as written.
     sqlite3_exec(m_db, "PRAGMA case_sensitive_like=ON", nullptr, nullptr, nullptr);

@@ -1,6 +1,7 @@
 #include "data/tablecache.h"
 
 #include "data/folders.h"
+#include "data/platform.h"
 #include "data/table.h"
 #include "data/tablefile.h"
 
@@ -16,7 +17,7 @@ namespace vorpex {
 
 namespace {
 
-constexpr char Magic[8] = {'V', 'X', 'C', 'A', 'C', 'H', 'E', '2'};
+constexpr char Magic[8] = {'V', 'X', 'C', 'A', 'C', 'H', 'E', '3'};
 constexpr quint32 ByteOrderMark = 0x01020304;
 constexpr qint64 SampleBytes = 64 * 1024;
 
@@ -30,6 +31,36 @@ template<typename T>
 void writeValue(QIODevice &out, T value)
 {
     out.write(reinterpret_cast<const char *>(&value), sizeof(T));
+}
+
+template<typename T>
+void appendValue(QByteArray &out, T value)
+{
+    out.append(reinterpret_cast<const char *>(&value), sizeof(T));
+}
+
+quint64 headerChecksum(const QByteArray &header)
+{
+    const QByteArray hash = QCryptographicHash::hash(header, QCryptographicHash::Sha256);
+    quint64 sum = 0;
+    std::memcpy(&sum, hash.constData(), sizeof sum);
+    return sum;
+}
+
+// The bytes a column of that type and row count takes in an image: exact for fixed-size
+// values, the least for the others.
+bool plausibleLength(FieldType type, qint64 rows, qint64 length)
+{
+    switch (type) {
+    case FieldType::Real:
+    case FieldType::Integer:
+    case FieldType::DateTime: return length == rows * 8;
+    case FieldType::Date: return length == rows * 4;
+    case FieldType::Boolean: return length == rows;
+    case FieldType::Text: return length >= rows * 8 + 8;
+    case FieldType::Binary: return length >= rows * 8;
+    }
+    return false;
 }
 
 } // namespace
@@ -46,6 +77,10 @@ QByteArray TableCache::key(const QString &tableFile, const QVector<FieldDef> &fi
         hash.addData(QStringLiteral("%1|%2|%3;").arg(f.name).arg(int(f.type)).arg(f.size).toUtf8());
     hash.addData(QByteArray::number(info.size()) + '|'
                  + QByteArray::number(info.lastModified().toMSecsSinceEpoch()) + '|');
+    // Any write to the file, even one that keeps its size and sets its time back, changes
+    // its change time; a replaced file has another identity. The first page holds SQLite's
+    // own change counter and page count.
+    hash.addData(platform::fileIdentity(tableFile));
     // The first pages hold the schema and the tree's top, the last ones the last rows.
     hash.addData(file.read(SampleBytes));
     if (file.size() > 2 * SampleBytes && file.seek(file.size() - SampleBytes))
@@ -58,31 +93,63 @@ QString TableCache::imagePath(const QString &cacheFolder, const QString &tableFi
     return Folders::file(cacheFolder, QFileInfo(tableFile).fileName() + QStringLiteral(".cache"));
 }
 
-std::optional<TableCache::Image> TableCache::find(const QString &path, const QByteArray &key, int fieldCount)
+std::optional<TableCache::Image> TableCache::find(const QString &path, const QByteArray &key, const QVector<FieldDef> &fields)
 {
     if (key.isEmpty())
         return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    char magic[sizeof Magic];
+    // The header is small and fixed by the key and the fields: read whole, then checked.
+    const qint64 directoryBytes = qint64(fields.size()) * 24;
+    const qint64 headerBytes = qint64(sizeof Magic) + 4 + 4 + key.size() + 8 + 4 + directoryBytes;
+    const QByteArray header = file.read(headerBytes);
+    quint64 storedSum = 0;
+    if (header.size() != headerBytes || !readValue(file, &storedSum))
+        return damaged(path);
+    const char *p = header.constData();
+    const auto take = [&p](auto *value) {
+        std::memcpy(value, p, sizeof *value);
+        p += sizeof *value;
+    };
     quint32 mark = 0;
-    qint32 keyLength = 0, fields = 0;
+    qint32 keyLength = 0, fieldCount = 0;
+    if (std::memcmp(p, Magic, sizeof Magic) != 0)
+        return damaged(path);
+    p += sizeof Magic;
+    take(&mark);
+    take(&keyLength);
+    if (mark != ByteOrderMark || keyLength != key.size() || QByteArray::fromRawData(p, keyLength) != key)
+        return std::nullopt; // another format, table file or set of fields: replaced when written
+    p += keyLength;
+    if (headerChecksum(header) != storedSum)
+        return damaged(path);
     Image image;
     image.path = path;
-    if (file.read(magic, sizeof magic) != sizeof magic || std::memcmp(magic, Magic, sizeof Magic) != 0
-        || !readValue(file, &mark) || mark != ByteOrderMark || !readValue(file, &keyLength) || keyLength != key.size()
-        || file.read(keyLength) != key || !readValue(file, &image.rows) || image.rows < 0
-        || image.rows >= (qint64(1) << 31) || !readValue(file, &fields) || fields != fieldCount)
-        return std::nullopt;
-    for (int f = 0; f < fields; ++f) {
-        Image::Placement p;
-        if (!readValue(file, &p.offset) || !readValue(file, &p.length) || !readValue(file, &p.checksum)
-            || p.offset < 0 || p.length < 0 || p.offset + p.length > file.size())
-            return std::nullopt;
-        image.columns.push_back(p);
+    take(&image.rows);
+    take(&fieldCount);
+    if (image.rows < 0 || image.rows >= (qint64(1) << 31) || fieldCount != fields.size())
+        return damaged(path);
+    const qint64 fileSize = file.size();
+    for (const FieldDef &f : fields) {
+        Image::Placement c;
+        take(&c.offset);
+        take(&c.length);
+        take(&c.checksum);
+        // Checked before anything is sized from them: each column lies in the file and
+        // takes the bytes its row count needs.
+        if (c.offset < headerBytes + 8 || c.length < 0 || c.length > fileSize || c.offset > fileSize - c.length
+            || image.rows > fileSize || !plausibleLength(f.type, image.rows, c.length))
+            return damaged(path);
+        image.columns.push_back(c);
     }
     return image;
+}
+
+std::optional<TableCache::Image> TableCache::damaged(const QString &path)
+{
+    QFile::remove(path);
+    return std::nullopt;
 }
 
 bool TableCache::readColumns(const Image &image, TableRows &rows, const std::vector<int> &columns)
@@ -90,12 +157,16 @@ bool TableCache::readColumns(const Image &image, TableRows &rows, const std::vec
     QFile file(image.path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
-    for (int c : columns) {
-        const Image::Placement &p = image.columns[std::size_t(c)];
-        Column &column = rows.columns[std::size_t(c)];
-        if (!file.seek(p.offset) || !column.readFrom(file, std::size_t(image.rows)) || file.pos() != p.offset + p.length
-            || column.checksum() != p.checksum)
-            return false;
+    try {
+        for (int c : columns) {
+            const Image::Placement &p = image.columns[std::size_t(c)];
+            Column &column = rows.columns[std::size_t(c)];
+            if (!file.seek(p.offset) || !column.readFrom(file, std::size_t(image.rows))
+                || file.pos() != p.offset + p.length || column.checksum() != p.checksum)
+                return false;
+        }
+    } catch (const std::bad_alloc &) {
+        return false;
     }
     return true;
 }
@@ -107,32 +178,32 @@ void TableCache::write(const QString &path, const QByteArray &key, const Table &
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
         return;
-    out.write(Magic, sizeof Magic);
-    writeValue(out, ByteOrderMark);
-    writeValue(out, qint32(key.size()));
-    out.write(key);
-    writeValue(out, qint64(table.physicalRowCount()));
-    writeValue(out, qint32(table.storedFieldCount()));
-    const qint64 directory = out.pos();
-    for (int f = 0; f < table.storedFieldCount(); ++f) {
-        writeValue(out, qint64(0));
-        writeValue(out, qint64(0));
-        writeValue(out, quint64(0));
-    }
+    const int fields = table.storedFieldCount();
+    const qint64 headerBytes = qint64(sizeof Magic) + 4 + 4 + key.size() + 8 + 4 + qint64(fields) * 24;
+    // Room for the header and its checksum; the columns follow.
+    if (!out.seek(headerBytes + 8))
+        return out.cancelWriting();
     std::vector<Image::Placement> placed;
-    for (int f = 0; f < table.storedFieldCount(); ++f) {
+    for (int f = 0; f < fields; ++f) {
         const qint64 start = out.pos();
         table.column(f).writeTo(out);
         placed.push_back({start, out.pos() - start, table.column(f).checksum()});
     }
-    if (!out.seek(directory))
-        return out.cancelWriting();
+    QByteArray header;
+    header.append(Magic, sizeof Magic);
+    appendValue(header, ByteOrderMark);
+    appendValue(header, qint32(key.size()));
+    header.append(key);
+    appendValue(header, qint64(table.physicalRowCount()));
+    appendValue(header, qint32(fields));
     for (const Image::Placement &p : placed) {
-        writeValue(out, p.offset);
-        writeValue(out, p.length);
-        writeValue(out, p.checksum);
+        appendValue(header, p.offset);
+        appendValue(header, p.length);
+        appendValue(header, p.checksum);
     }
-    if (out.error() != QFileDevice::NoError)
+    Q_ASSERT(header.size() == headerBytes);
+    appendValue(header, headerChecksum(header));
+    if (!out.seek(0) || out.write(header) != header.size() || out.error() != QFileDevice::NoError)
         return out.cancelWriting();
     out.commit();
 }

@@ -35,8 +35,12 @@ struct Image
 QByteArray key(const QString &tableFile, const QVector<FieldDef> &fields);
 QString imagePath(const QString &cacheFolder, const QString &tableFile);
 
-// The image when it exists and matches the key.
-std::optional<Image> find(const QString &path, const QByteArray &key, int fieldCount);
+// The image when it exists and matches the key. An image whose header is damaged or does
+// not fit its own columns is deleted.
+std::optional<Image> find(const QString &path, const QByteArray &key,
+                          const QVector<FieldDef> &fields);
+// Deletes a damaged image; always nullopt.
+std::optional<Image> damaged(const QString &path);
 // Reads the given columns of the image into rows (sized by the caller); false when the
 // image turns out damaged.
 bool readColumns(const Image &image, TableRows &rows, const std::vector<int> &columns);

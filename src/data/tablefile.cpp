@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSet>
 
 #include <sqlite3.h>
 
@@ -120,7 +121,10 @@ QVector<FileField> readFields(sqlite3 *db)
     try {
         stmt = prepare(db, QStringLiteral("SELECT name, type, size FROM fields ORDER BY position"));
     } catch (const Error &e) {
-        throw Error(QStringLiteral("o arquivo não contém a definição dos campos (%1)").arg(e.message()));
+        // Only a readable file without the table lacks the definitions; anything else is damage.
+        if (sqlite3_errcode(db) == SQLITE_ERROR && e.message().startsWith(QLatin1String("no such table")))
+            throw Error(QStringLiteral("o arquivo não contém a definição dos campos (%1)").arg(e.message()));
+        throw Error(QStringLiteral("arquivo danificado (%1)").arg(e.message()));
     }
     int rc;
     while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
@@ -128,15 +132,49 @@ QVector<FileField> readFields(sqlite3 *db)
         f.name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt.get(), 0)));
         const QString typeName = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt.get(), 1)));
         if (f.name.isEmpty() || !fieldTypeFromName(typeName, &f.type))
-            throw Error(QStringLiteral("definição de campo inválida: %1 %2").arg(f.name, typeName));
+            throw Error(QStringLiteral("definição de campo inválida: %1 %2").arg(f.name.left(64), typeName.left(32)));
         f.size = sqlite3_column_int(stmt.get(), 2);
         fields << f;
     }
     if (rc != SQLITE_DONE)
-        throw Error(lastError(db));
+        throw Error(QStringLiteral("arquivo danificado (%1)").arg(lastError(db)));
     if (fields.isEmpty())
         throw Error(QStringLiteral("o arquivo não contém a definição dos campos"));
+
+    // A listed field must be a column of the rows: otherwise a select of it would read as
+    // nothing, or as its own name where SQLite still took quoted names for texts.
+    QSet<QString> columns;
+    Stmt info = prepare(db, QStringLiteral("SELECT name FROM pragma_table_info('records')"));
+    while ((rc = sqlite3_step(info.get())) == SQLITE_ROW)
+        columns.insert(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(info.get(), 0))).toUpper());
+    if (rc != SQLITE_DONE)
+        throw Error(QStringLiteral("arquivo danificado (%1)").arg(lastError(db)));
+    if (columns.isEmpty())
+        throw Error(QStringLiteral("o arquivo não contém os registros"));
+    for (const FileField &f : std::as_const(fields))
+        if (!columns.contains(f.name.toUpper()))
+            throw Error(QStringLiteral("o campo %1 da definição não está nos registros").arg(f.name.left(64)));
     return fields;
+}
+
+// Turns off SQLite's reading of a double-quoted name that matches no column as a text.
+void noQuotedTexts(sqlite3 *db)
+{
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+}
+
+qint64 storedRowCount(sqlite3 *db, bool *known)
+{
+    *known = false;
+    sqlite3_stmt *raw = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT value FROM info WHERE key = 'rows'", -1, &raw, nullptr) != SQLITE_OK)
+        return 0;
+    Stmt stmt(raw);
+    if (sqlite3_step(stmt.get()) != SQLITE_ROW || sqlite3_column_type(stmt.get(), 0) == SQLITE_NULL)
+        return 0;
+    *known = true;
+    return sqlite3_column_int64(stmt.get(), 0);
 }
 
 void appendCell(Column &column, sqlite3_stmt *stmt, int i, const QString &fieldName, int rowidColumn)
@@ -242,6 +280,7 @@ Db openForReading(const QString &path)
     Db db(raw);
     if (rc != SQLITE_OK)
         throw Error(raw ? lastError(raw) : QStringLiteral("não foi possível abrir o arquivo"));
+    noQuotedTexts(db.get());
     sqlite3_exec(db.get(), "PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
     return db;
 }
@@ -276,13 +315,9 @@ TableFile::Extent TableFile::extent(const QString &path)
         e.firstRowid = sqlite3_column_int64(stmt.get(), 0);
         e.lastRowid = sqlite3_column_int64(stmt.get(), 1);
     }
-    try {
-        Stmt rows = prepare(db.get(), QStringLiteral("SELECT value FROM info WHERE key = 'rows'"));
-        if (sqlite3_step(rows.get()) == SQLITE_ROW)
-            e.rows = sqlite3_column_int64(rows.get(), 0);
-    } catch (const Error &) {
-        e.rows = e.lastRowid - e.firstRowid + 1; // a file written elsewhere: a fair guess
-    }
+    e.rows = storedRowCount(db.get(), &e.rowsKnown);
+    if (!e.rowsKnown || e.rows < 0)
+        e.rows = 0;
     return e;
 }
 
@@ -310,18 +345,29 @@ TableRows TableFile::read(const QVector<FieldDef> &tableFields, const QString &p
     for (const FieldDef &f : tableFields)
         result.columns.emplace_back(f.type, f.type == FieldType::Text ? f.size : 0);
 
-    qint64 expected = 0;
-    try {
-        // The row count written with the file lets the columns be sized once.
-        Stmt count = prepare(db.get(), QStringLiteral("SELECT value FROM info WHERE key = 'rows'"));
-        if (sqlite3_step(count.get()) == SQLITE_ROW)
-            expected = sqlite3_column_int64(count.get(), 0);
-    } catch (const Error &) {
-    }
-    // A part of the file holds at most its range of rows.
+    // The row count written with the file lets the columns be sized once; being stored, it
+    // is only a hint, bounded by what the range and the file's size can hold.
+    bool countKnown = false;
+    const qint64 stored = storedRowCount(db.get(), &countKnown);
     const bool whole = fromRowid == std::numeric_limits<qint64>::min() && toRowid == std::numeric_limits<qint64>::max();
+    qint64 expected = std::max<qint64>(0, stored);
     if (!whole)
-        expected = std::min(expected, toRowid - fromRowid + 1);
+        expected = std::min<qint64>(expected, qint64(std::min<quint64>(quint64(toRowid) - quint64(fromRowid), quint64(std::numeric_limits<qint64>::max() - 1))) + 1);
+    {
+        // Every row takes at least a cell pointer, a header and a byte per column of its page.
+        const qint64 fileBytes = QFileInfo(path).size();
+        expected = std::min<qint64>(expected, fileBytes / (4 + qint64(fileFields.size())));
+        Stmt span = prepare(db.get(), QStringLiteral("SELECT min(rowid), max(rowid) FROM records WHERE rowid BETWEEN ?1 AND ?2"));
+        sqlite3_bind_int64(span.get(), 1, fromRowid);
+        sqlite3_bind_int64(span.get(), 2, toRowid);
+        if (sqlite3_step(span.get()) == SQLITE_ROW && sqlite3_column_type(span.get(), 0) != SQLITE_NULL) {
+            const quint64 width = quint64(sqlite3_column_int64(span.get(), 1)) - quint64(sqlite3_column_int64(span.get(), 0));
+            if (width < quint64(std::numeric_limits<qint64>::max()))
+                expected = std::min<qint64>(expected, qint64(width) + 1);
+        } else {
+            expected = 0;
+        }
+    }
     if (expected > 0 && expected < (qint64(1) << 31))
         for (Column &c : result.columns)
             c.reserve(std::size_t(expected));
@@ -344,15 +390,32 @@ TableRows TableFile::read(const QVector<FieldDef> &tableFields, const QString &p
         }
     }
     if (step != SQLITE_DONE)
-        throw Error(lastError(db.get()));
+        throw Error(QStringLiteral("arquivo danificado (%1)").arg(lastError(db.get())));
     if (n >= (qint64(1) << 31))
         throw Error(QStringLiteral("registros demais"));
+    if (whole && countKnown && n != stored)
+        throw Error(QStringLiteral("o arquivo informa %1 registros, mas contém %2").arg(stored).arg(n));
     result.rowCount = int(n);
     return result;
 }
 
+void TableFile::removeStaleTemporaries(const QString &path)
+{
+    const QFileInfo target(path);
+    const QString prefix = u'.' + target.fileName() + u'.';
+    const QDir folder = target.absoluteDir();
+    for (const QString &name : folder.entryList({prefix + QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden | QDir::System)) {
+        // ".NAME.<pid>-<random>.tmp": left by a save that was killed when its process is gone.
+        bool ok = false;
+        const qint64 pid = QStringView(name).mid(prefix.size()).split(u'-').front().toLongLong(&ok);
+        if (ok && !platform::processExists(pid))
+            QFile::remove(folder.filePath(name));
+    }
+}
+
 void TableFile::load(Table &table, const QString &path)
 {
+    removeStaleTemporaries(path);
     if (table.storedFieldCount() == 0)
         table.setFields(fields(path));
     table.replaceRows(read(table.storedFields(), path));
@@ -377,6 +440,7 @@ void TableFile::save(const Table &table, const QString &path, const std::vector<
         throw fail(QStringLiteral("a pasta não existe"));
     // A leftover of a save that was killed must not be taken for a database.
     QFile::remove(temp);
+    removeStaleTemporaries(path);
 
     {
         sqlite3 *raw = nullptr;
@@ -386,6 +450,7 @@ void TableFile::save(const Table &table, const QString &path, const std::vector<
         try {
             if (rc != SQLITE_OK)
                 throw Error(raw ? lastError(raw) : QStringLiteral("não foi possível criar o arquivo"));
+            noQuotedTexts(db.get());
             // The file only becomes the table once complete, so no journal is needed.
             exec(db.get(), QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; "
                                           "PRAGMA locking_mode=EXCLUSIVE; BEGIN"));

@@ -41,9 +41,13 @@ struct Extent
 {
     qint64 firstRowid = 0;
     qint64 lastRowid = -1;
-    qint64 rows = 0;
+    qint64 rows = 0;        // as written with the file
+    bool rowsKnown = false; // false for a file without its row count
 };
 Extent extent(const QString &path);
+
+// Removes what saves of this file left behind when their process was killed.
+void removeStaleTemporaries(const QString &path);
 
 // Writes every row to a new file beside the old one and renames it over the old one only
 // when complete. Throws Error; on failure the old file is left as it was.

@@ -52,7 +52,7 @@ void TablePrefetch::add(const QString &path, const QVector<FieldDef> &fields)
 
     if (!m_cacheFolder.isEmpty()) {
         const QByteArray key = TableCache::key(path, fields);
-        if (const auto image = TableCache::find(TableCache::imagePath(m_cacheFolder, path), key, int(fields.size()))) {
+        if (const auto image = TableCache::find(TableCache::imagePath(m_cacheFolder, path), key, fields)) {
             job.image = std::make_shared<TableRows>();
             for (const FieldDef &f : fields)
                 job.image->columns.emplace_back(f.type, f.type == FieldType::Text ? f.size : 0);
@@ -88,16 +88,29 @@ void TablePrefetch::readParts(Job &job, const QString &path)
     std::vector<std::pair<qint64, qint64>> ranges;
     try {
         const TableFile::Extent e = TableFile::extent(path);
+        if (e.rowsKnown)
+            job.expectedRows = e.rows;
         if (m_threads > 1 && e.rows >= SplitRows && e.lastRowid > e.firstRowid) {
-            const qint64 span = (e.lastRowid - e.firstRowid + 1 + m_threads - 1) / m_threads;
-            for (qint64 from = e.firstRowid; from <= e.lastRowid; from += span)
-                ranges.emplace_back(from, std::min(e.lastRowid, from + span - 1));
+            // Row ids may be anywhere in 64 bits: the widths are taken unsigned, so a part
+            // never overflows and every step moves on.
+            const quint64 width = quint64(e.lastRowid) - quint64(e.firstRowid);
+            const quint64 span = width / quint64(m_threads) + 1;
+            quint64 offset = 0;
+            while (true) {
+                const quint64 end = width - offset < span ? width : offset + span - 1;
+                ranges.emplace_back(qint64(quint64(e.firstRowid) + offset), qint64(quint64(e.firstRowid) + end));
+                if (end == width)
+                    break;
+                offset = end + 1;
+            }
         }
     } catch (const Error &) {
         // A damaged file: one plain read reports it at its step.
     }
     if (ranges.empty())
         ranges.emplace_back(std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
+    if (ranges.size() == 1)
+        job.expectedRows = -1; // a whole read checks the count itself
     for (const auto &[from, to] : ranges)
         job.parts.push_back(run<TableRows>(m_pool, [path, fields = job.fields, from = from, to = to]() {
             return TableFile::read(fields, path, from, to);
@@ -118,12 +131,15 @@ TableRows TablePrefetch::take(const QString &path)
         if (ok)
             return std::move(*job.image);
         // A damaged image: the table file itself, and a fresh image afterwards.
+        TableCache::damaged(TableCache::imagePath(m_cacheFolder, path));
         m_missingImages[path] = TableCache::key(path, job.fields);
         return TableFile::read(job.fields, path);
     }
     TableRows rows = job.parts.front().get();
     for (std::size_t i = 1; i < job.parts.size(); ++i)
         rows.append(job.parts[i].get());
+    if (job.expectedRows >= 0 && rows.rowCount != job.expectedRows)
+        throw Error(QStringLiteral("o arquivo informa %1 registros, mas contém %2").arg(job.expectedRows).arg(rows.rowCount));
     return rows;
 }
 

@@ -41,6 +41,7 @@ private:
         std::vector<std::future<TableRows>> parts;     // read from the table file
         std::shared_ptr<TableRows> image;              // read from its image
         std::vector<std::future<bool>> imageParts;
+        qint64 expectedRows = -1; // of a file read in parts, as written with it
     };
     void readParts(Job &job, const QString &path);
 

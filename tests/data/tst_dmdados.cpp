@@ -20,6 +20,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sqlite3.h>
+
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
+
 using namespace vorpex;
 using namespace testfiles;
 
@@ -70,6 +76,42 @@ struct Installation
     }
 };
 
+void execSql(const QString &path, const QString &sql)
+{
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    char *error = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
+    const QString message = QString::fromUtf8(error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+    QVERIFY2(rc == SQLITE_OK, qPrintable(message));
+}
+
+// Process memory as a computer without it would have: allocations beyond the limit fail.
+struct AddressSpaceLimit
+{
+#ifdef Q_OS_UNIX
+    rlimit old{};
+    explicit AddressSpaceLimit(qint64 extraBytes)
+    {
+        getrlimit(RLIMIT_AS, &old);
+        qint64 used = 0;
+        QFile status("/proc/self/status");
+        if (status.open(QIODevice::ReadOnly))
+            for (const QByteArray &line : status.readAll().split('\n'))
+                if (line.startsWith("VmSize:"))
+                    used = line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+        rlimit limited = old;
+        limited.rlim_cur = rlim_t(used + extraBytes);
+        setrlimit(RLIMIT_AS, &limited);
+    }
+    ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &old); }
+#else
+    explicit AddressSpaceLimit(qint64) {}
+#endif
+};
+
 } // namespace
 
 class TestDmDados : public QObject
@@ -87,6 +129,11 @@ private slots:
     void damagedImageFallsBackToTheFile();
     void loadingFailures_data();
     void loadingFailures();
+    void damagedFilesStopTheStartWithTheirMessage_data();
+    void damagedFilesStopTheStartWithTheirMessage();
+    void rowIdsNearTheTopStillLoad();
+    void damagedImageCountIsNeverAllocated();
+    void imageFollowsChangesInTheMiddleOfAFile();
     void backupRotatesOverFourStarts();
     void backupErrorIsReportedNotRaised();
     void updateControlFreshRecord();
@@ -328,6 +375,135 @@ void TestDmDados::loadingFailures()
         QCOMPARE(message.at(prefix.size() + QDir::toNativeSeparators(path).size()), QChar('\r'));
         QVERIFY(message.size() > prefix.size() + path.size() + 1); // the loader's own reason follows
     }
+}
+
+void TestDmDados::damagedFilesStopTheStartWithTheirMessage_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("userFolder");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("reason"); // a part of the loader's own message
+
+    // A stored count is no reason to reserve memory for it.
+    QTest::newRow("user file claims 2^31 rows")
+        << "ETIQUETAS.FDS" << true << "UPDATE info SET value = 2147483646 WHERE key = 'rows'" << "2147483646";
+    QTest::newRow("catalogue file claims 2^31 rows")
+        << "PRODUTO.FDS" << false << "UPDATE info SET value = 2147483646 WHERE key = 'rows'" << "2147483646";
+    QTest::newRow("user file claims fewer rows")
+        << "MAIN.FDS" << true << "UPDATE info SET value = 0 WHERE key = 'rows'" << "registros";
+    // Read as a quoted name, the field would hold its own name in every row.
+    QTest::newRow("field listed but not in the rows")
+        << "LOJAS.FDS" << false << "ALTER TABLE records RENAME COLUMN CIDADE TO CIDADE_OLD" << "CIDADE";
+    QTest::newRow("field listed but not in the user's rows")
+        << "MAIN.FDS" << true << "ALTER TABLE records RENAME COLUMN IDEMPFAT TO OUTRO" << "IDEMPFAT";
+}
+
+void TestDmDados::damagedFilesStopTheStartWithTheirMessage()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, userFolder);
+    QFETCH(QString, sql);
+    QFETCH(QString, reason);
+    Installation inst(m_template.path());
+    QCOMPARE(inst.loadError(), QString()); // copies the user files, writes the images
+    inst.reset();
+    const QString path = userFolder ? inst.user(file) : inst.catalogue(file);
+    execSql(path, sql);
+    const QByteArray before = digest(path);
+
+    const QString message = inst.loadError();
+    const QString prefix = QString(userFolder ? "ARQUIVO DA PASTA DO USUÁRIO CORROMPIDO: " : "ARQUIVO DA PASTA DADOS CORROMPIDO: ")
+                           + QDir::toNativeSeparators(path) + '\r';
+    QVERIFY2(message.startsWith(prefix), qPrintable(message));
+    QVERIFY2(message.mid(prefix.size()).contains(reason), qPrintable(message));
+    QCOMPARE(digest(path), before); // the damaged file is left for support to look at
+}
+
+void TestDmDados::rowIdsNearTheTopStillLoad()
+{
+    Installation inst(m_template.path());
+    // Enough rows to be read in parts, the last one at the highest row id there is.
+    const QString path = inst.catalogue("MENS.FDS");
+    execSql(path, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
+                  "INSERT INTO records(DDMM, MENSAGEM) SELECT '01/01', 'MENSAGEM ' || i FROM n;"
+                  "UPDATE records SET rowid = 9223372036854775807, MENSAGEM = 'ULTIMA' WHERE rowid = (SELECT max(rowid) FROM records);"
+                  "UPDATE info SET value = (SELECT count(*) FROM records) WHERE key = 'rows'");
+    QCOMPARE(inst.loadError(), QString());
+    Table &messages = *inst.dm->TbMens;
+    QVERIFY(messages.physicalRowCount() > 200000);
+    QCOMPARE(messages.text(messages.physicalRowCount() - 1, messages.field("MENSAGEM")), QString("ULTIMA"));
+    QCOMPARE(messages.text(messages.physicalRowCount() - 2, messages.field("MENSAGEM")), QString("MENSAGEM 199999"));
+}
+
+void TestDmDados::damagedImageCountIsNeverAllocated()
+{
+    Installation inst(m_template.path());
+    QCOMPARE(inst.loadError(), QString());
+    const QStringList expected = contents(*inst.dm->TbProdutos);
+    // One flipped bit in the row count of the image: a billion rows more.
+    const QString image = inst.user("Cache/PRODUTO.FDS.cache");
+    QByteArray bytes = readFile(image);
+    QVERIFY(bytes.size() > 64);
+    bytes[51] = char(bytes[51] ^ 0x40);
+    QVERIFY(writeFile(image, bytes));
+
+    inst.reset();
+    {
+        const AddressSpaceLimit limit(qint64(1536) << 20);
+        QCOMPARE(inst.loadError(), QString());
+    }
+    QCOMPARE(contents(*inst.dm->TbProdutos), expected);
+    // The damaged image made way for a sound one.
+    QVERIFY(QFileInfo(image).isFile());
+    QVERIFY(readFile(image) != bytes);
+    inst.reset();
+    QCOMPARE(inst.loadError(), QString());
+    QCOMPARE(contents(*inst.dm->TbProdutos), expected);
+}
+
+void TestDmDados::imageFollowsChangesInTheMiddleOfAFile()
+{
+    Installation inst(m_template.path());
+    // Applications long enough to put most descriptions away from the first and last pages.
+    execSql(inst.catalogue("PRODUTO.FDS"), "UPDATE records SET APLICAC = substr(APLICAC || printf('%.4000c', '.'), 1, 4000)");
+    QCOMPARE(inst.loadError(), QString());
+    Table &products = *inst.dm->TbProdutos;
+    const int description = products.field("ESPECIF");
+    // A description stored in the middle of the file, away from its first and last pages.
+    const QString path = inst.catalogue("PRODUTO.FDS");
+    QByteArray bytes = readFile(path);
+    QVERIFY(bytes.size() > 4 * 65536);
+    int row = -1;
+    qsizetype at = -1;
+    for (int r = products.physicalRowCount() / 2; r < products.physicalRowCount() && row < 0; ++r) {
+        const QByteArray text = products.text(r, description).toUtf8();
+        if (text.size() < 8 || bytes.count(text) != 1)
+            continue;
+        at = bytes.indexOf(text);
+        if (at > 65536 && at < bytes.size() - 65536)
+            row = r;
+    }
+    QVERIFY(row >= 0);
+    const QString old = products.text(row, description);
+    const QDateTime modified = QFileInfo(path).lastModified();
+    bytes[at] = bytes[at] == 'Z' ? 'Y' : 'Z';
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek(at));
+        QCOMPARE(f.write(bytes.constData() + at, 1), qint64(1));
+        f.close();
+        // The same size and the same time, as a copy that keeps times would leave it.
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
+    QCOMPARE(QFileInfo(path).lastModified(), modified);
+
+    inst.reset();
+    QCOMPARE(inst.loadError(), QString());
+    const QString now = inst.dm->TbProdutos->text(row, description);
+    QVERIFY(now != old);
+    QCOMPARE(now.mid(1), old.mid(1));
 }
 
 void TestDmDados::backupRotatesOverFourStarts()

@@ -5,6 +5,7 @@
 #include "data/tablefile.h"
 #include "data/tableschema.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -271,11 +272,23 @@ void TestTableFile::killedSaveLeavesOldFileIntact()
     QVERIFY(WIFSIGNALED(status));
 
     QCOMPARE(digest(path), before);
+    // The killed save left its temporary; a save of another running process may be under way.
+    const QDir folder(dir.path());
+    const QStringList temporaries = folder.entryList({".PRODUTO.FDS.*.tmp"}, QDir::Files | QDir::Hidden);
+    QCOMPARE(temporaries.size(), 1);
+    const QString running = QString(".PRODUTO.FDS.%1-0badf00d.tmp").arg(QCoreApplication::applicationPid());
+    QVERIFY(writeFile(folder.filePath(running), "in use"));
+    // The next load removes what the dead process left, and nothing else.
     auto reloaded = makeTable("TbProdutos");
     TableFile::load(*reloaded, path);
     QCOMPARE(reloaded->physicalRowCount(), 10);
-    // The next save still works and replaces the file.
+    QCOMPARE(folder.entryList({".PRODUTO.FDS.*.tmp"}, QDir::Files | QDir::Hidden), QStringList{running});
+
+    // So does the next save.
+    QVERIFY(QFile::copy(folder.filePath(running), folder.filePath(temporaries.front())));
+    QVERIFY(QFile::remove(folder.filePath(running)));
     TableFile::save(*bigTable(20), path);
+    QVERIFY(folder.entryList({".PRODUTO.FDS.*.tmp"}, QDir::Files | QDir::Hidden).isEmpty());
     TableFile::load(*reloaded, path);
     QCOMPARE(reloaded->physicalRowCount(), 20);
 #else
