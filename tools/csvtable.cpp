@@ -12,10 +12,78 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <cmath>
+
 namespace vorpex {
+
+namespace {
+
+// The offset of the first byte that is not part of well-formed UTF-8 (no overlong forms,
+// surrogates or code points past U+10FFFF), or -1.
+qsizetype firstInvalidUtf8(const QByteArray &bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int length;
+        unsigned char low = 0x80, high = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            if (c == 0xE0)
+                low = 0xA0;
+            else if (c == 0xED)
+                high = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            if (c == 0xF0)
+                low = 0x90;
+            else if (c == 0xF4)
+                high = 0x8F;
+        } else {
+            return i;
+        }
+        if (i + length > n || p[i + 1] < low || p[i + 1] > high)
+            return i;
+        for (int k = 2; k < length; ++k)
+            if ((p[i + k] & 0xC0) != 0x80)
+                return i;
+        i += length;
+    }
+    return -1;
+}
+
+// A cell as an error message shows it: long ones cut, with their length.
+QString shownCell(const QString &cell)
+{
+    constexpr int Shown = 40;
+    if (cell.size() <= Shown)
+        return cell;
+    return QStringLiteral("%1... (%2 characters)").arg(cell.left(Shown)).arg(cell.size());
+}
+
+} // namespace
 
 QList<CsvRecord> parseCsv(const QByteArray &utf8, const QString &fileName)
 {
+    const auto lineAt = [&utf8](qsizetype offset) {
+        return int(std::count(utf8.constBegin(), utf8.constBegin() + offset, '\n')) + 1;
+    };
+    if (const qsizetype bad = firstInvalidUtf8(utf8); bad >= 0)
+        throw Error(QStringLiteral("%1:%2: byte 0x%3 is not UTF-8 (save the file as UTF-8)")
+                        .arg(fileName)
+                        .arg(lineAt(bad))
+                        .arg(uchar(utf8[bad]), 2, 16, QLatin1Char('0')));
+    if (const qsizetype nul = utf8.indexOf('\0'); nul >= 0)
+        throw Error(QStringLiteral("%1:%2: NUL byte in the text").arg(fileName).arg(lineAt(nul)));
     QString text = QString::fromUtf8(utf8);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
@@ -26,7 +94,7 @@ QList<CsvRecord> parseCsv(const QByteArray &utf8, const QString &fileName)
     QList<CsvRecord> records;
     CsvRecord record;
     QString field;
-    bool inQuotes = false, wasQuoted = false, fieldStarted = false;
+    bool inQuotes = false, wasQuoted = false, fieldStarted = false, closed = false;
     int line = 1, recordLine = 1;
     const auto endField = [&]() {
         record.fields << field;
@@ -34,6 +102,7 @@ QList<CsvRecord> parseCsv(const QByteArray &utf8, const QString &fileName)
         field.clear();
         wasQuoted = false;
         fieldStarted = false;
+        closed = false;
     };
     const auto endRecord = [&]() {
         endField();
@@ -53,6 +122,7 @@ QList<CsvRecord> parseCsv(const QByteArray &utf8, const QString &fileName)
                     ++i;
                 } else {
                     inQuotes = false;
+                    closed = true;
                 }
             } else {
                 if (c == u'\n')
@@ -61,14 +131,25 @@ QList<CsvRecord> parseCsv(const QByteArray &utf8, const QString &fileName)
             }
             continue;
         }
+        const bool lineBreak = c == u'\n' || (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n');
+        if (closed && c != separator && !lineBreak)
+            throw Error(QStringLiteral("%1:%2: text after the closing quote of field %3")
+                            .arg(fileName)
+                            .arg(line)
+                            .arg(record.fields.size() + 1));
         if (c == u'"' && !fieldStarted) {
             inQuotes = wasQuoted = fieldStarted = true;
+        } else if (c == u'"') {
+            throw Error(QStringLiteral("%1:%2: quote inside field %3, which does not start with one (write it as \"...\"\"...\")")
+                            .arg(fileName)
+                            .arg(line)
+                            .arg(record.fields.size() + 1));
         } else if (c == separator) {
             endField();
         } else if (c == u'\n') {
             endRecord();
             recordLine = ++line;
-        } else if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+        } else if (lineBreak) {
             // part of a CRLF line break
         } else {
             field += c;
@@ -125,9 +206,9 @@ int CsvTable::convert(const QString &csvPath, const TableSchema &schema, const Q
         const int f = table.fieldIndex(fieldName);
         if (f < 0 || f >= table.storedFieldCount())
             throw Error(QStringLiteral("%1:%2: unknown field '%3' for table %4")
-                            .arg(name).arg(header.line).arg(fieldName, schema.name));
+                            .arg(name).arg(header.line).arg(shownCell(fieldName), schema.name));
         if (std::find(target.begin(), target.end(), f) != target.end())
-            throw Error(QStringLiteral("%1:%2: field '%3' appears twice").arg(name).arg(header.line).arg(fieldName));
+            throw Error(QStringLiteral("%1:%2: field '%3' appears twice").arg(name).arg(header.line).arg(shownCell(fieldName)));
         target.push_back(f);
     }
 
@@ -148,6 +229,15 @@ int CsvTable::convert(const QString &csvPath, const TableSchema &schema, const Q
             if (def.type == FieldType::Text) {
                 if (def.enciphered && !raw)
                     value = encipher(cell, edition);
+                // Cutting would change the distributor's data without a word.
+                if (def.size > 0 && value.toString().size() > def.size)
+                    throw Error(QStringLiteral("%1:%2: field %3: text of %4 characters is longer than the field's %5: '%6'")
+                                    .arg(name)
+                                    .arg(rec.line)
+                                    .arg(def.name)
+                                    .arg(value.toString().size())
+                                    .arg(def.size)
+                                    .arg(shownCell(cell)));
             } else if (def.type == FieldType::Binary) {
                 const auto decoded = QByteArray::fromBase64Encoding(cell.trimmed().toLatin1(),
                                                                     QByteArray::AbortOnBase64DecodingErrors);
@@ -156,9 +246,11 @@ int CsvTable::convert(const QString &csvPath, const TableSchema &schema, const Q
                 value = *decoded;
             } else {
                 QVariant converted;
-                if (cell.trimmed().isEmpty() || !table.column(f).convert(cell, &converted))
+                // Not a number ("NaN") and infinities are no price or quantity.
+                if (cell.trimmed().isEmpty() || !table.column(f).convert(cell, &converted) || converted.isNull()
+                    || (converted.metaType().id() == QMetaType::Double && !std::isfinite(converted.toDouble())))
                     throw Error(QStringLiteral("%1:%2: field %3: '%4' is not a valid %5")
-                                    .arg(name).arg(rec.line).arg(def.name, cell, describe(def.type)));
+                                    .arg(name).arg(rec.line).arg(def.name, shownCell(cell), describe(def.type)));
             }
             values[f] = value;
         }
@@ -181,7 +273,13 @@ int CsvTable::exportCsv(const QString &tablePath, const QString &csvPath, const 
 {
     const TableSchema *schema = findSchemaByFile(QFileInfo(tablePath).fileName());
     Table table(schema ? schema->name : QFileInfo(tablePath).baseName());
-    TableFile::load(table, tablePath); // the file's own fields
+    try {
+        TableFile::load(table, tablePath); // the file's own fields
+    } catch (const Error &e) {
+        throw Error(QStringLiteral("%1: cannot read the table file: %2").arg(tablePath, e.message()));
+    } catch (const std::bad_alloc &) {
+        throw Error(QStringLiteral("%1: cannot read the table file: not enough memory (is the file damaged?)").arg(tablePath));
+    }
 
     QSaveFile out(csvPath);
     if (!out.open(QIODevice::WriteOnly))

@@ -483,5 +483,8 @@ int main(int argc, char *argv[])
     } catch (const Error &e) {
         err() << "vorpex-dist: " << e.message() << Qt::endl;
         return 1;
+    } catch (const std::exception &e) {
+        err() << "vorpex-dist: " << QString::fromLocal8Bit(e.what()) << Qt::endl;
+        return 1;
     }
 }

@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sqlite3.h>
+
 using namespace vorpex;
 using namespace testfiles;
 
@@ -59,6 +61,8 @@ private slots:
     void convertEnciphersAndSorts();
     void convertRejectsBadInput_data();
     void convertRejectsBadInput();
+    void exportOfDamagedFileNamesIt_data();
+    void exportOfDamagedFileNamesIt();
     void exportRoundTrips();
     void cipherCommand_data();
     void cipherCommand();
@@ -129,29 +133,93 @@ void TestDist::convertEnciphersAndSorts()
 
 void TestDist::convertRejectsBadInput_data()
 {
+    QTest::addColumn<QString>("table");
     QTest::addColumn<QByteArray>("csv");
     QTest::addColumn<QString>("message");
-    QTest::newRow("unknown field") << QByteArray("CODLOJA,PRECO\n1,2\n") << "lojas.csv:1: unknown field 'PRECO' for table TbLojas";
-    QTest::newRow("field twice") << QByteArray("CODLOJA,codloja\n1,2\n") << "lojas.csv:1: field 'codloja' appears twice";
-    QTest::newRow("wrong field count") << QByteArray("CODLOJA,UF\n01,CE\n02\n") << "lojas.csv:3: expected 2 fields, found 1";
-    QTest::newRow("quote left open") << QByteArray("CODLOJA,UF\n01,\"CE\n") << "lojas.csv:2: quote not closed";
+    QTest::newRow("unknown field") << "TbLojas" << QByteArray("CODLOJA,PRECO\n1,2\n") << "lojas.csv:1: unknown field 'PRECO' for table TbLojas";
+    QTest::newRow("field twice") << "TbLojas" << QByteArray("CODLOJA,codloja\n1,2\n") << "lojas.csv:1: field 'codloja' appears twice";
+    QTest::newRow("wrong field count") << "TbLojas" << QByteArray("CODLOJA,UF\n01,CE\n02\n") << "lojas.csv:3: expected 2 fields, found 1";
+    QTest::newRow("quote left open") << "TbLojas" << QByteArray("CODLOJA,UF\n01,\"CE\n") << "lojas.csv:2: quote not closed";
+    // Bytes that are not UTF-8 would become replacement characters.
+    QTest::newRow("latin-1 byte") << "TbLojas" << QByteArray("CODLOJA,CIDADE\n01,FORTALEZA\n02,S\xC3O LU\xCDS\n")
+                                  << "lojas.csv:3: byte 0xc3 is not UTF-8 (save the file as UTF-8)";
+    QTest::newRow("overlong form") << "TbLojas" << QByteArray("CODLOJA,CIDADE\n01,\xC0\xAF\n")
+                                   << "lojas.csv:2: byte 0xc0 is not UTF-8 (save the file as UTF-8)";
+    QTest::newRow("NUL byte") << "TbLojas" << QByteArray("CODLOJA,CIDADE\n01,SO\0BRAL\n", 26) << "lojas.csv:2: NUL byte in the text";
+    QTest::newRow("text after closing quote") << "TbLojas" << QByteArray("CODLOJA,CIDADE\n01,\"SOBRAL\" CE\n")
+                                              << "lojas.csv:2: text after the closing quote of field 2";
+    QTest::newRow("stray quote") << "TbLojas" << QByteArray("CODLOJA,CIDADE\n01,SOBRAL \"CE\"\n")
+                                 << "lojas.csv:2: quote inside field 2, which does not start with one (write it as \"...\"\"...\")";
+    // Cutting would lose the end of the text without a word.
+    QTest::newRow("text longer than its field")
+        << "TbLojas" << QByteArray("CODLOJA,CIDADE\n01,SAO JOSE DO RIO PRETO PAULISTA\n")
+        << "lojas.csv:2: field CIDADE: text of 30 characters is longer than the field's 21: 'SAO JOSE DO RIO PRETO PAULISTA'";
+    QTest::newRow("NaN") << "TbPrazos" << QByteArray("DE,ATE,PRAZOMEDIO\nNaN,1,2\n") << "prazos.csv:2: field DE: 'NaN' is not a valid number";
+    QTest::newRow("infinity") << "TbPrazos" << QByteArray("DE,ATE,PRAZOMEDIO\n0,inf,2\n") << "prazos.csv:2: field ATE: 'inf' is not a valid number";
+    QTest::newRow("minus infinity") << "TbPrazos" << QByteArray("DE;ATE\n0;-1e999\n") << "prazos.csv:2: field ATE: '-1e999' is not a valid number";
+    // A huge cell is named, not echoed whole.
+    QTest::newRow("huge bad cell") << "TbPrazos" << QByteArray("DE\n") + QByteArray(5 << 20, '9') + QByteArray("x\n")
+                                   << "prazos.csv:2: field DE: '" + QString(40, '9') + "... (5242881 characters)' is not a valid number";
 }
 
 void TestDist::convertRejectsBadInput()
 {
+    QFETCH(QString, table);
     QFETCH(QByteArray, csv);
     QFETCH(QString, message);
+    const TableSchema &schema = *findSchema(table);
+    const QString name = QFileInfo(schema.fileName).baseName().toLower();
     QTemporaryDir dir;
-    QVERIFY(writeFile(dir.filePath("lojas.csv"), csv));
-    const QString out = dir.filePath("LOJAS.FDS");
+    QVERIFY(writeFile(dir.filePath(name + ".csv"), csv));
+    const QString out = dir.filePath(schema.fileName);
     QVERIFY(writeFile(out, "previous"));
     try {
-        CsvTable::convert(dir.filePath("lojas.csv"), *findSchema("TbLojas"), "VR", out);
+        CsvTable::convert(dir.filePath(name + ".csv"), schema, "VR", out);
         QFAIL("no error");
     } catch (const Error &e) {
         QCOMPARE(e.message(), message);
     }
     QCOMPARE(readFile(out), QByteArray("previous")); // nothing written
+}
+
+void TestDist::exportOfDamagedFileNamesIt_data()
+{
+    QTest::addColumn<QString>("sql");   // run on the file; empty: cut it short
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("cut short") << QString() << "arquivo danificado";
+    QTest::newRow("claims 2^31 rows") << "UPDATE info SET value = 2147483646 WHERE key = 'rows'" << "2147483646";
+    QTest::newRow("field missing from the rows") << "ALTER TABLE records RENAME COLUMN DESCRICAO TO X" << "DESCRICAO";
+    QTest::newRow("no field definitions") << "DROP TABLE fields" << "não contém a definição dos campos";
+}
+
+void TestDist::exportOfDamagedFileNamesIt()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ETIQUETAS.FDS");
+    Table labels("TbEtiquetas");
+    applySchema(labels, *findSchema("TbEtiquetas"));
+    for (int i = 0; i < 400; ++i)
+        labels.appendRow({"S", QString("%1.01").arg(i, 5, 10, QLatin1Char('0')), QString("ETIQUETA %1").arg(i)});
+    TableFile::save(labels, path);
+    if (sql.isEmpty()) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.resize(f.size() / 3));
+    } else {
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    QVERIFY(writeFile(dir.filePath("out.csv"), "previous"));
+    const Run run = runDist({"export", path, dir.filePath("out.csv")});
+    QCOMPARE(run.exitCode, 1);
+    const QString err = QString::fromUtf8(run.err);
+    QVERIFY2(err.contains("vorpex-dist: " + path + ": cannot read the table file: "), run.err.constData());
+    QVERIFY2(err.contains(reason), run.err.constData());
+    QCOMPARE(readFile(dir.filePath("out.csv")), QByteArray("previous"));
 }
 
 void TestDist::exportRoundTrips()
