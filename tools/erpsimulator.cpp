@@ -10,8 +10,17 @@
 
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstdlib>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -26,8 +35,12 @@ using httplib::Request;
 using httplib::Response;
 
 constexpr std::size_t MaxBodyBytes = 4 * 1024 * 1024;
+// Request line and headers, as a client library sends them, with room to spare.
+constexpr std::size_t MaxHeadBytes = 64 * 1024;
 // A hanging request is let go after this, so a forgotten client does not hold a thread forever.
 constexpr auto HangLimit = std::chrono::minutes(10);
+// Orders whose status history is answered.
+constexpr std::size_t MaxOrders = 10000;
 
 void reply(Response &res, int status, const OrderedJson &body)
 {
@@ -98,6 +111,154 @@ bool validApplicationId(const std::string &id)
     return true;
 }
 
+std::string addressText(const sockaddr_storage &address)
+{
+    char text[64] = {};
+    if (address.ss_family == AF_INET)
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in &>(address).sin_addr, text,
+                  sizeof text);
+    else if (address.ss_family == AF_INET6)
+        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6 &>(address).sin6_addr, text,
+                  sizeof text);
+    return text;
+}
+
+int portOf(const sockaddr_storage &address)
+{
+    if (address.ss_family == AF_INET)
+        return ntohs(reinterpret_cast<const sockaddr_in &>(address).sin_port);
+    if (address.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<const sockaddr_in6 &>(address).sin6_port);
+    return 0;
+}
+
+// One connection's request: every read and write waits at most until the request's
+// deadline, and the whole request (head and body, chunked or not) reads a bounded number
+// of bytes, so a slow or endless client holds a worker for a bounded time only.
+class DeadlineStream : public httplib::Stream
+{
+public:
+    DeadlineStream(socket_t sock, std::chrono::steady_clock::time_point deadline,
+                   std::size_t budget)
+        : m_sock(sock)
+        , m_deadline(deadline)
+        , m_budget(budget)
+    {}
+
+    bool is_readable() const override { return wait(POLLIN); }
+    bool is_writable() const override { return wait(POLLOUT); }
+
+    ssize_t read(char *ptr, size_t size) override
+    {
+        if (m_budget == 0 || !wait(POLLIN))
+            return -1;
+        const ssize_t n = ::recv(m_sock, ptr, std::min(size, m_budget), 0);
+        if (n > 0)
+            m_budget -= std::size_t(n);
+        return n;
+    }
+
+    ssize_t write(const char *ptr, size_t size) override
+    {
+        if (!wait(POLLOUT))
+            return -1;
+        return ::send(m_sock, ptr, size, MSG_NOSIGNAL);
+    }
+
+    void get_remote_ip_and_port(std::string &ip, int &port) const override
+    {
+        sockaddr_storage address{};
+        socklen_t length = sizeof address;
+        if (getpeername(m_sock, reinterpret_cast<sockaddr *>(&address), &length) == 0) {
+            ip = addressText(address);
+            port = portOf(address);
+        }
+    }
+
+    void get_local_ip_and_port(std::string &ip, int &port) const override
+    {
+        sockaddr_storage address{};
+        socklen_t length = sizeof address;
+        if (getsockname(m_sock, reinterpret_cast<sockaddr *>(&address), &length) == 0) {
+            ip = addressText(address);
+            port = portOf(address);
+        }
+    }
+
+    socket_t socket() const override { return m_sock; }
+
+private:
+    bool wait(short events) const
+    {
+        while (true) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                m_deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                return false;
+            pollfd p{m_sock, events, 0};
+            const int rc = ::poll(&p, 1, int(std::min<long long>(left.count(), 1000)));
+            if (rc > 0)
+                return true;
+            if (rc < 0 && errno != EINTR)
+                return false;
+        }
+    }
+
+    socket_t m_sock;
+    std::chrono::steady_clock::time_point m_deadline;
+    std::size_t m_budget;
+};
+
+// The server library's own connection loop waits on each read for its read time-out and
+// keeps a connection for several requests: here each connection serves one request
+// within a deadline.
+class BoundedServer : public httplib::Server
+{
+public:
+    explicit BoundedServer(std::chrono::milliseconds deadline)
+        : m_deadline(deadline)
+    {}
+
+private:
+    bool process_and_close_socket(socket_t sock) override
+    {
+        DeadlineStream stream(sock, std::chrono::steady_clock::now() + m_deadline,
+                              MaxHeadBytes + MaxBodyBytes + MaxHeadBytes);
+        bool closed = false;
+        const bool ok = process_request(stream, true, closed, [](Request &) {});
+        // What the client still sends (a body refused unread) is let go before closing, so
+        // the answer is not lost to a reset.
+        ::shutdown(sock, SHUT_WR);
+        char scrap[4096];
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+        std::size_t drained = 0;
+        while (drained < MaxHeadBytes * 4 && std::chrono::steady_clock::now() < until) {
+            pollfd p{sock, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0)
+                break;
+            const ssize_t n = ::recv(sock, scrap, sizeof scrap, 0);
+            if (n <= 0)
+                break;
+            drained += std::size_t(n);
+        }
+        ::close(sock);
+        return ok;
+    }
+
+    std::chrono::milliseconds m_deadline;
+};
+
+// The resource a path names: its first segment ("pedidos" of "//pedidos/").
+QString resourceOf(const std::string &path)
+{
+    const std::size_t start = path.find_first_not_of('/');
+    if (start == std::string::npos)
+        return {};
+    const std::size_t end = path.find('/', start);
+    return QString::fromStdString(
+        path.substr(start, end == std::string::npos ? std::string::npos : end - start));
+}
+
 } // namespace
 
 ErpFailureRule parseErpFailureRule(const QString &text)
@@ -145,7 +306,8 @@ public:
     std::map<std::pair<int, qint64>, OrderedJson> m_histories;
     std::map<std::string, std::string> m_versions;
     QHash<QString, int> m_counts;
-    std::vector<OrderedJson> m_received;
+    std::deque<std::pair<OrderedJson, qint64>> m_received; // line and its size in bytes
+    qint64 m_receivedBytes = 0;
 
 private:
     using Body = std::function<void(const Request &, Response &, bool notOk)>;
@@ -197,7 +359,15 @@ void ErpSimulator::Service::record(const Request &req, const QString &resource,
     line["document"] = document;
     const QByteArray text = jsonText(line).toUtf8() + '\n';
     std::lock_guard lock(m_mutex);
-    m_received.push_back(std::move(line));
+    // Only the most recent documents stay in memory; the record file has them all.
+    m_received.emplace_back(std::move(line), text.size());
+    m_receivedBytes += text.size();
+    while (m_received.size() > 1 &&
+           (qint64(m_received.size()) > std::max(1, m_options.keptDocuments) ||
+            m_receivedBytes > m_options.keptDocumentBytes)) {
+        m_receivedBytes -= m_received.front().second;
+        m_received.pop_front();
+    }
     if (m_options.recordFile.isEmpty())
         return;
     QFile file(m_options.recordFile);
@@ -269,6 +439,14 @@ void ErpSimulator::Service::orders(const Request &req, Response &res, bool notOk
     order.received = QDateTime::currentDateTime();
     {
         std::lock_guard lock(m_mutex);
+        // Bounded as the documents are: the oldest orders are forgotten first.
+        if (m_orders.size() >= MaxOrders && !m_orders.count({order.loja, order.numero})) {
+            auto oldest = m_orders.begin();
+            for (auto it = m_orders.begin(); it != m_orders.end(); ++it)
+                if (it->second.received < oldest->second.received)
+                    oldest = it;
+            m_orders.erase(oldest);
+        }
         m_orders[{order.loja, order.numero}] = order;
     }
     reply(res, 200, "OK");
@@ -374,7 +552,35 @@ void ErpSimulator::Service::recordVersion(const Request &req, Response &res, boo
 
 void ErpSimulator::Service::start()
 {
-    auto server = std::make_unique<httplib::Server>();
+    auto server = std::make_unique<BoundedServer>(
+        std::chrono::milliseconds(std::max(100, m_options.requestDeadlineMs)));
+    const int workers = std::max(2, m_options.workerThreads);
+    server->new_task_queue = [workers]() { return new httplib::ThreadPool(std::size_t(workers)); };
+    // Before any body is read: a body needs its length, and the right credentials unless
+    // the resource is set to fail before it would look at them.
+    server->set_pre_routing_handler([this](const Request &req, Response &res) {
+        if (req.has_header("Transfer-Encoding")) {
+            replyError(res, 411, "Corpo sem tamanho (Content-Length) não aceito");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        std::optional<ErpFailure> failure;
+        {
+            std::lock_guard lock(m_mutex);
+            failure = failureFor(resourceOf(req.path));
+        }
+        const bool body =
+            std::strtoull(req.get_header_value("Content-Length").c_str(), nullptr, 10) > 0;
+        if (body && !failure && !authorized(req)) {
+            {
+                std::lock_guard lock(m_mutex);
+                ++m_counts[resourceOf(req.path)];
+            }
+            res.set_header("WWW-Authenticate", "Basic realm=\"ERP\"");
+            replyError(res, 401, "Não autorizado");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
     // Paths as a client sends them: one or more leading slashes, a trailing slash or not.
     server->Post(R"(/+pedidos/*)",
                  route(QStringLiteral("pedidos"), [this](const Request &req, Response &res,
@@ -414,6 +620,7 @@ void ErpSimulator::Service::start()
     });
     server->set_payload_max_length(MaxBodyBytes);
     server->set_keep_alive_timeout(1);
+    server->set_read_timeout(std::chrono::milliseconds(std::max(100, m_options.requestDeadlineMs)));
 
     const std::string address = m_options.address.toStdString();
     int port = -1;
@@ -531,7 +738,11 @@ int ErpSimulator::requestCount(const QString &resource) const
 std::vector<OrderedJson> ErpSimulator::received() const
 {
     std::lock_guard lock(m_service->m_mutex);
-    return m_service->m_received;
+    std::vector<OrderedJson> lines;
+    lines.reserve(m_service->m_received.size());
+    for (const auto &[line, bytes] : m_service->m_received)
+        lines.push_back(line);
+    return lines;
 }
 
 } // namespace vorpex

@@ -39,6 +39,11 @@ struct ErpSimulatorOptions
     QString version; // published for every application until one is recorded; empty: none
     QVector<ErpFailureRule> failures;
     int statusIntervalSeconds = 60; // between the successive statuses of a received order
+    // Bounds that keep a careless or hostile client from taking the service down.
+    int requestDeadlineMs = 10000; // from the first byte of a request to the end of its answer
+    int workerThreads = 64;        // requests served at once; more wait for a free one
+    int keptDocuments = 256;       // received() keeps the most recent ones
+    qint64 keptDocumentBytes = 16 << 20; // and at most about this many bytes of them
 };
 
 // The distributor's ERP and version service on one address, for the tests and the
@@ -46,7 +51,9 @@ struct ErpSimulatorOptions
 // answers "OK", answers customer queries ("clientes/<codigo>") from its customers, the
 // status history of the orders it took in ("consultapedido/<loja>/<numero>"), the
 // published version of an application ("aplicativos/<id>", GET, and PUT to record one)
-// and the ping ("ping/"). Every request must carry the basic-authentication credentials.
+// and the ping ("ping/"). Every request must carry the basic-authentication credentials,
+// checked before a body is read; bodies are at most 4 MB and need a length (no chunks);
+// each connection serves one request within a deadline.
 class ErpSimulator
 {
 public:
@@ -71,7 +78,8 @@ public:
 
     // Requests that reached the service for a resource (any outcome); every resource when empty.
     int requestCount(const QString &resource = {}) const;
-    // The lines recorded so far: {"time", "method", "resource", "document"}.
+    // The most recent lines recorded (see keptDocuments): {"time", "method", "resource",
+    // "document"}.
     std::vector<OrderedJson> received() const;
 
 private:
