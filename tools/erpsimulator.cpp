@@ -35,6 +35,8 @@ using httplib::Request;
 using httplib::Response;
 
 constexpr std::size_t MaxBodyBytes = 4 * 1024 * 1024;
+// A connection must start its request within this time.
+constexpr auto FirstByteLimit = std::chrono::seconds(2);
 // Request line and headers, as a client library sends them, with room to spare.
 constexpr std::size_t MaxHeadBytes = 64 * 1024;
 // A hanging request is let go after this, so a forgotten client does not hold a thread forever.
@@ -132,6 +134,9 @@ int portOf(const sockaddr_storage &address)
     return 0;
 }
 
+// Set while a request is answered without reading the body it announced.
+thread_local bool t_bodyLeftUnread = false;
+
 // One connection's request: every read and write waits at most until the request's
 // deadline, and the whole request (head and body, chunked or not) reads a bounded number
 // of bytes, so a slow or endless client holds a worker for a bounded time only.
@@ -142,16 +147,20 @@ public:
                    std::size_t budget)
         : m_sock(sock)
         , m_deadline(deadline)
+        , m_firstByte(std::chrono::steady_clock::now() + FirstByteLimit)
         , m_budget(budget)
     {}
 
-    bool is_readable() const override { return wait(POLLIN); }
-    bool is_writable() const override { return wait(POLLOUT); }
+    bool is_readable() const override { return wait(POLLIN, m_deadline); }
+    bool is_writable() const override { return wait(POLLOUT, m_deadline); }
 
     ssize_t read(char *ptr, size_t size) override
     {
-        if (m_budget == 0 || !wait(POLLIN))
+        // A connection that says nothing soon is let go before its deadline.
+        if (m_budget == 0 ||
+            !wait(POLLIN, m_started ? m_deadline : std::min(m_deadline, m_firstByte)))
             return -1;
+        m_started = true;
         const ssize_t n = ::recv(m_sock, ptr, std::min(size, m_budget), 0);
         if (n > 0)
             m_budget -= std::size_t(n);
@@ -160,7 +169,7 @@ public:
 
     ssize_t write(const char *ptr, size_t size) override
     {
-        if (!wait(POLLOUT))
+        if (!wait(POLLOUT, m_deadline))
             return -1;
         return ::send(m_sock, ptr, size, MSG_NOSIGNAL);
     }
@@ -188,11 +197,11 @@ public:
     socket_t socket() const override { return m_sock; }
 
 private:
-    bool wait(short events) const
+    bool wait(short events, std::chrono::steady_clock::time_point until) const
     {
         while (true) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                m_deadline - std::chrono::steady_clock::now());
+                until - std::chrono::steady_clock::now());
             if (left.count() <= 0)
                 return false;
             pollfd p{m_sock, events, 0};
@@ -206,7 +215,9 @@ private:
 
     socket_t m_sock;
     std::chrono::steady_clock::time_point m_deadline;
+    std::chrono::steady_clock::time_point m_firstByte;
     std::size_t m_budget;
+    bool m_started = false;
 };
 
 // The server library's own connection loop waits on each read for its read time-out and
@@ -219,6 +230,10 @@ public:
         : m_deadline(deadline)
     {}
 
+    // The server library listens with a queue of five: many connections at once would wait
+    // for the system to retry them, seconds each.
+    void widenBacklog() { ::listen(svr_sock_, SOMAXCONN); }
+
 private:
     bool process_and_close_socket(socket_t sock) override
     {
@@ -226,26 +241,94 @@ private:
                               MaxHeadBytes + MaxBodyBytes + MaxHeadBytes);
         bool closed = false;
         const bool ok = process_request(stream, true, closed, [](Request &) {});
-        // What the client still sends (a body refused unread) is let go before closing, so
-        // the answer is not lost to a reset.
-        ::shutdown(sock, SHUT_WR);
-        char scrap[4096];
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
-        std::size_t drained = 0;
-        while (drained < MaxHeadBytes * 4 && std::chrono::steady_clock::now() < until) {
-            pollfd p{sock, POLLIN, 0};
-            if (::poll(&p, 1, 50) <= 0)
-                break;
-            const ssize_t n = ::recv(sock, scrap, sizeof scrap, 0);
-            if (n <= 0)
-                break;
-            drained += std::size_t(n);
+        // A body refused unread is let go before closing, so the answer is not lost to a reset.
+        if (t_bodyLeftUnread) {
+            t_bodyLeftUnread = false;
+            ::shutdown(sock, SHUT_WR);
+            char scrap[4096];
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+            std::size_t drained = 0;
+            while (drained < MaxHeadBytes * 4 && std::chrono::steady_clock::now() < until) {
+                pollfd p{sock, POLLIN, 0};
+                if (::poll(&p, 1, 50) <= 0)
+                    break;
+                const ssize_t n = ::recv(sock, scrap, sizeof scrap, 0);
+                if (n <= 0)
+                    break;
+                drained += std::size_t(n);
+            }
         }
         ::close(sock);
         return ok;
     }
 
     std::chrono::milliseconds m_deadline;
+};
+
+// A thread for each connection up to a limit, the rest waiting their turn; threads end
+// after a while without work. A connection that is slow or says nothing then costs a
+// thread for at most its deadline, and does not keep others waiting.
+class ConnectionThreads : public httplib::TaskQueue
+{
+public:
+    explicit ConnectionThreads(int limit)
+        : m_limit(limit)
+    {}
+
+    void enqueue(std::function<void()> job) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_jobs.push_back(std::move(job));
+        // Each idle thread takes one job: a job no idle thread is left for gets a new one.
+        if (std::size_t(m_idle) >= m_jobs.size()) {
+            m_wake.notify_one();
+        } else if (m_running < m_limit) {
+            ++m_running;
+            std::thread([this]() { work(); }).detach();
+        }
+    }
+
+    void shutdown() override
+    {
+        std::unique_lock lock(m_mutex);
+        m_shuttingDown = true;
+        m_wake.notify_all();
+        m_done.wait(lock, [this]() { return m_running == 0; });
+    }
+
+private:
+    void work()
+    {
+        std::unique_lock lock(m_mutex);
+        while (true) {
+            ++m_idle;
+            const bool woken = m_wake.wait_for(lock, std::chrono::seconds(5), [this]() {
+                return !m_jobs.empty() || m_shuttingDown;
+            });
+            --m_idle;
+            if (m_jobs.empty() && (m_shuttingDown || !woken)) {
+                --m_running;
+                m_done.notify_all();
+                return;
+            }
+            if (m_jobs.empty())
+                continue;
+            std::function<void()> job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+            lock.unlock();
+            job();
+            lock.lock();
+        }
+    }
+
+    const int m_limit;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_done;
+    std::deque<std::function<void()>> m_jobs;
+    int m_running = 0;
+    int m_idle = 0;
+    bool m_shuttingDown = false;
 };
 
 // The resource a path names: its first segment ("pedidos" of "//pedidos/").
@@ -555,12 +638,13 @@ void ErpSimulator::Service::start()
     auto server = std::make_unique<BoundedServer>(
         std::chrono::milliseconds(std::max(100, m_options.requestDeadlineMs)));
     const int workers = std::max(2, m_options.workerThreads);
-    server->new_task_queue = [workers]() { return new httplib::ThreadPool(std::size_t(workers)); };
+    server->new_task_queue = [workers]() { return new ConnectionThreads(workers); };
     // Before any body is read: a body needs its length, and the right credentials unless
     // the resource is set to fail before it would look at them.
     server->set_pre_routing_handler([this](const Request &req, Response &res) {
         if (req.has_header("Transfer-Encoding")) {
             replyError(res, 411, "Corpo sem tamanho (Content-Length) não aceito");
+            t_bodyLeftUnread = true;
             return httplib::Server::HandlerResponse::Handled;
         }
         std::optional<ErpFailure> failure;
@@ -577,6 +661,7 @@ void ErpSimulator::Service::start()
             }
             res.set_header("WWW-Authenticate", "Basic realm=\"ERP\"");
             replyError(res, 401, "Não autorizado");
+            t_bodyLeftUnread = true;
             return httplib::Server::HandlerResponse::Handled;
         }
         return httplib::Server::HandlerResponse::Unhandled;
@@ -631,6 +716,7 @@ void ErpSimulator::Service::start()
     if (port <= 0)
         throw Error(
             QStringLiteral("cannot listen on %1:%2").arg(m_options.address).arg(m_options.port));
+    server->widenBacklog();
     {
         std::lock_guard lock(m_mutex);
         m_stopRequested = false;

@@ -41,7 +41,7 @@ struct ErpSimulatorOptions
     int statusIntervalSeconds = 60; // between the successive statuses of a received order
     // Bounds that keep a careless or hostile client from taking the service down.
     int requestDeadlineMs = 10000; // from the first byte of a request to the end of its answer
-    int workerThreads = 64;        // requests served at once; more wait for a free one
+    int workerThreads = 512;       // connections served at once; more wait for a free thread
     int keptDocuments = 256;       // received() keeps the most recent ones
     qint64 keptDocumentBytes = 16 << 20; // and at most about this many bytes of them
 };

@@ -229,9 +229,9 @@ void TestErpSimulatorLimits::slowClientsDoNotStarveOthers()
             ::close(sock);
         });
     }
-    // And a hundred more connect and say nothing.
+    // And two hundred more connect and say nothing.
     std::vector<int> idle;
-    for (int i = 0; i < 100; ++i)
+    for (int i = 0; i < 200; ++i)
         idle.push_back(connectTo(sim.port()));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
