@@ -1,11 +1,14 @@
 #include "data/column.h"
 
 #include "data/datevalue.h"
+#include "data/mappedfile.h"
 
 #include <QChar>
 #include <QIODevice>
 
 #include <bit>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <limits>
 
@@ -622,7 +625,69 @@ bool readArray(QIODevice &in, V &v, std::size_t rows)
     const qint64 bytes = qint64(rows * sizeof(v[0]));
     return in.read(reinterpret_cast<char *>(v.data()), bytes) == bytes;
 }
+
+// The array takes rows values from image: in place where aligned for them.
+template<typename V>
+bool adoptArray(V &v, const char *image, std::size_t length, std::size_t rows, const std::shared_ptr<MappedFile> &file)
+{
+    using T = typename V::value_type;
+    v = V();
+    if (length != rows * sizeof(T))
+        return false;
+    if (rows == 0)
+        return true;
+    if (reinterpret_cast<std::uintptr_t>(image) % alignof(T) == 0) {
+        const MappedFile::AdoptScope scope(image, length, file);
+        v.resize(rows);
+        if (scope.taken())
+            return true;
+    } else {
+        v.resize(rows);
+    }
+    std::memcpy(static_cast<void *>(v.data()), image, length);
+    return true;
+}
+
 } // namespace
+
+bool Column::adoptFrom(const char *image, std::size_t length, std::size_t rows, const std::shared_ptr<MappedFile> &file)
+{
+    clear();
+    bool ok = true;
+    switch (m_type) {
+    case FieldType::Text: ok = m_text.adoptFrom(image, length, rows, file); break;
+    case FieldType::Real: ok = adoptArray(m_real, image, length, rows, file); break;
+    case FieldType::Integer:
+    case FieldType::DateTime: ok = adoptArray(m_int64, image, length, rows, file); break;
+    case FieldType::Date: ok = adoptArray(m_day, image, length, rows, file); break;
+    case FieldType::Boolean: ok = adoptArray(m_bool, image, length, rows, file); break;
+    case FieldType::Binary: {
+        std::size_t at = 0;
+        for (std::size_t row = 0; ok && row < rows; ++row) {
+            qint64 size = 0;
+            ok = length - at >= sizeof size;
+            if (!ok)
+                break;
+            std::memcpy(&size, image + at, sizeof size);
+            at += sizeof size;
+            ok = size < qint64(length - at);
+            if (!ok)
+                break;
+            m_binaryNull.push_back(size < 0);
+            m_binary.push_back(size > 0 ? QByteArray(image + at, qsizetype(size)) : QByteArray());
+            at += std::size_t(std::max<qint64>(0, size));
+        }
+        ok = ok && at == length;
+        break;
+    }
+    }
+    if (!ok) {
+        clear();
+        return false;
+    }
+    m_rows = rows;
+    return true;
+}
 
 void Column::writeTo(QIODevice &out) const
 {
@@ -658,7 +723,9 @@ bool Column::readFrom(QIODevice &in, std::size_t rows)
     case FieldType::Binary:
         for (std::size_t row = 0; ok && row < rows; ++row) {
             qint64 length = 0;
-            ok = in.read(reinterpret_cast<char *>(&length), sizeof length) == sizeof length && length < (qint64(1) << 31);
+            // A stored length is believed only as far as the bytes are there.
+            ok = in.read(reinterpret_cast<char *>(&length), sizeof length) == sizeof length && length < (qint64(1) << 31)
+                 && length <= in.bytesAvailable();
             if (!ok)
                 break;
             m_binaryNull.push_back(length < 0);

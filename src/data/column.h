@@ -11,10 +11,14 @@
 
 class QIODevice;
 
+#include <memory>
+
 #include <string_view>
 #include <vector>
 
 namespace vorpex {
+
+class MappedFile;
 
 // One typed column of an in-memory table. Rows are physical row numbers.
 class Column
@@ -78,6 +82,9 @@ public:
     // returns false on a short or inconsistent image.
     void writeTo(QIODevice &out) const;
     bool readFrom(QIODevice &in, std::size_t rows);
+    // The same image of length bytes lying in a mapped file: the column takes its arrays
+    // from there (copied only where they are not aligned for their values).
+    bool adoptFrom(const char *image, std::size_t length, std::size_t rows, const std::shared_ptr<MappedFile> &file);
     quint64 checksum() const;
 
 private:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/mappedfile.h"
 #include "data/platform.h"
 
 #include <QtGlobal>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace vorpex {
 
@@ -28,6 +30,9 @@ struct LargeAllocator
     T *allocate(std::size_t n)
     {
         const std::size_t bytes = n * sizeof(T);
+        // An array being read from a load image takes its bytes where they lie.
+        if (void *adopted = MappedFile::takeAdopted(bytes))
+            return static_cast<T *>(adopted);
         void *p = nullptr;
         if (bytes >= 2 * HugeBytes) {
             p = std::aligned_alloc(HugeBytes, (bytes + HugeBytes - 1) / HugeBytes * HugeBytes);
@@ -40,7 +45,24 @@ struct LargeAllocator
             throw std::bad_alloc();
         return static_cast<T *>(p);
     }
-    void deallocate(T *p, std::size_t) noexcept { std::free(p); }
+    void deallocate(T *p, std::size_t) noexcept
+    {
+        if (!MappedFile::release(p))
+            std::free(p);
+    }
+
+    // Elements made in a block taken from a load image keep the bytes they find there.
+    template<typename U, typename... Args>
+    void construct(U *p, Args &&...args)
+    {
+        if constexpr (sizeof...(Args) == 0) {
+            if (MappedFile::keepingBytes())
+                return;
+            ::new (static_cast<void *>(p)) U();
+        } else {
+            ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
+        }
+    }
 
     template<typename U>
     bool operator==(const LargeAllocator<U> &) const noexcept

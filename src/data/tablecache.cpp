@@ -1,6 +1,7 @@
 #include "data/tablecache.h"
 
 #include "data/folders.h"
+#include "data/mappedfile.h"
 #include "data/platform.h"
 #include "data/table.h"
 #include "data/tablefile.h"
@@ -17,7 +18,9 @@ namespace vorpex {
 
 namespace {
 
-constexpr char Magic[8] = {'V', 'X', 'C', 'A', 'C', 'H', 'E', '3'};
+constexpr char Magic[8] = {'V', 'X', 'C', 'A', 'C', 'H', 'E', '4'};
+// Columns start on cache lines, so their arrays can be used where they lie in memory.
+constexpr qint64 ColumnAlignment = 64;
 constexpr quint32 ByteOrderMark = 0x01020304;
 constexpr qint64 SampleBytes = 64 * 1024;
 
@@ -143,6 +146,8 @@ std::optional<TableCache::Image> TableCache::find(const QString &path, const QBy
             return damaged(path);
         image.columns.push_back(c);
     }
+    file.close();
+    image.mapping = MappedFile::open(path);
     return image;
 }
 
@@ -154,10 +159,21 @@ std::optional<TableCache::Image> TableCache::damaged(const QString &path)
 
 bool TableCache::readColumns(const Image &image, TableRows &rows, const std::vector<int> &columns)
 {
-    QFile file(image.path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return false;
     try {
+        if (const std::shared_ptr<MappedFile> &file = image.mapping) {
+            for (int c : columns) {
+                const Image::Placement &p = image.columns[std::size_t(c)];
+                Column &column = rows.columns[std::size_t(c)];
+                file->populate(std::size_t(p.offset), std::size_t(p.length));
+                if (!column.adoptFrom(file->data() + p.offset, std::size_t(p.length), std::size_t(image.rows), file)
+                    || column.checksum() != p.checksum)
+                    return false;
+            }
+            return true;
+        }
+        QFile file(image.path);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            return false;
         for (int c : columns) {
             const Image::Placement &p = image.columns[std::size_t(c)];
             Column &column = rows.columns[std::size_t(c)];
@@ -185,6 +201,8 @@ void TableCache::write(const QString &path, const QByteArray &key, const Table &
         return out.cancelWriting();
     std::vector<Image::Placement> placed;
     for (int f = 0; f < fields; ++f) {
+        if (const qint64 misaligned = out.pos() % ColumnAlignment)
+            out.write(QByteArray(ColumnAlignment - misaligned, '\0'));
         const qint64 start = out.pos();
         table.column(f).writeTo(out);
         placed.push_back({start, out.pos() - start, table.column(f).checksum()});

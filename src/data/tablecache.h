@@ -5,11 +5,13 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace vorpex {
 
+class MappedFile;
 class Table;
 struct TableRows;
 
@@ -30,6 +32,7 @@ struct Image
         quint64 checksum = 0;
     };
     std::vector<Placement> columns;
+    std::shared_ptr<MappedFile> mapping; // the image in memory, when it can be mapped
 };
 
 QByteArray key(const QString &tableFile, const QVector<FieldDef> &fields);

@@ -1,5 +1,6 @@
 #include "data/textstore.h"
 
+#include "data/mappedfile.h"
 #include "data/platform.h"
 
 #include <QIODevice>
@@ -39,7 +40,8 @@ void unpack(const std::uint8_t *data, std::size_t *chunk, std::size_t *offset, s
 
 void TextStore::FreeChunk::operator()(char *p) const
 {
-    std::free(p);
+    if (!MappedFile::release(p))
+        std::free(p);
 }
 
 void TextStore::clear()
@@ -220,6 +222,11 @@ bool TextStore::readFrom(QIODevice &in, std::size_t rows)
             return false;
         m_storedBytes += used;
     }
+    return cellsPointIntoChunks();
+}
+
+bool TextStore::cellsPointIntoChunks() const
+{
     // Every cell must point inside the chunks read.
     for (const Cell &cell : m_cells) {
         if (cell.tag == ChunkTag) {
@@ -232,6 +239,51 @@ bool TextStore::readFrom(QIODevice &in, std::size_t rows)
         }
     }
     return true;
+}
+
+bool TextStore::adoptFrom(const char *image, std::size_t length, std::size_t rows, const std::shared_ptr<MappedFile> &file)
+{
+    clear();
+    const std::size_t cellBytes = rows * sizeof(Cell);
+    if (length < cellBytes + 8)
+        return false;
+    if (rows > 0) {
+        const MappedFile::AdoptScope scope(image, cellBytes, file);
+        m_cells.resize(rows);
+        if (!scope.taken())
+            std::memcpy(static_cast<void *>(m_cells.data()), image, cellBytes);
+    }
+    std::size_t at = cellBytes;
+    quint64 chunks = 0;
+    std::memcpy(&chunks, image + at, sizeof chunks);
+    at += sizeof chunks;
+    if (chunks > 0xFFFF)
+        return false;
+    for (quint64 i = 0; i < chunks; ++i) {
+        quint64 used = 0;
+        if (length - at < sizeof used)
+            return false;
+        std::memcpy(&used, image + at, sizeof used);
+        at += sizeof used;
+        if (used > MaxChunkBytes * 2 || used > length - at)
+            return false;
+        // A chunk lying in the image is full: later texts go to chunks of their own.
+        char *bytes;
+        if (used > 0) {
+            bytes = const_cast<char *>(image + at);
+            MappedFile::adopt(bytes, file);
+        } else {
+            bytes = static_cast<char *>(std::malloc(1));
+            if (!bytes)
+                throw std::bad_alloc();
+        }
+        m_chunks.push_back(Chunk{std::unique_ptr<char[], FreeChunk>(bytes), std::size_t(used), std::size_t(used)});
+        at += used;
+        m_storedBytes += used;
+    }
+    if (at != length)
+        return false;
+    return cellsPointIntoChunks();
 }
 
 quint64 TextStore::checksum(quint64 seed) const

@@ -39,6 +39,8 @@ public:
     // and returns false on a short or inconsistent image.
     void writeTo(QIODevice &out) const;
     bool readFrom(QIODevice &in, std::size_t rows);
+    // The same image lying in a mapped file: the store takes its bytes from there.
+    bool adoptFrom(const char *image, std::size_t length, std::size_t rows, const std::shared_ptr<class MappedFile> &file);
     quint64 checksum(quint64 seed) const;
 
 private:
@@ -64,6 +66,7 @@ private:
     };
 
     Cell makeCell(std::string_view utf8);
+    bool cellsPointIntoChunks() const;
     void release(const Cell &cell);
     void compactIfWasteful();
 
