@@ -33,6 +33,53 @@ constexpr std::size_t ChunkRows = 16 * BatchRows;
 // The bucket counts come from one batch of rows in this many.
 constexpr std::size_t SampleEvery = 4;
 
+// Bytes and byte pairs: a pair is its two bytes, a byte alone comes after every pair.
+constexpr std::size_t ShortBuckets = 65536 + 256;
+// Slices for them per column: the most frequent buckets one each, the others share the rest.
+constexpr std::size_t ShortSlices = 256;
+constexpr std::size_t ShortDedicated = 192;
+
+// Calls f(bucket) for every byte and every pair of bytes of the text.
+template<typename F> inline void forEachShortBucket(std::string_view text, F &&f)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(text.data());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        f(65536u + p[i]);
+        if (i + 1 < text.size())
+            f((quint32(p[i]) << 8) | p[i + 1]);
+    }
+}
+
+// The bucket of a word of one or two bytes.
+inline quint32 shortBucket(std::string_view word)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(word.data());
+    return word.size() == 1 ? 65536u + p[0] : (quint32(p[0]) << 8) | p[1];
+}
+
+// The most frequent buckets get a slice each (exact); every other bucket, seen in the
+// sample or not, shares the remaining slices.
+std::vector<quint16> assignShortSlices(const std::vector<quint32> &rowsOfBucket,
+                                       std::vector<bool> *exact)
+{
+    std::vector<quint32> used;
+    for (std::size_t b = 0; b < ShortBuckets; ++b)
+        if (rowsOfBucket[b])
+            used.push_back(quint32(b));
+    std::stable_sort(used.begin(), used.end(),
+                     [&](quint32 a, quint32 b) { return rowsOfBucket[a] > rowsOfBucket[b]; });
+    const std::size_t shared = ShortSlices - ShortDedicated;
+    std::vector<quint16> sliceOf(ShortBuckets);
+    for (std::size_t b = 0; b < ShortBuckets; ++b)
+        sliceOf[b] = quint16(ShortDedicated + b % shared);
+    exact->assign(ShortSlices, false);
+    for (std::size_t i = 0; i < std::min(ShortDedicated, used.size()); ++i) {
+        sliceOf[used[i]] = quint16(i);
+        (*exact)[i] = true;
+    }
+    return sliceOf;
+}
+
 inline quint32 bucketOf(quint32 trigram)
 {
     return (trigram * 0x9E3779B1u) >> (32 - BucketBits);
@@ -149,25 +196,34 @@ SearchIndex::SearchIndex(const Table &table, const QStringList &fields, int thre
     };
     const std::size_t workers = std::size_t(threads);
     std::vector<std::vector<Tally>> tallies(workers * trigramColumns.size());
+    std::vector<std::vector<Tally>> shortTallies(workers * trigramColumns.size());
     runParallel(threads, chunks.size(), [&](std::size_t i, int worker) {
         const Chunk &chunk = chunks[i];
         const Column &column = *trigramColumns[chunk.column]->column;
         std::vector<Tally> &tally =
             tallies[std::size_t(worker) * trigramColumns.size() + chunk.column];
+        std::vector<Tally> &shortTally =
+            shortTallies[std::size_t(worker) * trigramColumns.size() + chunk.column];
         if (tally.empty())
             tally.resize(Buckets);
+        if (shortTally.empty())
+            shortTally.resize(ShortBuckets);
         for (std::size_t first = chunk.begin; first < chunk.end; first += BatchRows) {
             if ((first / BatchRows) % SampleEvery != 0)
                 continue;
             for (std::size_t r = first; r < std::min(chunk.end, first + BatchRows); ++r) {
                 if (column.isNull(r))
                     continue;
-                forEachBucket(column.utf8(r), [&](quint32 b) {
-                    if (tally[b].lastRow != r + 1) {
-                        tally[b].lastRow = quint32(r + 1);
-                        ++tally[b].rows;
-                    }
-                });
+                const auto count = [&](std::vector<Tally> &t) {
+                    return [&](quint32 b) {
+                        if (t[b].lastRow != r + 1) {
+                            t[b].lastRow = quint32(r + 1);
+                            ++t[b].rows;
+                        }
+                    };
+                };
+                forEachBucket(column.utf8(r), count(tally));
+                forEachShortBucket(column.utf8(r), count(shortTally));
             }
         }
     });
@@ -190,8 +246,19 @@ SearchIndex::SearchIndex(const Table &table, const QStringList &fields, int thre
         index.slices.reset(LargeAllocator<quint64>().allocate(
             std::max<std::size_t>(1, m_words * index.sliceCount)));
         index.nonNull = RowBitmap(m_rows);
+
+        std::vector<quint32> rowsOfShort(ShortBuckets, 0);
+        for (std::size_t w = 0; w < workers; ++w)
+            if (const std::vector<Tally> &tally = shortTallies[w * trigramColumns.size() + c];
+                !tally.empty())
+                for (std::size_t b = 0; b < ShortBuckets; ++b)
+                    rowsOfShort[b] += tally[b].rows;
+        index.shortSliceOf = assignShortSlices(rowsOfShort, &index.shortExact);
+        index.shortSlices.reset(
+            LargeAllocator<quint64>().allocate(std::max<std::size_t>(1, m_words * ShortSlices)));
     }
     tallies.clear();
+    shortTallies.clear();
 
     // The slices, and which buckets occur at all.
     std::vector<std::vector<quint64>> present(workers * trigramColumns.size(),
@@ -250,11 +317,14 @@ void SearchIndex::buildTrigrams(ColumnIndex &index, std::size_t rowBegin, std::s
 {
     const Column &column = *index.column;
     const quint16 *sliceOf = index.sliceOf.data();
+    const quint16 *shortSliceOf = index.shortSliceOf.data();
     const std::size_t words = index.nonNull.wordCount();
     std::vector<quint64> batch(index.sliceCount * BatchWords);
+    std::vector<quint64> shortBatch(ShortSlices * BatchWords);
     for (std::size_t first = rowBegin; first < rowEnd; first += BatchRows) {
         const std::size_t last = std::min(rowEnd, first + BatchRows);
         std::fill(batch.begin(), batch.end(), 0);
+        std::fill(shortBatch.begin(), shortBatch.end(), 0);
         for (std::size_t r = first; r < last; ++r) {
             if (column.isNull(r))
                 continue;
@@ -265,11 +335,18 @@ void SearchIndex::buildTrigrams(ColumnIndex &index, std::size_t rowBegin, std::s
                 word[std::size_t(sliceOf[b]) * BatchWords] |= bit;
                 present[b >> 6] |= quint64(1) << (b & 63);
             });
+            quint64 *shortWord = shortBatch.data() + ((r - first) >> 6);
+            forEachShortBucket(column.utf8(r), [&](quint32 b) {
+                shortWord[std::size_t(shortSliceOf[b]) * BatchWords] |= bit;
+            });
         }
         const std::size_t firstWord = first >> 6;
         const std::size_t count = (last - first + 63) >> 6;
         for (std::size_t s = 0; s < index.sliceCount; ++s)
             std::memcpy(&index.slices[s * words + firstWord], &batch[s * BatchWords],
+                        count * sizeof(quint64));
+        for (std::size_t s = 0; s < ShortSlices; ++s)
+            std::memcpy(&index.shortSlices[s * words + firstWord], &shortBatch[s * BatchWords],
                         count * sizeof(quint64));
     }
 }
@@ -308,8 +385,25 @@ RowBitmap SearchIndex::candidates(int field, const LikePattern &pattern, bool *e
     *exact = pattern.matchesAnything();
     if (*exact)
         return out;
+    const std::vector<std::string_view> runs = pattern.literalRuns();
+    // "%w%" with w of one or two bytes and a slice of its own: exactly the rows holding w.
+    bool exactShort = runs.size() == 1 && runs.front().size() <= 2 &&
+                      pattern.text().size() == runs.front().size() + 2 &&
+                      pattern.text().front() == '%' && pattern.text().back() == '%';
     std::vector<bool> used(index.sliceCount);
-    for (std::string_view run : pattern.literalRuns()) {
+    std::vector<bool> usedShort(ShortSlices);
+    for (std::string_view run : runs) {
+        if (run.size() < 3) {
+            if (run.empty())
+                continue;
+            const quint16 slice = index.shortSliceOf[shortBucket(run)];
+            exactShort = exactShort && index.shortExact[slice];
+            if (!usedShort[slice]) {
+                usedShort[slice] = true;
+                out.andWords(&index.shortSlices[std::size_t(slice) * m_words]);
+            }
+            continue;
+        }
         bool absent = false;
         forEachBucket(run, [&](quint32 b) {
             const quint16 slice = index.sliceOf[b];
@@ -324,6 +418,7 @@ RowBitmap SearchIndex::candidates(int field, const LikePattern &pattern, bool *e
         if (absent)
             return RowBitmap(m_rows);
     }
+    *exact = exactShort;
     return out;
 }
 
@@ -333,6 +428,8 @@ std::size_t SearchIndex::memoryBytes() const
     for (const ColumnIndex &index : m_columns) {
         bytes += sizeof(index) + index.codes.capacity() * sizeof(quint16) +
                  m_words * index.sliceCount * sizeof(quint64) + index.nonNull.memoryBytes() +
+                 (index.shortSlices ? m_words * ShortSlices * sizeof(quint64) : 0) +
+                 index.shortSliceOf.capacity() * sizeof(quint16) +
                  index.sliceOf.capacity() * sizeof(quint16);
         for (const std::string &v : index.values)
             bytes += sizeof(v) + (v.size() > 15 ? v.capacity() : 0);

@@ -27,6 +27,10 @@ class Table;
 // candidates are the rows holding every window of its plain runs; they still have to be
 // checked against the pattern.
 //
+// Words too short for a trigram (one or two bytes, as "8V") have slices of their own: the
+// bytes and byte pairs held by the most rows each get a bitmap that is exactly theirs, so a
+// search for such a word needs no check; rarer ones share a few slices and are checked.
+//
 // The index describes the table as it was when built (see generation()).
 class SearchIndex
 {
@@ -71,6 +75,11 @@ private:
         std::size_t sliceCount = 0;
         std::unique_ptr<quint64[], FreeWords> slices; // left unset until built
         RowBitmap nonNull;
+        // Bytes and byte pairs (see shortBucket()): the slice of each, and which slices
+        // hold one bucket only.
+        std::vector<quint16> shortSliceOf;
+        std::vector<bool> shortExact;
+        std::unique_ptr<quint64[], FreeWords> shortSlices;
     };
 
     const ColumnIndex *find(int field) const;

@@ -6,6 +6,7 @@
 #include "data/prompts.h"
 #include "data/session.h"
 #include "data/table.h"
+#include "data/tablecache.h"
 #include "data/tablefile.h"
 #include "data/tableprefetch.h"
 #include "data/tableschema.h"
@@ -132,6 +133,7 @@ TDmDados::TDmDados(Session &session, QObject *parent)
 
 TDmDados::~TDmDados()
 {
+    waitForLoadImages(); // before the tables they are written from go
     m_sql.close();
 }
 
@@ -202,7 +204,11 @@ void TDmDados::CarregarTabela(Table *table, const QString &fileName)
     try {
         if (m_prefetch && m_prefetch->has(catalogueFile)) {
             TableFile::removeStaleTemporaries(catalogueFile);
-            table->replaceRows(m_prefetch->take(catalogueFile));
+            TableRows rows = m_prefetch->take(catalogueFile);
+            const QString inOrderOf = rows.inOrderOf;
+            table->replaceRows(std::move(rows));
+            if (!inOrderOf.isEmpty())
+                table->assumeIndexOrder(inOrderOf);
         } else {
             TableFile::load(*table, catalogueFile);
         }
@@ -223,7 +229,10 @@ void TDmDados::CarregarDados()
 
     // Catalogue files are read ahead on worker threads, largest first; each step still
     // takes its table, and reports its error, in the order of the sequence.
-    TablePrefetch prefetch(QThread::idealThreadCount(), m_useLoadCache ? Folders::file(folders().user(), QStringLiteral("Cache")) : QString());
+    waitForLoadImages();
+    const QString cacheFolder = m_useLoadCache ? Folders::file(folders().user(), QStringLiteral("Cache")) : QString();
+    m_loader = std::make_unique<TablePrefetch>(QThread::idealThreadCount(), cacheFolder);
+    TablePrefetch &prefetch = *m_loader;
     {
         QList<QPair<qint64, Table *>> bySize;
         const QString catalogue = folders().catalogue();
@@ -283,12 +292,26 @@ void TDmDados::CarregarDados()
     prefetch.storeImages(loaded);
 
     step(QStringLiteral("Carregando: Lançamentos"));
-    m_browseOrder = m_sql.selectRowIds(QStringLiteral("SELECT rowid FROM TbProdutos ORDER BY ESPECIF"));
+    // The browse order is kept beside the load images, under the product file's key.
+    const QString products = Folders::file(folders().catalogue(), findSchema(TbProdutos->name())->fileName);
+    const QString orderFile = cacheFolder.isEmpty() ? QString() : Folders::file(cacheFolder, QFileInfo(products).fileName() + QStringLiteral(".order"));
+    const QByteArray orderKey = cacheFolder.isEmpty() ? QByteArray() : TableCache::key(products, TbProdutos->storedFields());
+    if (auto cached = TableCache::readOrder(orderFile, orderKey, std::size_t(TbProdutos->physicalRowCount()))) {
+        m_browseOrder = std::move(*cached);
+    } else {
+        m_browseOrder = m_sql.selectRowIds(QStringLiteral("SELECT rowid FROM TbProdutos ORDER BY ESPECIF"));
+        TableCache::writeOrder(orderFile, orderKey, m_browseOrder);
+    }
     TbFiltro->setRowIds(m_browseOrder);
 
     step(QStringLiteral("Realizando Backup de Tabelas do Usuário"));
     Backup();
     step(QString());
+}
+
+void TDmDados::waitForLoadImages()
+{
+    m_loader.reset();
 }
 
 void TDmDados::Backup()

@@ -102,6 +102,8 @@ public:
     UpdateControl updateControl(const QString &edition) const { return UpdateControl(m_programFolder, edition); }
     std::optional<AccountRecord> principalAccount();
 
+    // Waits until the load images of the last load are written (done on destruction).
+    void waitForLoadImages();
     // Every product row in the order of the result list (by description), as loaded.
     const std::vector<quint32> &browseOrder() const { return m_browseOrder; }
 
@@ -124,6 +126,8 @@ private:
     bool m_accountsLoaded = false;
     bool m_useLoadCache = true;
     TablePrefetch *m_prefetch = nullptr; // catalogue files being read ahead, while loading
+    // The last load's reader, kept while it writes load images in the background.
+    std::unique_ptr<TablePrefetch> m_loader;
 };
 
 } // namespace vorpex

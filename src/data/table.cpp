@@ -549,6 +549,28 @@ void Table::ensureSorted(Index &index) const
     index.dirty = false;
 }
 
+bool Table::isInIndexOrder(const QString &name) const
+{
+    Index *index = findIndex(name);
+    if (!index)
+        return false;
+    ensureSorted(*index);
+    for (std::size_t i = 0; i < index->order.size(); ++i)
+        if (index->order[i] != i)
+            return false;
+    return true;
+}
+
+void Table::assumeIndexOrder(const QString &name)
+{
+    Index *index = findIndex(name);
+    if (!index)
+        return;
+    index->order.resize(std::size_t(m_rowCount));
+    std::iota(index->order.begin(), index->order.end(), 0u);
+    index->dirty = false;
+}
+
 void Table::markIndexesDirty()
 {
     for (auto &index : m_indexes) {

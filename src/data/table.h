@@ -111,6 +111,11 @@ public:
     int positionOf(int rowId) const; // -1 when not visible
     // Row ids in the order of a named index (not limited to visible rows).
     const std::vector<quint32> &indexOrder(const QString &name) const;
+    // Whether the rows are stored in the order of that index (sorting it if needed).
+    bool isInIndexOrder(const QString &name) const;
+    // Takes the rows as stored in the order of that index, as a load image records it, so
+    // making the index active needs no check.
+    void assumeIndexOrder(const QString &name);
 
     // --- cursor
     int position() const;     // -1 when there is no current row

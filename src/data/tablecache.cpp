@@ -1,6 +1,7 @@
 #include "data/tablecache.h"
 
 #include "data/folders.h"
+#include "data/largeallocator.h"
 #include "data/mappedfile.h"
 #include "data/platform.h"
 #include "data/table.h"
@@ -19,6 +20,8 @@ namespace vorpex {
 namespace {
 
 constexpr char Magic[8] = {'V', 'X', 'C', 'A', 'C', 'H', 'E', '4'};
+// The name of the index the rows are stored in the order of, zero-padded.
+constexpr int IndexNameBytes = 64;
 // Columns start on cache lines, so their arrays can be used where they lie in memory.
 constexpr qint64 ColumnAlignment = 64;
 constexpr quint32 ByteOrderMark = 0x01020304;
@@ -105,7 +108,7 @@ std::optional<TableCache::Image> TableCache::find(const QString &path, const QBy
         return std::nullopt;
     // The header is small and fixed by the key and the fields: read whole, then checked.
     const qint64 directoryBytes = qint64(fields.size()) * 24;
-    const qint64 headerBytes = qint64(sizeof Magic) + 4 + 4 + key.size() + 8 + 4 + directoryBytes;
+    const qint64 headerBytes = qint64(sizeof Magic) + 4 + 4 + key.size() + 8 + 4 + directoryBytes + IndexNameBytes;
     const QByteArray header = file.read(headerBytes);
     quint64 storedSum = 0;
     if (header.size() != headerBytes || !readValue(file, &storedSum))
@@ -146,6 +149,7 @@ std::optional<TableCache::Image> TableCache::find(const QString &path, const QBy
             return damaged(path);
         image.columns.push_back(c);
     }
+    image.inOrderOf = QString::fromUtf8(p, qsizetype(qstrnlen(p, IndexNameBytes)));
     file.close();
     image.mapping = MappedFile::open(path);
     return image;
@@ -195,7 +199,7 @@ void TableCache::write(const QString &path, const QByteArray &key, const Table &
     if (!out.open(QIODevice::WriteOnly))
         return;
     const int fields = table.storedFieldCount();
-    const qint64 headerBytes = qint64(sizeof Magic) + 4 + 4 + key.size() + 8 + 4 + qint64(fields) * 24;
+    const qint64 headerBytes = qint64(sizeof Magic) + 4 + 4 + key.size() + 8 + 4 + qint64(fields) * 24 + IndexNameBytes;
     // Room for the header and its checksum; the columns follow.
     if (!out.seek(headerBytes + 8))
         return out.cancelWriting();
@@ -219,9 +223,64 @@ void TableCache::write(const QString &path, const QByteArray &key, const Table &
         appendValue(header, p.length);
         appendValue(header, p.checksum);
     }
+    // The next start makes this index active without checking the order again.
+    QByteArray inOrderOf;
+    if (!table.activeIndex().isEmpty() && table.isInIndexOrder(table.activeIndex()))
+        inOrderOf = table.activeIndex().toUtf8().left(IndexNameBytes - 1);
+    header.append(inOrderOf.leftJustified(IndexNameBytes, '\0', true));
     Q_ASSERT(header.size() == headerBytes);
     appendValue(header, headerChecksum(header));
     if (!out.seek(0) || out.write(header) != header.size() || out.error() != QFileDevice::NoError)
+        return out.cancelWriting();
+    out.commit();
+}
+
+namespace {
+constexpr char OrderMagic[8] = {'V', 'X', 'O', 'R', 'D', 'E', 'R', '1'};
+} // namespace
+
+std::optional<std::vector<quint32>> TableCache::readOrder(const QString &path, const QByteArray &key, std::size_t rows)
+{
+    QFile file(path);
+    if (key.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const qint64 headerBytes = qint64(sizeof OrderMagic) + key.size() + 8;
+    const QByteArray header = file.read(headerBytes);
+    quint64 count = 0;
+    if (header.size() != headerBytes || std::memcmp(header.constData(), OrderMagic, sizeof OrderMagic) != 0
+        || header.mid(sizeof OrderMagic, key.size()) != key)
+        return std::nullopt;
+    std::memcpy(&count, header.constData() + sizeof OrderMagic + key.size(), sizeof count);
+    if (count != rows || file.size() != headerBytes + qint64(rows * sizeof(quint32)) + 8)
+        return damaged(path), std::nullopt;
+    std::vector<quint32> order(rows);
+    quint64 sum = 0;
+    if (file.read(reinterpret_cast<char *>(order.data()), qint64(rows * sizeof(quint32))) != qint64(rows * sizeof(quint32))
+        || !readValue(file, &sum) || blockChecksum(order.data(), rows * sizeof(quint32), rows) != sum)
+        return damaged(path), std::nullopt;
+    // Every row once.
+    std::vector<bool> seen(rows);
+    for (const quint32 id : order) {
+        if (id >= rows || seen[id])
+            return damaged(path), std::nullopt;
+        seen[id] = true;
+    }
+    return order;
+}
+
+void TableCache::writeOrder(const QString &path, const QByteArray &key, const std::vector<quint32> &order)
+{
+    if (key.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath()))
+        return;
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return;
+    out.write(OrderMagic, sizeof OrderMagic);
+    out.write(key);
+    writeValue(out, quint64(order.size()));
+    out.write(reinterpret_cast<const char *>(order.data()), qint64(order.size() * sizeof(quint32)));
+    writeValue(out, blockChecksum(order.data(), order.size() * sizeof(quint32), order.size()));
+    if (out.error() != QFileDevice::NoError)
         return out.cancelWriting();
     out.commit();
 }

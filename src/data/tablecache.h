@@ -32,6 +32,7 @@ struct Image
         quint64 checksum = 0;
     };
     std::vector<Placement> columns;
+    QString inOrderOf; // the index the rows were stored in the order of, if any
     std::shared_ptr<MappedFile> mapping; // the image in memory, when it can be mapped
 };
 
@@ -49,6 +50,11 @@ std::optional<Image> damaged(const QString &path);
 bool readColumns(const Image &image, TableRows &rows, const std::vector<int> &columns);
 // Writes the table's image; a failure leaves no image behind and is not reported.
 void write(const QString &path, const QByteArray &key, const Table &table);
+
+// A list of row ids kept beside the images (the browse order of the products), under the
+// same kind of key; nullopt when missing, stale or damaged.
+std::optional<std::vector<quint32>> readOrder(const QString &path, const QByteArray &key, std::size_t rows);
+void writeOrder(const QString &path, const QByteArray &key, const std::vector<quint32> &order);
 
 } // namespace TableCache
 } // namespace vorpex

@@ -18,6 +18,7 @@ struct TableRows
 {
     std::vector<Column> columns;
     int rowCount = 0;
+    QString inOrderOf; // an index the rows are known to be stored in the order of
     void append(TableRows &&other); // other's rows after these
 };
 

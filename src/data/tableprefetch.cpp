@@ -14,6 +14,8 @@ namespace vorpex {
 namespace {
 // Below this many rows a file is not worth splitting.
 constexpr qint64 SplitRows = 200000;
+// Images of table files at least this large are written in the background.
+constexpr qint64 BackgroundImageBytes = 4 << 20;
 
 template<typename T, typename F>
 std::future<T> run(QThreadPool &pool, F work)
@@ -57,6 +59,7 @@ void TablePrefetch::add(const QString &path, const QVector<FieldDef> &fields)
             for (const FieldDef &f : fields)
                 job.image->columns.emplace_back(f.type, f.type == FieldType::Text ? f.size : 0);
             job.image->rowCount = int(image->rows);
+            job.image->inOrderOf = image->inOrderOf;
             // Columns shared out over the threads by size, largest first.
             std::vector<int> order(fields.size());
             std::iota(order.begin(), order.end(), 0);
@@ -145,16 +148,24 @@ TableRows TablePrefetch::take(const QString &path)
 
 void TablePrefetch::storeImages(const std::vector<std::pair<const Table *, QString>> &tables)
 {
+    // Small files first: their writes are waited for.
+    std::vector<std::pair<const Table *, QString>> bySize = tables;
+    std::stable_sort(bySize.begin(), bySize.end(),
+                     [](const auto &a, const auto &b) { return QFileInfo(a.second).size() < QFileInfo(b.second).size(); });
     std::vector<std::future<bool>> writes;
-    for (const auto &[table, path] : tables) {
+    for (const auto &[table, path] : bySize) {
         const auto it = m_missingImages.find(path);
         if (it == m_missingImages.end())
             continue;
         const QString image = TableCache::imagePath(m_cacheFolder, path);
-        writes.push_back(run<bool>(m_pool, [table = table, image, key = it->second]() {
+        // Small tables (one of them, the customers' conditions, can change while the program
+        // runs) at once; large ones, which nothing changes, while the program goes on.
+        auto write = run<bool>(m_pool, [table = table, image, key = it->second]() {
             TableCache::write(image, key, *table);
             return true;
-        }));
+        });
+        if (QFileInfo(path).size() < BackgroundImageBytes)
+            writes.push_back(std::move(write));
         m_missingImages.erase(it);
     }
     for (auto &w : writes)

@@ -31,7 +31,9 @@ public:
     bool has(const QString &path) const { return m_jobs.count(path) > 0; }
     // Waits for the file's rows; throws Error as TableFile::read does.
     TableRows take(const QString &path);
-    // Writes the images of the files read from the table files, from the loaded tables.
+    // Writes the images of the files read from the table files, from the loaded tables:
+    // those of small files before returning, the others on the worker threads (the
+    // destructor waits for them; the tables must stay unchanged until then).
     void storeImages(const std::vector<std::pair<const Table *, QString>> &tables);
 
 private:

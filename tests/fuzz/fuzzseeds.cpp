@@ -21,18 +21,6 @@
 
 using namespace vorpex;
 
-namespace {
-
-bool copyLimited(const QString &from, const QString &to, qint64 limit)
-{
-    QFile in(from);
-    QFile out(to);
-    return in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly) &&
-           out.write(in.read(limit)) >= 0;
-}
-
-} // namespace
-
 int main(int argc, char *argv[])
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
