@@ -1,5 +1,6 @@
 #include "data/dmdados.h"
 
+#include "data/column.h"
 #include "data/cripto.h"
 #include "data/datalog.h"
 #include "data/error.h"
@@ -15,6 +16,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+#include <thread>
 
 namespace vorpex {
 
@@ -92,6 +98,30 @@ const std::pair<const char *, const char *> SqlTables[] = {
     {"TbPedPDG", "Carregando: Pedidos do Pão Diário"},
     {"TbItensPDG", "Carregando: Itens do Pão Diário"},
 };
+
+// The products by description as "SELECT rowid FROM TbProdutos ORDER BY ESPECIF" gives
+// them (nulls first, then the UTF-8 bytes, equal ones by row id), sorted on two threads.
+std::vector<quint32> browseOrderOf(const Table &products)
+{
+    const Column &description = products.column(products.field(QStringLiteral("ESPECIF")));
+    std::vector<quint32> ids(std::size_t(products.physicalRowCount()));
+    std::iota(ids.begin(), ids.end(), 0u);
+    const auto less = [&description](quint32 a, quint32 b) {
+        const bool nullA = description.isNull(a), nullB = description.isNull(b);
+        if (nullA || nullB)
+            return nullA && !nullB;
+        const std::string_view x = description.utf8(a), y = description.utf8(b);
+        const int c = std::memcmp(x.data(), y.data(), std::min(x.size(), y.size()));
+        return c != 0 ? c < 0 : x.size() < y.size();
+    };
+    const auto middle = ids.begin() + std::ptrdiff_t(ids.size() / 2);
+    std::thread first([&]() { std::stable_sort(ids.begin(), middle, less); });
+    std::stable_sort(middle, ids.end(), less);
+    first.join();
+    std::vector<quint32> order(ids.size());
+    std::merge(ids.begin(), middle, middle, ids.end(), order.begin(), less);
+    return order;
+}
 
 } // namespace
 
@@ -299,7 +329,7 @@ void TDmDados::CarregarDados()
     if (auto cached = TableCache::readOrder(orderFile, orderKey, std::size_t(TbProdutos->physicalRowCount()))) {
         m_browseOrder = std::move(*cached);
     } else {
-        m_browseOrder = m_sql.selectRowIds(QStringLiteral("SELECT rowid FROM TbProdutos ORDER BY ESPECIF"));
+        m_browseOrder = browseOrderOf(*TbProdutos);
         TableCache::writeOrder(orderFile, orderKey, m_browseOrder);
     }
     TbFiltro->setRowIds(m_browseOrder);

@@ -186,8 +186,10 @@ void TestDmDados::firstStartLoadsEveryTable()
     QCOMPARE(dm.TbLembretes->activeIndex(), QString());
     QCOMPARE(inst.session->vLojaPadrao, QString("01"));
 
-    // The browse list holds every product row, by description in code-unit order.
+    // The browse list holds every product row, by description in code-unit order: as SQLite
+    // orders them, at the first start (sorted) and at the next (kept with the load images).
     QCOMPARE(dm.TbFiltro->rowCount(), dm.TbProdutos->physicalRowCount());
+    QVERIFY(dm.browseOrder() == dm.sql().selectRowIds("SELECT rowid FROM TbProdutos ORDER BY ESPECIF, rowid"));
     const int description = dm.TbFiltro->field("ESPECIF");
     for (int pos = 1; pos < dm.TbFiltro->rowCount(); ++pos)
         QVERIFY(dm.TbFiltro->text(dm.TbFiltro->rowIdAt(pos - 1), description) <= dm.TbFiltro->text(dm.TbFiltro->rowIdAt(pos), description));
@@ -287,10 +289,13 @@ void TestDmDados::nextStartReadsImagesOfTheSameData()
     QVERIFY(QFileInfo(inst.user("Cache/PARPR.FDS.cache")).isFile());
     QVERIFY(!QFileInfo(inst.user("Cache/MAIN.FDS.cache")).exists()); // user files are read as they are
 
+    const std::vector<quint32> browseOrder = inst.dm->browseOrder();
     inst.reset();
     QCOMPARE(inst.loadError(), QString());
     for (Table *t : {inst.dm->TbProdutos, inst.dm->TbParPr, inst.dm->TbSimilaridades, inst.dm->TbCDVF, inst.dm->TbMens})
         QCOMPARE(contents(*t), first[t->name()]);
+    QVERIFY(inst.dm->browseOrder() == browseOrder);
+    QCOMPARE(inst.dm->TbParPr->activeIndex(), QString("CODIGO_LA"));
     QVERIFY(inst.dm->TbParPr->findKey({inst.dm->TbParPr->text(0, 0), inst.dm->TbParPr->text(0, 1)}));
 }
 
