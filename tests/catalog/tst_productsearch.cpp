@@ -443,7 +443,8 @@ void TestProductSearch::sameRowsAsSqliteOnASampleCatalogue_data()
 {
     QTest::addColumn<SearchQuery>("query");
     using Q = SearchQuery;
-    // Words of three bytes and more go through the index, shorter ones are checked row by row.
+    // Words of three bytes and more go through the trigrams, shorter ones through the bitmaps
+    // of bytes and byte pairs: frequent ones of their own, rare and absent ones shared.
     const QStringList words = {"FREIO",
                                "FILTRO",
                                "DIANTEIRO FREIO",
@@ -452,6 +453,10 @@ void TestProductSearch::sameRowsAsSqliteOnASampleCatalogue_data()
                                "GOL 1.6",
                                "8V",
                                "A",
+                               "Ç",
+                               "ZQ",
+                               "7Z",
+                               "Q",
                                "1.0 8V",
                                "D'ÁGUA",
                                "ÓLEO",
