@@ -29,8 +29,13 @@ void OrderTotals::changeQuantity(double pre, double oldQua, double newQua)
 
 OrderTotals totalsOf(const Table &items)
 {
-    const int pre = items.field(QStringLiteral("PRE"));
-    const int qua = items.field(QStringLiteral("QUA"));
+    return totalsOf(items, QStringLiteral("PRE"), QStringLiteral("QUA"));
+}
+
+OrderTotals totalsOf(const Table &items, const QString &priceField, const QString &quantityField)
+{
+    const int pre = items.field(priceField);
+    const int qua = items.field(quantityField);
     OrderTotals t;
     for (int row = 0; row < items.physicalRowCount(); ++row)
         t.addItem(items.real(row, pre), items.real(row, qua));

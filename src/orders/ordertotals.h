@@ -25,6 +25,9 @@ struct OrderTotals
 // The totals of an item table, over all its rows. The running totals of a current order
 // (wTotalVC, wQtItVC, wNItVC and their PD twins) live in its CurrentOrder.
 OrderTotals totalsOf(const Table &items);
+// The same over any item table: the current quotation's prices and quantities are PRECO and
+// QUANT.
+OrderTotals totalsOf(const Table &items, const QString &priceField, const QString &quantityField);
 
 // Texts of the totals: in the main window, "R$ " and the value, and the item count followed by
 // " Item" when the total quantity is exactly 1, else " Itens"; in the order window the value

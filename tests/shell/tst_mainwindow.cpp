@@ -16,6 +16,7 @@
 #include "orders/erpordertransmitter.h"
 #include "orders/paymentterms.h"
 #include "orders/ui/tfpedido.h"
+#include "quotations/ui/tforcamento.h"
 #include "services/transfers.h"
 #include "shell/inifile.h"
 #include "shell/ui/auxiliarywindows.h"
@@ -123,6 +124,7 @@ private slots:
     void concludedButtonsOpenTheirWindow();
     void addKeysOpenTheOrderWindow_data();
     void addKeysOpenTheOrderWindow();
+    void quotationKeyOpensTheQuotationWindow();
     void auxiliaryWindowsBehindTheirButtons_data();
     void auxiliaryWindowsBehindTheirButtons();
     void calculatorTakesTheKeyboard();
@@ -565,6 +567,48 @@ static int orderableProduct(const Table &products)
             return row;
     }
     return -1;
+}
+
+// O puts the selected item into the current quotation and opens its window on it; the
+// quotation's labels follow and open the same window.
+void TestMainWindow::quotationKeyOpensTheQuotationWindow()
+{
+    Fixture f(m_catalogue.path());
+    TfInicialVorpex &w = f.start();
+    w.show();
+    QVERIFY(w.findChild<QAbstractButton *>("btnOrcamento")->isEnabled());
+    QVERIFY(w.findChild<QAbstractButton *>("btnOrcamentos")->isEnabled());
+    Table &products = *f.dm->TbProdutos;
+    const int row = orderableProduct(products);
+    products.moveToRow(row);
+    const QString code = products.text(row, products.field("CODIGO"));
+    QString shownCode;
+    bool confirmEnabled = false;
+    QTimer::singleShot(0, [&]() {
+        auto *window = qobject_cast<TfOrcamento *>(QApplication::activeModalWidget());
+        QVERIFY(window);
+        shownCode = window->findChild<QLineEdit *>("DBEdit1")->text();
+        auto *edit = window->findChild<QLineEdit *>("DBEdit3");
+        edit->selectAll();
+        QTest::keyClicks(edit, "2");
+        window->findChild<QPushButton *>("btnConfirma")->click();
+        window->findChild<QPushButton *>("btnRetornar")->click();
+    });
+    QTest::keyClick(w.productList(), Qt::Key_O);
+    QCOMPARE(shownCode, code);
+    QCOMPARE(f.dm->TbItensOrc->physicalRowCount(), 1);
+    QCOMPARE(w.findChild<QLabel *>("lblItensOrc")->text(), "1 Itens");
+    QVERIFY(!w.findChild<QLabel *>("lblTotalOrc")->text().endsWith(" 0,00"));
+
+    QTimer::singleShot(0, [&]() {
+        auto *window = qobject_cast<TfOrcamento *>(QApplication::activeModalWidget());
+        QVERIFY(window);
+        confirmEnabled = window->findChild<QPushButton *>("btnConfirma")->isEnabled();
+        window->reject();
+    });
+    QTest::mouseClick(w.findChild<QLabel *>("lblTotalOrc"), Qt::LeftButton);
+    QVERIFY(!confirmEnabled); // browsing
+    QCOMPARE(f.prompts.shownTexts(), QStringList());
 }
 
 void TestMainWindow::addKeysOpenTheOrderWindow_data()

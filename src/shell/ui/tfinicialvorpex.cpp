@@ -42,6 +42,9 @@
 #include "pricing/pricepanel.h"
 #include "pricing/pricing.h"
 #include "reports/ui/tfrpedido.h"
+#include "quotations/currentquotation.h"
+#include "quotations/ui/orderactions.h"
+#include "quotations/ui/quotationwindows.h"
 #include "services/transfers.h"
 #include "shell/startuplog.h"
 #include "shell/startuprules.h"
@@ -683,6 +686,7 @@ void TfInicialVorpex::FormCreate()
     connectLists();
     connectOrders();
     connectAuxiliaryWindows();
+    connectQuotations();
     AjustarLeiaute();
 
     // 17. The idle hour starts counting.
@@ -1075,14 +1079,7 @@ void TfInicialVorpex::Layout()
     // Totals and item counts of the current orders, the quotation and the label list.
     currentOrder(m_session, OrderKind::VC).CalculaTotal();
     currentOrder(m_session, OrderKind::PD).CalculaTotal();
-    double total = 0, quantity = 0;
-    Table &quote = *m_dm.TbItensOrc;
-    for (int row = 0; row < quote.physicalRowCount(); ++row) {
-        quantity += quote.real(row, quote.field(QStringLiteral("QUANT")));
-        total += quote.real(row, quote.field(QStringLiteral("PRECO"))) * quote.real(row, quote.field(QStringLiteral("QUANT")));
-    }
-    m_summary.value(QStringLiteral("totalOrc"))->setText(totalText(total));
-    m_summary.value(QStringLiteral("itensOrc"))->setText(itemCountText(quote.physicalRowCount(), quantity));
+    currentQuotation(m_session).CalculaTotalOR();
     refreshLabelsCount();
     applyTheme();
 }
@@ -1278,9 +1275,29 @@ void TfInicialVorpex::openConcludedOrders(OrderKind kind)
     hooks.print = [this, kind, &window](const QString &numero) {
         TfRPedido::preview(m_session, kind, numero, &window);
     };
+    hooks.simulation = [this, &window](const ConcludedOrder &order) {
+        openOrderSimulation(m_session, order, &window);
+    };
+    hooks.quotation = [this, &window](const ConcludedOrder &order) {
+        generateQuotationFromOrder(m_session, order, &window);
+    };
     window.setHooks(hooks);
     window.exec();
     refreshOrderTotals(kind); // a copy back or a split fills the current order
+}
+
+// "Orçamento A&tual" (and its labels), "Concluídos Orça&mentos" and the quotation key.
+void TfInicialVorpex::connectQuotations()
+{
+    QuotationWindows::Controls controls;
+    controls.current = m_buttons.value(QStringLiteral("btnOrcamento"));
+    controls.total = m_summary.value(QStringLiteral("totalOrc"));
+    controls.items = m_summary.value(QStringLiteral("itensOrc"));
+    controls.concluded = m_buttons.value(QStringLiteral("btnOrcamentos"));
+    m_quotations = new QuotationWindows(
+        m_session, controls,
+        [this]() { return std::pair<const Table *, int>(m_browser->selectedTable(), m_browser->selectedRow()); },
+        this);
 }
 
 void TfInicialVorpex::ConsultaOnLine()
@@ -1324,7 +1341,7 @@ void TfInicialVorpex::addToOrder(OrderKind kind)
 }
 
 // F3 and F4 open the selected item's windows; Insert and the keypad plus add it to the
-// current orders; O belongs to the quotation window.
+// current orders; O puts it into the current quotation.
 void TfInicialVorpex::windowKey(int key)
 {
     const int row = m_browser->selectedRow();
@@ -1332,6 +1349,10 @@ void TfInicialVorpex::windowKey(int key)
         return;
     if (key == Qt::Key_Insert || key == Qt::Key_Plus) {
         addToOrder(key == Qt::Key_Insert ? OrderKind::VC : OrderKind::PD);
+        return;
+    }
+    if (key == Qt::Key_O) {
+        m_quotations->addSelected();
         return;
     }
     const QString code = m_browser->selectedTable()->text(row, m_browser->selectedTable()->field(QStringLiteral("CODIGO")));

@@ -30,6 +30,7 @@ class TfPedido;
 class InfoPanel;
 class PhotoPanel;
 class Prompts;
+class QuotationWindows;
 class RelatedLists;
 class TfZoom;
 class TableModel;
@@ -65,6 +66,7 @@ public:
     PhotoPanel *photos() const { return m_photos; }
     RelatedLists *related() const { return m_related; }
     AuxiliaryWindows *auxiliaryWindows() const { return m_auxiliary; }
+    QuotationWindows *quotationWindows() const { return m_quotations; }
     // The current orders, one per kind, and their windows.
     CurrentOrder *order(OrderKind kind) const;
     TfPedido *orderWindow(OrderKind kind) const;
@@ -125,6 +127,7 @@ private:
     void ConsultaOnLine();
     void AtualizacaoClick(); // the downloads window, then the photo date
     void connectAuxiliaryWindows();
+    void connectQuotations();
     void connectLists();
     void AtualizaPrecos();
     void LimpaPrecos();
@@ -195,6 +198,7 @@ private:
     QPointer<TfAnuncio> m_anuncio;
     QLabel *m_pnlLembretes = nullptr; // the red counter beside "Chegou !!!"
     AuxiliaryWindows *m_auxiliary = nullptr;
+    QuotationWindows *m_quotations = nullptr;
     ScreenSizes m_sizes;
 };
 
