@@ -3,6 +3,7 @@
 #include "orders/concludedorder.h"
 #include "quotations/concludedquotations.h"
 #include "quotations/simulation.h"
+#include "quotations/ui/orderactions.h"
 #include "quotations/ui/tforcamento.h"
 #include "quotations/ui/tforcamentosg.h"
 #include "quotations/ui/tfsimulacao.h"
@@ -51,6 +52,7 @@ private slots:
     void closingWithAnInvalidValidity();
     void concludedWindowSearchesAndReopens();
     void simulatorModes();
+    void concludedOrderEntryPoints();
     void pictures();
 };
 
@@ -219,6 +221,45 @@ void TestQuotationWindows::simulatorModes()
     QVERIFY(child<QLabel>(&w, "lblValor1")->styleSheet().contains("navy"));
     w.close();
     QVERIFY(!sim.isOpen());
+}
+
+// "Simulação" and "Gerar Orçamento" of the concluded orders windows.
+void TestQuotationWindows::concludedOrderEntryPoints()
+{
+    ConcludedOrder order;
+    order.NUM = "000009";
+    order.NOME = "CLIENTE DO PEDIDO";
+    order.FECHADO = "N";
+    ConcludedOrderItem item;
+    item.COD = Plain;
+    item.ESPECIF = "ITEM";
+    item.QUA = 3;
+    item.PRE = 100;
+    order.itens = {item};
+
+    // A saved order is refused by both, nothing asked, nothing opened or stored.
+    openOrderSimulation(session(), order, nullptr);
+    generateQuotationFromOrder(session(), order, nullptr);
+    QCOMPARE(prompts().errors, (QStringList{"Pedido não finalizado. Operação não permitida",
+                                            "Pedido não finalizado. Operação não permitida"}));
+    QVERIFY(prompts().questions.isEmpty());
+    QVERIFY(!simulation(session()).isOpen());
+    QCOMPARE(dm().TbOrcGeral->physicalRowCount(), 0);
+
+    // A closed order becomes quotation 1; the printout is declined.
+    order.FECHADO = "S";
+    prompts().answers = {true, false};
+    generateQuotationFromOrder(session(), order, nullptr);
+    QCOMPARE(prompts().questions.mid(0, 2),
+             (QStringList{"Confirma fechamento do Orçamento?",
+                          "Exportação concluida. Imprimir orçamento?"}));
+    QCOMPARE(quotationItems(*dm().TbOrcGeral, 1).size(), std::size_t(1));
+
+    // A simulation already open refuses another one.
+    QString error;
+    QVERIFY(simulation(session()).openForProduct(*dm().TbProdutos, productRow(Cheap), &error));
+    openOrderSimulation(session(), order, nullptr);
+    QCOMPARE(prompts().errors.last(), QStringLiteral("ATENÇÃO: Tabela de simulação ocupada."));
 }
 
 // Screenshots for a person to look at, into $QUOTATIONWINDOWS_SHOTS.
