@@ -385,6 +385,7 @@ public:
     bool m_stopRequested = false;
     QVector<ErpFailureRule> m_failures;
     std::map<qint64, OrderedJson> m_customers;
+    bool m_asciiCustomers = false; // customer replies with \uXXXX escapes for non-ASCII text
     std::map<std::pair<int, qint64>, ReceivedOrder> m_orders;
     std::map<std::pair<int, qint64>, OrderedJson> m_histories;
     std::map<std::string, std::string> m_versions;
@@ -560,12 +561,35 @@ void ErpSimulator::Service::customer(const Request &req, Response &res)
     }
     OrderedJson answer = OrderedJson::object();
     std::lock_guard lock(m_mutex);
-    const auto found = m_customers.find(*code);
+    auto found = m_customers.find(*code);
+    // The service resolves a CNPJ or CPF too: the digits of a customer's "CNPJ".
+    if (found == m_customers.end()) {
+        const std::string wanted = req.matches[1].str();
+        for (auto it = m_customers.begin(); it != m_customers.end(); ++it) {
+            const OrderedJson *cnpj = member(it->second, "CNPJ");
+            if (!cnpj || !cnpj->is_string())
+                continue;
+            std::string digits;
+            for (const char c : cnpj->get_ref<const std::string &>())
+                if (c >= '0' && c <= '9')
+                    digits += c;
+            if (!digits.empty() && digits == wanted) {
+                found = it;
+                break;
+            }
+        }
+    }
     answer["resposta"] = found != m_customers.end();
     if (found != m_customers.end())
         for (const auto &[name, value] : found->second.items())
             if (name != "resposta")
                 answer[name] = value;
+    if (m_asciiCustomers) {
+        res.status = 200;
+        res.set_content(answer.dump(-1, ' ', true, OrderedJson::error_handler_t::replace),
+                        "application/json; charset=utf-8");
+        return;
+    }
     reply(res, 200, answer);
 }
 
@@ -802,6 +826,12 @@ void ErpSimulator::setCustomers(const std::vector<OrderedJson> &customers)
     }
     std::lock_guard lock(m_service->m_mutex);
     m_service->m_customers = std::move(byCode);
+}
+
+void ErpSimulator::setAsciiCustomerReplies(bool ascii)
+{
+    std::lock_guard lock(m_service->m_mutex);
+    m_service->m_asciiCustomers = ascii;
 }
 
 void ErpSimulator::setStatusHistory(int loja, qint64 numero, const OrderedJson &records)

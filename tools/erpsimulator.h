@@ -48,12 +48,13 @@ struct ErpSimulatorOptions
 
 // The distributor's ERP and version service on one address, for the tests and the
 // demonstration: takes orders ("pedidos") and reminder requests ("enviarEmail") and
-// answers "OK", answers customer queries ("clientes/<codigo>") from its customers, the
-// status history of the orders it took in ("consultapedido/<loja>/<numero>"), the
-// published version of an application ("aplicativos/<id>", GET, and PUT to record one)
-// and the ping ("ping/"). Every request must carry the basic-authentication credentials,
-// checked before a body is read; bodies are at most 4 MB and need a length (no chunks);
-// each connection serves one request within a deadline.
+// answers "OK", answers customer queries ("clientes/<codigo>", or a customer's CNPJ or CPF
+// digits) from its customers, the status history of the orders it took in
+// ("consultapedido/<loja>/<numero>"), the published version of an application
+// ("aplicativos/<id>", GET, and PUT to record one) and the ping ("ping/"). Every request
+// must carry the basic-authentication credentials, checked before a body is read; bodies are
+// at most 4 MB and need a length (no chunks); each connection serves one request within a
+// deadline.
 class ErpSimulator
 {
 public:
@@ -73,6 +74,8 @@ public:
 
     void setFailures(const QVector<ErpFailureRule> &failures);
     void setCustomers(const std::vector<OrderedJson> &customers);
+    // Customer replies written in ASCII, other characters as \uXXXX escapes, as some services do.
+    void setAsciiCustomerReplies(bool ascii);
     // Answers the status query of that order with these records, whether or not it came in.
     void setStatusHistory(int loja, qint64 numero, const OrderedJson &records);
 

@@ -362,8 +362,11 @@ void TDmDados::saveUserTable(Table *table)
     if (!schema || schema->fileName.isEmpty())
         throw Error(QStringLiteral("%1 não é uma tabela gravada").arg(table->name()));
     const Folders f = folders();
-    QDir().mkpath(f.user());
-    const QString path = Folders::file(f.user(), schema->fileName);
+    // The customer conditions are the one catalogue table the program writes (a customer's
+    // refresh from the ERP); it stays in the catalogue folder it is read from.
+    const QString folder = schema->folder == TableFolder::Catalogue ? f.catalogue() : f.user();
+    QDir().mkpath(folder);
+    const QString path = Folders::file(folder, schema->fileName);
     try {
         TableFile::save(*table, path);
     } catch (const std::exception &e) {

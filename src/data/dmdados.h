@@ -95,7 +95,8 @@ public:
     void Backup();
     // Copies the account identity into the settings record when it differs.
     void AtualizarMain();
-    // Writes a user table whole to its file in the user data folder.
+    // Writes a user table whole to its file in the user data folder (a catalogue table the
+    // program changes, to its file in the catalogue folder).
     void saveUserTable(Table *table);
 
     UpdateControl updateControl() const;

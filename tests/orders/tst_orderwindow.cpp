@@ -131,6 +131,7 @@ private slots:
     void changeEditsTheSelectedItem();
     void escapeLeavesWithoutTheNewItem();
     void customerChangeRepricesTheGrid();
+    void customerListFollowsTheRegister();
     void deletingFollowsTheTotals_data();
     void deletingFollowsTheTotals();
     void doubleClickTogglesPriority();
@@ -511,6 +512,39 @@ void TestOrderWindow::customerChangeRepricesTheGrid()
     QCOMPARE(gridCell(gridRowOf(Cheap), 2), "54,00");
     QCOMPARE(text("Label7"), "270,00");
     QCOMPARE(reorder.count(), 2);
+}
+
+// The register window closed: the list offers the register as it is, showing what it showed.
+void TestOrderWindow::customerListFollowsTheRegister()
+{
+    TfPedido &w = window(OrderKind::VC);
+    w.showBrowsing();
+    chooseValidHeader();
+    auto *list = control<QComboBox>("CbxCliente");
+    const QString shown = list->currentText();
+    QVERIFY(!shown.isEmpty());
+    Table &clientes = *dm().TbCliente;
+    const int row = addRow(clientes, {{"CODIGO", 123.0}, {"RAZAO", "AUTO PECAS SILVA"}});
+    auto removed = std::make_shared<bool>(false);
+    m_cleanups << [&clientes, row, removed] {
+        if (!*removed)
+            clientes.removeRow(row);
+    };
+    QVERIFY(list->findText("AUTO PECAS SILVA-000123") < 0);
+
+    w.refreshCustomerList();
+    QVERIFY(list->findText("AUTO PECAS SILVA-000123") >= 0);
+    QCOMPARE(list->currentText(), shown);
+    QCOMPARE(m_vc->choices().cliente, shown);
+
+    // A customer deleted from the register: its text stays shown, no longer offered.
+    choose("CbxCliente", "AUTO PECAS SILVA-000123");
+    clientes.removeRow(row);
+    *removed = true;
+    w.refreshCustomerList();
+    QVERIFY(list->findText("AUTO PECAS SILVA-000123") < 0);
+    QCOMPARE(list->currentText(), QStringLiteral("AUTO PECAS SILVA-000123"));
+    QCOMPARE(m_prompts.shown(), QStringList());
 }
 
 void TestOrderWindow::deletingFollowsTheTotals_data()

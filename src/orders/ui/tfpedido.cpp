@@ -546,6 +546,15 @@ void TfPedido::fillLists()
     m_sellerStore = QStringLiteral("?"); // the seller list is rebuilt for the order store
 }
 
+void TfPedido::refreshCustomerList()
+{
+    const QString shown = m_cbxCliente->currentText();
+    m_syncing = true;
+    fill(m_cbxCliente, customerEntries(*m_order.dm().TbCliente));
+    showInList(m_cbxCliente, shown);
+    m_syncing = false;
+}
+
 // ------------------------------------------------------------------ showing the order
 
 void TfPedido::setMode(Mode mode)

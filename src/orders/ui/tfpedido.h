@@ -79,6 +79,10 @@ public:
     TransferPanel *transferPanel() const { return m_transferPanel; }
     void cancelTransmission(); // "Cancelar", Esc: the order stays untransmitted
 
+    // The customer list rebuilt from the register (when the register window closes), showing
+    // the text it showed before.
+    void refreshCustomerList();
+
 signals:
     // The catalogue goes back to its code order after the prices were recomputed.
     void catalogueReorderRequested();

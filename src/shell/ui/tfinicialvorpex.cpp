@@ -49,6 +49,7 @@
 #include "shell/startuplog.h"
 #include "shell/startuprules.h"
 #include "shell/ui/auxiliarywindows.h"
+#include "shell/ui/settingswindows.h"
 #include "shell/ui/tfalertaresolucao.h"
 #include "shell/ui/tfanuncio.h"
 #include "shell/ui/tfhisversao.h"
@@ -1255,6 +1256,21 @@ void TfInicialVorpex::connectAuxiliaryWindows()
     });
     connect(m_auxiliary, &AuxiliaryWindows::labelsChanged, this,
             &TfInicialVorpex::refreshLabelsCount);
+
+    // The customer register, the configuration and the logo.
+    SettingsWindows::Controls settings;
+    settings.customers = m_buttons.value(QStringLiteral("btnClientes"));
+    settings.settings = m_buttons.value(QStringLiteral("btnConfiguracoes"));
+    settings.logoVR = m_logoVR;
+    settings.logoZL = m_logoZL;
+    settings.userName = m_lblUsuario;
+    settings.margin = m_lblMargem;
+    settings.orderWindows = [this]() { return QList<TfPedido *>{m_fPedido, m_fPedidoPD}; };
+    auto *settingsWindows = new SettingsWindows(m_session, transfers(), settings, this);
+    connect(settingsWindows, &SettingsWindows::programEndRequested, this, [this]() {
+        endProgram();
+        close();
+    });
 }
 
 void TfInicialVorpex::AtualizacaoClick()
