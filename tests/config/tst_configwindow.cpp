@@ -46,6 +46,7 @@ private slots:
     void transmitterFromTheErp();
     void logo_data();
     void logo();
+    void pictures();
 
 private:
     void open(const QString &tipoUsu = QStringLiteral("3"));
@@ -456,6 +457,24 @@ void TestConfigWindow::logo()
     QCOMPARE(reread.text(0, reread.field("LOGOPATH")), expected);
     if (accepted && action == "OK")
         QCOMPARE(window.picture().size(), QSize(40, 20));
+}
+
+// Screenshots for a person to look at, into $CONFIGWINDOW_SHOTS: the configuration window
+// being edited by a sales representative, and the logo window.
+void TestConfigWindow::pictures()
+{
+    const QString folder = qEnvironmentVariable("CONFIGWINDOW_SHOTS");
+    if (folder.isEmpty())
+        QSKIP("CONFIGWINDOW_SHOTS not set");
+    open(QStringLiteral("2"));
+    click("btnAlterar");
+    QTest::qWait(300);
+    QVERIFY(m_window->grab().save(QDir(folder).filePath("configuracao.png")));
+    TfCarregaLogo logo(m_f->ts.dm, m_f->ts.prompts);
+    logo.show();
+    logo.pathEdit()->setText(QStringLiteral("/home/loja/Imagens/logo-autopecas-conceicao.png"));
+    QTest::qWait(200);
+    QVERIFY(logo.grab().save(QDir(folder).filePath("carrega-logo.png")));
 }
 
 QTEST_MAIN(TestConfigWindow)

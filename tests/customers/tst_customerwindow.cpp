@@ -35,6 +35,7 @@ private slots:
     void deleteAsksFirst();
     void fileImportShowsProgressAndStops();
     void closingWaitsForTheWorkInHand();
+    void pictures();
 
 private:
     QString currentRazao() const;
@@ -265,6 +266,37 @@ void TestCustomerWindow::closingWaitsForTheWorkInHand()
     m_window->cancelar();
     QTest::keyClick(m_window.get(), Qt::Key_Escape);
     QVERIFY(!m_window->isVisible());
+}
+
+// Screenshots for a person to look at, into $CUSTOMERWINDOW_SHOTS: the register with a file
+// import under way, and the single-import dialog of each edition.
+void TestCustomerWindow::pictures()
+{
+    const QString folder = qEnvironmentVariable("CUSTOMERWINDOW_SHOTS");
+    if (folder.isEmpty())
+        QSKIP("CUSTOMERWINDOW_SHOTS not set");
+    QVERIFY(m_f->importCustomer("4521", false));
+    QVERIFY(m_f->importCustomer("4522", false));
+    const QString path = m_f->dir.filePath("codigos.txt");
+    QVERIFY(testfiles::writeFile(path, "4523\n123\n777\n"));
+    m_window->setDialogs({{}, [&](const QString &) { return path; }});
+    m_window->batch().setPauseMs(60000);
+    m_f->ts.prompts.answers = {true};
+    m_window->grid()->setCurrentIndex(m_window->grid()->model()->index(3, 0));
+    m_window->importarPorCodigo();
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->batch().imported(), 1, 30000);
+    m_window->grid()->setEnabled(true);
+    QTest::qWait(300);
+    QVERIFY(m_window->grab().save(QDir(folder).filePath("cadastro-clientes.png")));
+    m_window->cancelar();
+    for (const char *edition : {"VR", "ZL"}) {
+        TfConsultaCliente dialog(m_f->ts.prompts, QLatin1String(edition));
+        dialog.show();
+        QTest::keyClicks(dialog.field(), "11222333000181");
+        QTest::qWait(200);
+        QVERIFY(dialog.grab().save(QDir(folder).filePath(
+            QStringLiteral("consulta-cliente-%1.png").arg(QLatin1String(edition)))));
+    }
 }
 
 QTEST_MAIN(TestCustomerWindow)
