@@ -17,6 +17,7 @@
 #include "updates/ui/updateprogresswindow.h"
 #include "updates/versionservice.h"
 #include "widgets/dialogprompts.h"
+#include "widgets/qttranslations.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -60,6 +61,11 @@ int main(int argc, char *argv[])
                                      QStringLiteral("Log")));
     qCInfo(lcStartup).noquote() << "Vorpex" << VersaoExe() << "started with"
                                 << app.arguments().mid(1).join(u' ');
+    // Qt's own dialogs speak the program's language.
+    const QLocale language(QLocale::Portuguese, QLocale::Brazil);
+    if (!installQtTranslations(language))
+        qCWarning(lcStartup).noquote() << "no Qt translations for" << language.name()
+                                       << "(Debian package qt6-translations-l10n)";
     // With an argument the splash counts through the loading steps.
     std::unique_ptr<TfSplash> splash;
     if (!edition.isEmpty()) {

@@ -1,5 +1,7 @@
 #include "widgets/dialogs.h"
 
+#include "widgets/textroom.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -40,6 +42,7 @@ TfMensagem::TfMensagem(const QString &message, const QSize &size, const QRect &m
                        const QColor &textColour, DialogKind kind, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
     , m_messageArea(messageArea)
+    , m_text(message)
 {
     const EditionTheme theme = EditionTheme::current();
     setFixedSize(size);
@@ -72,7 +75,7 @@ TfMensagem::TfMensagem(const QString &message, const QSize &size, const QRect &m
     QPalette messagePalette = m_message->palette();
     messagePalette.setColor(QPalette::WindowText, textColour);
     m_message->setPalette(messagePalette);
-    m_message->setText(message);
+    m_message->setText(TextRoom::screenLines(message));
     // Short messages sit in the middle; long ones start at the top so the cut hides the end.
     const bool fits = m_message->heightForWidth(messageArea.width()) <= messageArea.height();
     m_message->setAlignment(Qt::AlignLeft | (fits ? Qt::AlignVCenter : Qt::AlignTop));
@@ -82,7 +85,7 @@ TfMensagem::TfMensagem(const QString &message, const QSize &size, const QRect &m
 
 QString TfMensagem::message() const
 {
-    return m_message->text();
+    return m_text;
 }
 
 QPushButton *TfMensagem::addButton(const QString &caption, const QString &objectName,

@@ -29,6 +29,7 @@ protected:
 
 private:
     QRect m_messageArea;
+    QString m_text; // as the caller gave it
     QLabel *m_message = nullptr;
 };
 

@@ -2,6 +2,7 @@
 
 #include "data/edition.h"
 #include "widgets/dialogs.h"
+#include "widgets/textroom.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -57,7 +58,7 @@ void TfrmAtualizando::SetMax(int maximum)
 void TfrmAtualizando::SetMessage(const QString &message)
 {
     m_message = message;
-    m_label->setText(message);
+    m_label->setText(TextRoom::screenLines(message));
     refresh();
 }
 

@@ -2,6 +2,7 @@
 
 #include "widgets/dialogs.h"
 #include "widgets/editiontheme.h"
+#include "widgets/textroom.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -93,8 +94,8 @@ bool TfConfirmaPedido::ShowConfirma(const QString &Dados, const QString &Mensage
 
 void TfConfirmaPedido::setTexts(const QString &Dados, const QString &Mensagem)
 {
-    m_label2->setText(Dados);
-    m_label1->setText(Mensagem);
+    m_label2->setText(TextRoom::screenLines(Dados));
+    m_label1->setText(TextRoom::screenLines(Mensagem));
 }
 
 void TfConfirmaPedido::applyTheme()

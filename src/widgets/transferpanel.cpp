@@ -1,5 +1,7 @@
 #include "widgets/transferpanel.h"
 
+#include "widgets/textroom.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -53,7 +55,7 @@ TransferPanel::TransferPanel(QWidget *parent)
 
 void TransferPanel::start(const QString &heading)
 {
-    m_heading->setText(heading);
+    m_heading->setText(TextRoom::screenLines(heading));
     m_status->clear();
     m_bar->setRange(0, 0);
     show();
@@ -63,7 +65,7 @@ void TransferPanel::start(const QString &heading)
 
 void TransferPanel::setStatus(const QString &status, qint64 done, qint64 total)
 {
-    m_status->setText(status);
+    m_status->setText(TextRoom::screenLines(status));
     if (total > 0) {
         // Progress in kilobytes: a bar's range is an int.
         m_bar->setRange(0, int(std::min<qint64>(total / 1024 + 1, INT_MAX)));

@@ -1,6 +1,8 @@
 #include "catalog/ui/infopanel.h"
 
 #include "catalog/itempanels.h"
+#include "widgets/elidedlabel.h"
+#include "widgets/textroom.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -69,10 +71,15 @@ InfoPanel::InfoPanel(QWidget *parent)
         grid->addWidget(m_labels.value(QStringLiteral("Label%1").arg(36 + i)), 2, i);
     }
     int row = 3;
+    // One value spans the three value columns; of two, the first (a name) takes two.
     const auto line = [&](const QString &caption, const QStringList &names) {
         grid->addWidget(new QLabel(caption, this), row, 0);
-        for (int i = 0; i < names.size(); ++i)
-            grid->addWidget(add(names[i], {}, this), row, 1 + i, 1, names.size() == 1 ? 3 : 1);
+        if (names.size() == 1) {
+            grid->addWidget(add(names[0], {}, this), row, 1, 1, 3);
+        } else {
+            grid->addWidget(add(names[0], {}, this), row, 1, 1, 2);
+            grid->addWidget(add(names[1], {}, this), row, 3);
+        }
         ++row;
     };
     grid->addWidget(add(QStringLiteral("Label41"), QStringLiteral("Média"), this), row, 0, 1, 3);
@@ -89,6 +96,19 @@ InfoPanel::InfoPanel(QWidget *parent)
     line(QStringLiteral("Classi. Fiscal:"), {QStringLiteral("Label21")});
     m_labels.value(QStringLiteral("Label31"))->setFont(bold);
     grid->setRowStretch(row, 1);
+    // Room for the longest values of their fields: names and descriptions of 16 and 11
+    // characters, telephones of 14 and 15, quantities in the millions.
+    using namespace TextRoom;
+    const auto reserve = [this](const char *name, const QStringList &texts) {
+        reserveWidth(m_labels.value(QLatin1String(name)), texts);
+    };
+    reserve("Label52", {QStringLiteral("DEPOSITO CENTRAL")});
+    reserve("Label56", {QStringLiteral("MARCOS DOMINGUES")});
+    reserve("Label62", {QStringLiteral("MAXIMILIANO")});
+    reserve("Label53", {QStringLiteral("(99) 9999-9999")});
+    reserve("Label59", {QStringLiteral("(099) 9999-9999")});
+    for (const char *name : {"Label36", "Label37", "Label38", "Label39", "Label42"})
+        reserve(name, {QStringLiteral("99.999,00")});
 
     m_identification = new QWidget(this);
     m_identification->setObjectName(QStringLiteral("PanelIdentificacao"));
@@ -102,11 +122,17 @@ InfoPanel::InfoPanel(QWidget *parent)
     top->addStretch();
     id->addLayout(top);
     id->addWidget(add(QStringLiteral("Label30"), {}, m_identification));
-    id->addWidget(add(QStringLiteral("Label40"), {}, m_identification));
+    // The factory numbers get the lines left under the description (the list beside the
+    // photo shows each of them whole).
+    auto *numbers = new ElidedLabel(m_identification);
+    numbers->setObjectName(QStringLiteral("Label40"));
+    m_labels.insert(numbers->objectName(), numbers);
+    id->addWidget(numbers, 1);
     for (const char *name : {"Label28", "Label30"})
         m_labels.value(QLatin1String(name))->setFont(bold);
-    for (const char *name : {"Label30", "Label40"})
-        m_labels.value(QLatin1String(name))->setWordWrap(true);
+    m_labels.value(QStringLiteral("Label30"))->setWordWrap(true);
+    m_labels.value(QStringLiteral("Label30"))->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_identification->installEventFilter(this);
 }
 
 void InfoPanel::show(const ItemPanelValues &v)
@@ -133,11 +159,26 @@ void InfoPanel::show(const ItemPanelValues &v)
     set("Label29", v.group);
     set("Label30", v.description);
     set("Label40", v.factoryNumbers);
+    fitDescription();
     set("Label62", v.buyer);
     set("Label59", v.buyerPhone);
     set("Label52", v.location);
     set("Label56", v.coordinator);
     set("Label53", v.coordinatorPhone);
+}
+
+void InfoPanel::fitDescription()
+{
+    QLabel *description = m_labels.value(QStringLiteral("Label30"));
+    description->setMinimumHeight(
+        description->text().isEmpty() ? 0 : description->heightForWidth(description->width()));
+}
+
+bool InfoPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_identification && event->type() == QEvent::Resize)
+        fitDescription();
+    return QWidget::eventFilter(watched, event);
 }
 
 void InfoPanel::LimpaDadosPaineis()

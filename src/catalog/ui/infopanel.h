@@ -29,7 +29,12 @@ signals:
     void stockRequested();        // the small "F3" panel
     void applicationsRequested(); // the small "F4" panel
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void fitDescription(); // the description always whole, on as many lines as it needs
+
     QLabel *add(const QString &name, const QString &text, QWidget *parent);
 
     QWidget *m_identification;

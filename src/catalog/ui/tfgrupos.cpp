@@ -9,6 +9,7 @@
 #include "data/tablemodel.h"
 #include "widgets/dialogs.h"
 #include "widgets/editiontheme.h"
+#include "widgets/textroom.h"
 #include "widgets/uppercasevalidator.h"
 
 #include <QApplication>
@@ -69,6 +70,7 @@ QTableView *makeGrid(const QString &name, Table *table, const QVector<ListColumn
     view->setModel(model);
     for (int c = 0; c < columns.size(); ++c)
         view->setColumnWidth(c, columns[c].width);
+    TextRoom::fitColumns(view); // titles whole in this font
 
     // Connected after the model's own reset, so the rows are already there.
     const auto follow = [view, model, table] {

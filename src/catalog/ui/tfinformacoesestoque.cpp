@@ -5,6 +5,7 @@
 #include "data/table.h"
 #include "data/tablemodel.h"
 #include "widgets/listview.h"
+#include "widgets/textroom.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -47,6 +48,10 @@ TfInformacoesEstoque::TfInformacoesEstoque(TDmDados &dm, QWidget *parent)
     m_grid->setModel(m_model);
     for (int c = 0; c < columns.size(); ++c)
         m_grid->setColumnWidth(c, columns[c].width);
+    // Prices and balances whole in this font.
+    TextRoom::fitColumns(
+        m_grid,
+        {{}, {}, {TextRoom::LongestPrice}, {TextRoom::LongestPrice}, {TextRoom::LongestBalance}});
     closeOnKeys(m_grid);
 
     auto *layout = new QHBoxLayout(this);

@@ -5,6 +5,7 @@
 #include "data/table.h"
 #include "data/tablemodel.h"
 #include "widgets/listview.h"
+#include "widgets/textroom.h"
 
 #include <QAbstractTableModel>
 #include <QButtonGroup>
@@ -143,6 +144,8 @@ TfLembretes::TfLembretes(TDmDados &dm, Prompts &prompts, const QString &store,
     m_grid->setModel(m_model);
     for (int c = 0; c < columns.size(); ++c)
         m_grid->setColumnWidth(c, columns[c].width);
+    TextRoom::fitColumns(m_grid,
+                         {{TextRoom::LongestCode}, {}, {}, {}, {}, {}, {TextRoom::LongestBalance}});
     m_grid->horizontalHeader()->setStretchLastSection(true);
 
     auto *top = new QHBoxLayout;

@@ -9,6 +9,7 @@
 #include "data/table.h"
 #include "widgets/capturewindow.h"
 #include "widgets/editiontheme.h"
+#include "widgets/elidedlabel.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -89,20 +90,25 @@ TfZoom::TfZoom(Session &session, PhotoPanel &photos, Hooks hooks, QWidget *mainW
     m_logo->setObjectName(QStringLiteral("ImgMarca"));
     m_logo->setGeometry(X, 40, 160, 64);
     m_code = addLabel(QStringLiteral("Label3"), QRect(X, 110, W, 32), 24, true);
-    m_description = addLabel(QStringLiteral("Label2"), QRect(X, 144, W, 48), 15, true);
-    m_factoryCaption = addLabel(QStringLiteral("LabelNumFab"), QRect(X, 196, 96, 36), 12, true);
+    // The description whole (four lines of the longest); the factory numbers and the
+    // application show the lines they have room for, the last ending in "…".
+    m_description = addLabel(QStringLiteral("Label2"), QRect(X, 142, W, 60), 15, true);
+    m_factoryCaption = addLabel(QStringLiteral("LabelNumFab"), QRect(X, 204, 96, 32), 12, true);
     m_factoryCaption->setText(QStringLiteral("Núm. Fábrica:"));
     m_factoryCaption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_factoryNumbers = addLabel(QStringLiteral("Label6"), QRect(X + 96, 196, W - 96, 36), 12);
+    m_factoryNumbers =
+        addLabel(QStringLiteral("Label6"), QRect(X + 96, 204, W - 96, 32), 12, false, true);
     m_factoryNumbers->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_application = addLabel(QStringLiteral("Label5"), QRect(X, 236, W, 126), 12);
+    m_application = addLabel(QStringLiteral("Label5"), QRect(X, 238, W, 124), 12, false, true);
     m_application->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     const auto row = [&](const QString &caption, const QString &name, int y,
                          QLabel **captionLabel) {
-        *captionLabel = addLabel(name + QStringLiteral("Titulo"), QRect(X, y, 112, 20), 13, true);
+        *captionLabel = addLabel(name + QStringLiteral("Titulo"), QRect(X, y, 100, 20), 13, true);
         (*captionLabel)->setText(caption);
-        return addLabel(name, QRect(X + 112, y, W - 112, 20), 13);
+        QLabel *value = addLabel(name, QRect(X + 100, y, W - 100, 20), 13);
+        value->setWordWrap(false); // one line: a name and its telephone fit beside the caption
+        return value;
     };
     m_balance = row(QStringLiteral("Saldo:"), QStringLiteral("Label20"), 370, &m_balanceCaption);
     m_location = row(QStringLiteral("Localização:"), QStringLiteral("LabelLocalizacao"), 394,
@@ -143,9 +149,10 @@ TfZoom::TfZoom(Session &session, PhotoPanel &photos, Hooks hooks, QWidget *mainW
     connect(m_return, &QPushButton::clicked, this, &TfZoom::reject);
 }
 
-QLabel *TfZoom::addLabel(const QString &name, const QRect &geometry, int pixelSize, bool bold)
+QLabel *TfZoom::addLabel(const QString &name, const QRect &geometry, int pixelSize, bool bold,
+                         bool elided)
 {
-    auto *label = new QLabel(this);
+    QLabel *label = elided ? new ElidedLabel(this) : new QLabel(this);
     label->setObjectName(name);
     label->setGeometry(geometry);
     label->setWordWrap(true);

@@ -67,7 +67,7 @@ private:
     void nextPhrase();
     void copyPhoto();
     QLabel *addLabel(const QString &name, const QRect &geometry, int pixelSize = 13,
-                     bool bold = false);
+                     bool bold = false, bool elided = false);
 
     Session &m_session;
     TDmDados &m_dm;

@@ -5,6 +5,7 @@
 #include "data/tablemodel.h"
 #include "orders/paymentterms.h"
 #include "widgets/listview.h"
+#include "widgets/textroom.h"
 #include "widgets/uppercasevalidator.h"
 
 #include <QHBoxLayout>
@@ -48,6 +49,7 @@ TfConsultaPolPrazos::TfConsultaPolPrazos(TDmDados &dm, QWidget *parent)
     m_grid->setModel(new TableModel(m_dm.TbPolPrazos, columns, m_grid));
     for (int c = 0; c < columns.size(); ++c)
         m_grid->setColumnWidth(c, columns[c].width);
+    TextRoom::fitColumns(m_grid); // titles whole in this font
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &TfConsultaPolPrazos::titleClicked);
     connect(m_grid, &QTableView::doubleClicked, this,

@@ -14,14 +14,15 @@
 #include "orders/ui/tfconsultapolprazos.h"
 #include "widgets/dialogs.h"
 #include "widgets/editiontheme.h"
+#include "widgets/filedialogs.h"
 #include "widgets/listview.h"
+#include "widgets/textroom.h"
 #include "widgets/transferpanel.h"
 #include "widgets/uppercasevalidator.h"
 #include "widgets/windowpictures.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -136,15 +137,11 @@ void TfPedido::setDialogs(const OrderWindowDialogs &dialogs)
     const QString filter = QStringLiteral("Arquivo de Texto (*.txt)");
     if (!m_dialogs.openItemList)
         m_dialogs.openItemList = [this, filter](const QString &folder) {
-            return QFileDialog::getOpenFileName(this, QString(), folder, filter);
+            return chooseFileToOpen(this, QString(), folder, filter);
         };
     if (!m_dialogs.saveItemList)
         m_dialogs.saveItemList = [this, filter](const QString &folder) {
-            QFileDialog dialog(this, QString(), folder, filter);
-            dialog.setAcceptMode(QFileDialog::AcceptSave);
-            dialog.setDefaultSuffix(QStringLiteral("txt"));
-            return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0)
-                                                      : QString();
+            return chooseFileToSave(this, QString(), folder, filter, QStringLiteral("txt"));
         };
 }
 
@@ -240,8 +237,21 @@ void TfPedido::buildWindow()
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_model = new OrderItemsModel(&m_order.items(), m_order.kind(), m_grid);
     m_grid->setModel(m_model);
-    for (int c = 0; c < m_model->columns().size(); ++c)
-        m_grid->setColumnWidth(c, m_model->columns()[c].width);
+    // Descriptions and factory numbers as long as their fields, codes, prices, quantities
+    // and totals whole in this font; the application takes what is left.
+    {
+        using namespace TextRoom;
+        const QList<QStringList> longest{{fieldText(40)},
+                                         {LongestCode},
+                                         {LongestPrice},
+                                         {QStringLiteral("9999999")},
+                                         {LongestTotal},
+                                         {fieldText(30)},
+                                         {}};
+        for (int c = 0; c < m_model->columns().size(); ++c)
+            m_grid->setColumnWidth(
+                c, columnWidth(m_grid, c, m_model->columns()[c].width, longest.value(c)));
+    }
 
     m_codigo = makeItemEdit(QStringLiteral("DBEdit1"), 86, this);
     m_codigo->setAlignment(Qt::AlignLeft);

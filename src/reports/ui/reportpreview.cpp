@@ -2,10 +2,10 @@
 
 #include "reports/reportlog.h"
 #include "reports/reportrenderer.h"
+#include "widgets/filedialogs.h"
 
 #include <QAction>
 #include <QDir>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -63,9 +63,9 @@ void ReportPreview::askAndSavePdf()
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     QString name = m_report.title.isEmpty() ? QStringLiteral("relatorio") : m_report.title;
     name.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
-    const QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Salvar como PDF"),
-        QDir(folder).filePath(name + QStringLiteral(".pdf")), QStringLiteral("PDF (*.pdf)"));
+    const QString path = chooseFileToSave(this, QStringLiteral("Salvar como PDF"),
+                                          QDir(folder).filePath(name + QStringLiteral(".pdf")),
+                                          QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"));
     if (path.isEmpty())
         return;
     qCInfo(lcReports) << "report" << m_report.title << "saved as PDF by the user";

@@ -57,6 +57,7 @@
 #include "widgets/dialogs.h"
 #include "widgets/editiontheme.h"
 #include "widgets/listview.h"
+#include "widgets/textroom.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -115,6 +116,9 @@ QTableView *makeHeaderOnlyList(const QString &name, const QList<QPair<QString, i
     view->setModel(model);
     for (int i = 0; i < columns.size(); ++i)
         view->setColumnWidth(i, columns[i].second);
+    // Titles at the start of their columns: a wide column scrolls out of a narrow list, and a
+    // centred title would go with it.
+    view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return view;
 }
 
@@ -319,7 +323,8 @@ QWidget *TfInicialVorpex::buildLowerBand()
     listsLayout->setContentsMargins(0, 0, 0, 0);
     listsLayout->setSpacing(2);
     m_infoPanel = new InfoPanel(lists);
-    m_infoPanel->setFixedWidth(300);
+    // As wide as described, or as its longest names and telephones need.
+    m_infoPanel->setFixedWidth(std::max(300, m_infoPanel->minimumSizeHint().width()));
     listsLayout->addWidget(m_infoPanel);
 
     m_splitterSimilares = new QSplitter(Qt::Vertical, lists);
@@ -348,26 +353,30 @@ QWidget *TfInicialVorpex::buildLowerBand()
     m_similarBox = box(m_grid5);
     m_splitterSimilares->addWidget(m_suggestedBox);
     m_splitterSimilares->addWidget(m_similarBox);
+    m_splitterSimilares->setStretchFactor(0, 1);
+    m_splitterSimilares->setStretchFactor(1, 0);
     listsLayout->addWidget(m_splitterSimilares, 1);
 
     // Prices of the selected item (filled by the pricing step).
     m_pricePanel = new QWidget(lists);
     m_pricePanel->setObjectName(QStringLiteral("PanelPrecos"));
     m_pricePanel->setAutoFillBackground(true);
-    m_pricePanel->setFixedWidth(170);
     auto *prices = new QGridLayout(m_pricePanel);
     prices->setContentsMargins(6, 4, 6, 4);
+    prices->setHorizontalSpacing(4);
     m_checkBox3 = new QCheckBox(m_pricePanel);
     m_checkBox3->setObjectName(QStringLiteral("CheckBox3"));
     prices->addWidget(m_checkBox3, 0, 0);
-    const auto priceLabel = [&](const QString &name, const QString &text, int row, int column) {
+    const auto priceLabel = [&](const QString &name, const QString &text, int row, int column,
+                                int span = 1) {
         QLabel *label = makeLabel(name, text, m_pricePanel);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        prices->addWidget(label, row, column);
+        prices->addWidget(label, row, column, 1, span);
         m_priceLabels.insert(name, label);
         return label;
     };
-    priceLabel(QStringLiteral("Label74"), QStringLiteral("Preços"), 0, 1)->setAlignment(Qt::AlignLeft);
+    priceLabel(QStringLiteral("Label74"), QStringLiteral("Preços"), 0, 1)
+        ->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     priceLabel(QStringLiteral("Label67"), QStringLiteral("Cdpr"), 1, 0);
     priceLabel(QStringLiteral("Label70"), {}, 1, 1);
     priceLabel(QStringLiteral("Label71"), {}, 2, 1);
@@ -376,15 +385,33 @@ QWidget *TfInicialVorpex::buildLowerBand()
     priceLabel(QStringLiteral("Label73"), {}, 4, 1);
     priceLabel(QStringLiteral("Label66"), QStringLiteral("Preço de Venda"), 5, 0);
     priceLabel(QStringLiteral("Label69"), {}, 5, 1);
-    priceLabel(QStringLiteral("Label75"), QStringLiteral("VENDA BLOQUEADA"), 6, 0)->setVisible(false);
-    priceLabel(QStringLiteral("Label76"), QStringLiteral("DESCONTO BLOQUEADO"), 7, 0)->setVisible(false);
+    priceLabel(QStringLiteral("Label75"), QStringLiteral("VENDA BLOQUEADA"), 6, 0, 2)
+        ->setVisible(false);
+    priceLabel(QStringLiteral("Label76"), QStringLiteral("DESCONTO BLOQUEADO"), 7, 0, 2)
+        ->setVisible(false);
     prices->setRowStretch(8, 1);
+    // Room for the longest price of each label, bold as a promotion or a customer sees it,
+    // in either form; the panel as wide as its rows need.
+    using namespace TextRoom;
+    const QStringList longestPrices{LongestPrice + u'a', LongestPrice + u'v',
+                                    QStringLiteral("#99999@99a")};
+    for (const char *name : {"Label70", "Label71", "Label72", "Label73"})
+        reserveWidth(m_priceLabels.value(QLatin1String(name)), longestPrices, true);
+    reserveWidth(m_priceLabels.value(QStringLiteral("Label69")),
+                 {LongestSalePrice, LongestPrice + u'v'}, true);
+    // (The warnings are hidden now, so the layout does not count them yet.)
+    const int warnings =
+        textWidth(m_priceLabels.value(QStringLiteral("Label76"))->font(),
+                  {QStringLiteral("VENDA BLOQUEADA"), QStringLiteral("DESCONTO BLOQUEADO")}) +
+        12 + 2;
+    m_pricePanel->setFixedWidth(std::max({170, prices->minimumSize().width(), warnings}));
     connect(m_checkBox3, &QCheckBox::toggled, this, &TfInicialVorpex::ExibirPrecos);
     listsLayout->addWidget(m_pricePanel);
 
     m_splitterFotoLargura->addWidget(lists);
     m_splitterFotoLargura->addWidget(buildPhotoPanel());
     m_splitterFotoLargura->setStretchFactor(0, 1);
+    m_splitterFotoLargura->setStretchFactor(1, 0);
     layout->addWidget(m_splitterFotoLargura, 1);
     m_grid3 = makeHeaderOnlyList(QStringLiteral("DBGrid3"), {{QStringLiteral("Núm. Fábrica"), 179}}, band);
     m_grid3->setFixedWidth(200);
@@ -405,11 +432,15 @@ QWidget *TfInicialVorpex::buildPhotoPanel()
     m_photoTop->setObjectName(QStringLiteral("PanelFotoTopo"));
     auto *top = new QVBoxLayout(m_photoTop);
     top->setContentsMargins(0, 0, 0, 0);
-    top->addWidget(m_infoPanel->identification());
-    top->addStretch();
+    // The identification takes the whole pane: long descriptions and factory numbers wrap
+    // into every line it has.
+    top->addWidget(m_infoPanel->identification(), 1);
     m_photos = new PhotoPanel(m_splitterFotoAltura);
     m_splitterFotoAltura->addWidget(m_photoTop);
     m_splitterFotoAltura->addWidget(m_photos);
+    // Each splitter's second pane keeps the size the layout gives it; the first takes the rest.
+    m_splitterFotoAltura->setStretchFactor(0, 1);
+    m_splitterFotoAltura->setStretchFactor(1, 0);
     layout->addWidget(m_splitterFotoAltura, 1);
     return m_photoPanel;
 }
@@ -442,6 +473,7 @@ void TfInicialVorpex::buildWindow()
     m_lowerBand = buildLowerBand();
     m_splitterLista->addWidget(m_lowerBand);
     m_splitterLista->setStretchFactor(0, 1);
+    m_splitterLista->setStretchFactor(1, 0);
     layout->addWidget(m_splitterLista, 1);
     // The search bar comes with the catalogue, once it is loaded.
     m_searchArea = new QWidget(central);
@@ -1001,11 +1033,60 @@ void TfInicialVorpex::SalvaConfig()
                         Folders::native(Folders::file(m_dm.folders().user(), ConfigIniName)));
 }
 
+// The longest value a saved column must show whole; none for the free-text columns.
+QStringList TfInicialVorpex::longestValues(const GridColumn &c)
+{
+    using namespace TextRoom;
+    switch (c.grid) {
+    case Grid::Products:
+        switch (c.position) {
+        case 2:
+            return {LongestBalance};
+        case 4:
+            return {LongestCode};
+        case 6:
+            return {LongestPrice};
+        case 8:
+            return {LongestBrand};
+        }
+        break;
+    case Grid::Suggested:
+        if (c.position == 0)
+            return {LongestCode};
+        break;
+    case Grid::Similar:
+        switch (c.position) {
+        case 0:
+            return {LongestCode};
+        case 2:
+            return {LongestBrand};
+        case 3:
+        case 4:
+            return {LongestPrice};
+        case 5:
+            return {LongestBalance};
+        }
+        break;
+    }
+    return {};
+}
+
+// A saved width at its described default stands for the default of this font: as wide as
+// the described width or as the column's longest value and title need, whichever is wider.
+// Any other width is the user's own and shown as it is.
+int TfInicialVorpex::screenWidth(const QTableView *grid, const GridColumn &c) const
+{
+    const int saved = m_sizes.*(c.width);
+    return saved == c.defaultWidth
+               ? TextRoom::columnWidth(grid, c.position, c.defaultWidth, longestValues(c))
+               : saved;
+}
+
 void TfInicialVorpex::applyColumnWidths()
 {
     const auto apply = [this](QTableView *grid, Grid which) {
         for (const GridColumn &c : savedColumns(which))
-            grid->setColumnWidth(c.position, m_sizes.*(c.width));
+            grid->setColumnWidth(c.position, screenWidth(grid, c));
     };
     apply(m_grid1, Grid::Products);
     apply(m_grid2, Grid::Products);
@@ -1048,15 +1129,26 @@ void TfInicialVorpex::captureColumns(QTableView *grid)
     QList<int> widths;
     for (int c = 0; c < grid->model()->columnCount(); ++c)
         widths << grid->columnWidth(c);
-    if (grid == m_grid1 || grid == m_grid2) {
-        captureColumnWidths(m_sizes, Grid::Products, widths);
+    const Grid which = grid == m_grid1 || grid == m_grid2 ? Grid::Products
+                       : grid == m_grid5                  ? Grid::Similar
+                                                          : Grid::Suggested;
+    // A column left at this font's default keeps the described default in the settings.
+    QList<int> saved = widths;
+    for (const GridColumn &c : savedColumns(which)) {
+        const int fitted =
+            TextRoom::columnWidth(grid, c.position, c.defaultWidth, longestValues(c));
+        if (c.position < saved.size() && saved[c.position] == fitted)
+            saved[c.position] = c.defaultWidth;
+    }
+    if (which == Grid::Products) {
+        captureColumnWidths(m_sizes, Grid::Products, saved);
         // Both lists keep the same widths.
         QTableView *other = grid == m_grid1 ? m_grid2 : m_grid1;
         for (int c = 0; c < widths.size(); ++c)
             if (!grid->isColumnHidden(c))
                 other->setColumnWidth(c, widths[c]);
     } else {
-        captureColumnWidths(m_sizes, grid == m_grid5 ? Grid::Similar : Grid::Suggested, widths);
+        captureColumnWidths(m_sizes, which, saved);
     }
 }
 

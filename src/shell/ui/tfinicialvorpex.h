@@ -136,6 +136,8 @@ private:
     void ExibirPrecos();
     void captureColumns(QTableView *grid);
     void applyColumnWidths();
+    static QStringList longestValues(const GridColumn &column);
+    int screenWidth(const QTableView *grid, const GridColumn &column) const;
     void endProgram(const QString &message = {});
     void log(const QString &step);
     Prompts &prompts() const;

@@ -1,0 +1,499 @@
+// Every window of the program, filled with the longest values its data allows, shows each
+// of its texts whole on screen: labels, fields, buttons, list titles and the cells of the
+// columns that hold codes, prices, quantities and names.
+
+#include "elisioncheck.h"
+#include "recordingprompts.h"
+#include "samplecatalogue.h"
+#include "testfiles.h"
+
+#include "catalog/ui/catalogbrowser.h"
+#include "catalog/ui/tfcaracteristicas.h"
+#include "catalog/ui/tfgrupos.h"
+#include "catalog/ui/tfinformacoesestoque.h"
+#include "catalog/ui/tflembretes.h"
+#include "catalog/ui/tfzoom.h"
+#include "data/cripto.h"
+#include "data/dmdados.h"
+#include "data/session.h"
+#include "data/table.h"
+#include "data/utils.h"
+#include "orders/ui/tfconsultahisped.h"
+#include "orders/ui/tfconsultapolprazos.h"
+#include "orders/ui/tfpedido.h"
+#include "reports/ui/tfrelatorios.h"
+#include "reports/ui/tfreletiquetailustrada.h"
+#include "services/transfers.h"
+#include "shell/inifile.h"
+#include "shell/ui/tfalertaresolucao.h"
+#include "shell/ui/tfcalculadora.h"
+#include "shell/ui/tfcreditos.h"
+#include "shell/ui/tfhisversao.h"
+#include "shell/ui/tfinicialvorpex.h"
+#include "shell/ui/tfsplash.h"
+#include "widgets/dialogs.h"
+#include "widgets/filedialogs.h"
+#include "widgets/progresswindow.h"
+#include "widgets/qttranslations.h"
+#include "widgets/tfconfirmapedido.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vorpex;
+using namespace testfiles;
+
+namespace {
+
+const QString Edition = QStringLiteral("VR");
+
+// The longest values of the fields the windows show.
+const QString TopPrice = QStringLiteral("9999999,99"); // 9.999.999,99
+const QString LongGroup = QStringLiteral("999");
+const QString LongBrand = QStringLiteral("MAGNETI MARELLI");
+
+int addRow(Table &t, const QVariantMap &values)
+{
+    QVariantList row(t.storedFieldCount());
+    for (auto it = values.begin(); it != values.end(); ++it)
+        row[t.field(it.key())] = it.value();
+    return t.appendRow(row);
+}
+
+// A text of capitals and words, as the catalogue writes its descriptions, of this length.
+QString words(int count)
+{
+    static const QString sentence =
+        QStringLiteral("JOGO DE PASTILHAS DE FREIO DIANTEIRAS CERAMICAS COM SENSOR DE "
+                       "DESGASTE PARA GOL G6 1.0 12V E VOYAGE 1.6 MSI 2016 EM DIANTE ");
+    QString text;
+    while (text.size() < count)
+        text += sentence;
+    return text.left(count).trimmed();
+}
+
+// Free-text columns: their cells may end in "…", their titles may not.
+elisioncheck::Options listOptions(const QString &window = QStringLiteral("TfInicialVorpex"))
+{
+    elisioncheck::Options o;
+    if (window == "TfPedido") {
+        o.freeText << QStringLiteral("DBGrid1/Aplicação");
+        return o;
+    }
+    if (window == "TfZoom") {
+        o.freeText << QStringLiteral("Label6")
+                   << QStringLiteral("Label5"); // factory numbers, application
+        return o;
+    }
+    for (const char *list : {"DBGrid1", "DBGrid2"})
+        for (const char *column : {"Especificação", "Aplicação", "Núm. Fábrica"})
+            o.freeText << QString::fromUtf8(list) + u'/' + QString::fromUtf8(column);
+    o.freeText << QStringLiteral("Label40") // the factory numbers, each whole in DBGrid3
+               << QStringLiteral("DBGrid5/Especificação") << QStringLiteral("DBGrid5/Núm. Fábrica")
+               << QStringLiteral("DBGrid6/Especificação");
+    return o;
+}
+
+// An installation whose catalogue holds, besides the sample, a product with every field at
+// its longest: 7-digit prices on promotion, sale and discount blocked, a similar item, a
+// suggestion, its location, coordinator and buyer with names and phones at their field sizes.
+struct Fixture
+{
+    QTemporaryDir dir;
+    QString program;
+    QString documents;
+    StartupEnvironment env;
+    RecordingPrompts prompts;
+    std::unique_ptr<Session> session;
+    TDmDados *dm = nullptr;
+    std::unique_ptr<TfInicialVorpex> window;
+    QString longCode; // the product filled with the longest values
+
+    Fixture(const QString &catalogue, const QSize &screen)
+    {
+        program = dir.filePath("programa");
+        documents = dir.filePath("documentos");
+        copyTree(catalogue, program);
+        QDir().mkpath(documents);
+        env.arguments = {"Vorpex", Edition};
+        env.shortDateFormat = "dd/MM/yyyy";
+        env.programFolder = program;
+        env.documentsFolder = documents;
+        env.freeGigabytes = []() { return qint64(100); };
+        env.driveRoot = "C:\\";
+        env.now = []() { return QDateTime(QDate(2026, 3, 5), QTime(10, 0)); };
+        env.screenSize = [screen]() { return screen; };
+        env.primaryServer = true;
+        IniFile ini;
+        ini.setValue("Historico Versao", "Ultima Visualizada", VersaoExe());
+        QDir().mkpath(QDir(documents).filePath(Edition));
+        ini.save(QDir(documents).filePath(Edition + "/Config.Ini"));
+    }
+
+    TfInicialVorpex &start()
+    {
+        session = std::make_unique<Session>(prompts);
+        dm = &session->dm();
+        window = std::make_unique<TfInicialVorpex>(*session, env);
+        return *window;
+    }
+
+    QString defaultStore() const { return window->wDivisao(); }
+
+    // Sets the values of a table row by field name; a row is appended when rowId is -1.
+    static int setRow(Table &t, int rowId, const QVariantMap &values)
+    {
+        if (rowId < 0)
+            return addRow(t, values);
+        for (auto it = values.begin(); it != values.end(); ++it)
+            t.setValue(rowId, t.field(it.key()), it.value());
+        return rowId;
+    }
+
+    // A catalogue product (kept in its place in the lists) given the longest values.
+    void makeLong(const QString &code, const QString &similar)
+    {
+        const auto enc = [](const QString &plain) { return encipher(plain, Edition); };
+        Table &products = *dm->TbProdutos;
+        setRow(products, products.findRow({"CODIGO"}, {code}),
+               {{"ESPECIF", words(101)},
+                {"APLICAC", words(300)},
+                {"NUMFAB", words(120)},
+                {"GRUPO", LongGroup},
+                {"GRUPONOME", LongBrand},
+                {"CLASSABC", "C"},
+                {"CLASSIFIC", "8708.99.90"},
+                {"MES", 99999.0},
+                {"MES01", 99999.0},
+                {"MES02", 99999.0},
+                {"MES03", 99999.0},
+                {"BLOQDESC", "S"}});
+        Table &prices = *dm->TbParPr;
+        setRow(prices, prices.findRow({"CODIGO", "LA"}, {code, defaultStore()}),
+               {{"CODIGO", code},
+                {"LA", defaultStore()},
+                {"PC_AT", enc(TopPrice)},
+                {"PC_AT_PR", enc(TopPrice)},
+                {"PC_VA", enc(TopPrice)},
+                {"PC_VA_PR", enc(TopPrice)},
+                {"PC_BT", enc(TopPrice)},
+                {"PC_BT_PR", enc(TopPrice)},
+                {"EO", enc("*")},
+                {"CA", enc("C")},
+                {"SD", enc("99999")},
+                {"SDT", enc("999999")},
+                {"DTUENT", QDate(2026, 2, 28)},
+                {"QTUENT", 99999.0},
+                {"DTUPED", QDate(2026, 2, 28)},
+                {"QTUPED", 99999.0},
+                {"INV", "N"},
+                {"BLDES", "S"},
+                {"BLVENDA", "S"}});
+        addRow(*dm->TbSimilaridades2, {{"CODORIGINAL", code},
+                                       {"CODSIMILA", similar},
+                                       {"STATUS", "A"},
+                                       {"CODGRUPO", LongGroup},
+                                       {"GRUPO", LongBrand},
+                                       {"ESPECIF", words(101)},
+                                       {"NUMFAB", words(120)}});
+        addRow(*dm->TbSugestoes,
+               {{"COMPRADO", code}, {"SUGERIDO", similar}, {"ESPECIF_SUGERIDO", words(101)}});
+        addRow(*dm->TbNumFab, {{"CODIGO", code},
+                               {"NUMFAB", QStringLiteral("0986BB01230986BB01245")},
+                               {"TIPO", "1"},
+                               {"PADRAO", "S"}});
+    }
+
+    // The long product selected in the main window, prices shown in the given form.
+    void fill(const QString &priceMode, double margin)
+    {
+        Table &products = *dm->TbProdutos;
+        products.setActiveIndex(QStringLiteral("CODIGO"));
+        longCode = products.text(products.rowIdAt(0), products.field("CODIGO"));
+        const QString similarCode = products.text(products.rowIdAt(1), products.field("CODIGO"));
+        makeLong(longCode, similarCode);
+        makeLong(similarCode, longCode);
+        addRow(*dm->TbGrupos, {{"CODIGO", LongGroup},
+                               {"NOME", LongBrand},
+                               {"GERENTE", QStringLiteral("MAXIMILIANO")},
+                               {"FONE", QStringLiteral("(099) 9999-9999")}});
+        // Every location of the catalogue with the longest description, coordinator and phone.
+        Table &places = *dm->TbLocal;
+        for (int row = 0; row < places.physicalRowCount(); ++row)
+            setRow(places, row,
+                   {{"DESCRICAO", QStringLiteral("DEPOSITO CENTRAL")},
+                    {"COORDENA", QStringLiteral("MARCOS DOMINGUES")},
+                    {"FONE", QStringLiteral("(99) 9999-9999")}});
+        Table &main = *dm->TbMain;
+        main.first();
+        main.edit();
+        main.setField("MODOPRECO", encipher(priceMode, Edition));
+        main.setField("MARGEM", margin);
+        main.post();
+        Table::invalidateCalculations();
+        for (Table *t : {dm->TbProdutos, dm->TbParPr, dm->TbSimilaridades2, dm->TbSugestoes,
+                         dm->TbNumFab, dm->TbGrupos, dm->TbLocal})
+            t->refresh();
+        CatalogBrowser &browser = *window->browser();
+        browser.switchMode(CatalogBrowser::Mode::Codigo);
+        browser.field(QStringLiteral("EditCodigo"))->setText(longCode);
+        browser.ExecutaBusca_F6();
+        window->refreshItemViews();
+    }
+};
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+QString findings(QWidget *w, const elisioncheck::Options &options = {})
+{
+    w->show();
+    settle();
+    return elisioncheck::describe(elisioncheck::check(w, options));
+}
+
+} // namespace
+
+class TestScreenTexts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void mainWindow_data();
+    void mainWindow();
+    void windows_data();
+    void windows();
+    void cleanupTestCase() { m_windows.reset(); }
+    void describedLineBreaks_data();
+    void describedLineBreaks();
+    void fileDialogsSpeakPortuguese_data();
+    void fileDialogsSpeakPortuguese();
+
+private:
+    QTemporaryDir m_catalogue;
+    std::unique_ptr<Fixture> m_windows; // one filled main window behind every other window
+};
+
+void TestScreenTexts::initTestCase()
+{
+    SampleOptions options;
+    options.products = 30;
+    options.stores = 2;
+    options.outDir = m_catalogue.path();
+    generateSampleCatalogue(options);
+}
+
+void TestScreenTexts::mainWindow_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<double>("margin");
+    QTest::newRow("1280x1024, normal form, margin") << QSize(1280, 1024) << "N" << 30.0;
+    QTest::newRow("1366x768, normal form, margin") << QSize(1366, 768) << "N" << 30.0;
+    QTest::newRow("1280x1024, coded form") << QSize(1280, 1024) << "C" << 0.0;
+    QTest::newRow("1366x768, coded form, margin") << QSize(1366, 768) << "C" << 30.0;
+}
+
+void TestScreenTexts::mainWindow()
+{
+    QFETCH(QSize, screen);
+    QFETCH(QString, mode);
+    QFETCH(double, margin);
+    Fixture f(m_catalogue.path(), screen);
+    TfInicialVorpex &w = f.start();
+    QVERIFY(!w.startupEnded());
+    w.resize(screen - QSize(0, 40)); // the taskbar
+    w.show();
+    f.fill(mode, margin);
+    settle();
+    QVERIFY(w.priceLabel("Label75")->isVisible());
+    QVERIFY(w.priceLabel("Label76")->isVisible());
+    QVERIFY(
+        w.priceLabel("Label70")->text().startsWith(mode == "C" ? "#99999@9,a" : "9.999.999,99a"));
+    const QString cut = findings(&w, listOptions());
+    QVERIFY2(cut.isEmpty(), qPrintable(u'\n' + cut));
+}
+
+void TestScreenTexts::windows_data()
+{
+    QTest::addColumn<QString>("window");
+    for (const char *name :
+         {"TfPedido", "TfConfirmaPedido", "TfZoom", "TfGrupos", "TfInformacoesEstoque",
+          "TfCaracteristicas", "TfLembretes", "TfRelEtiquetaIlustrada", "TfRelatorios",
+          "TfCalculadora", "TfCreditos", "TfConsultaPolPrazos", "TfConsultaHisPed", "TfHisVersao",
+          "TfAlertaResolucao", "TfSplash", "TfOk", "TfConfirma", "TfrmAtualizando"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestScreenTexts::windows()
+{
+    QFETCH(QString, window);
+    if (!m_windows) {
+        m_windows = std::make_unique<Fixture>(m_catalogue.path(), QSize(1366, 768));
+        TfInicialVorpex &main = m_windows->start();
+        QVERIFY(!main.startupEnded());
+        main.resize(1366, 728);
+        main.show();
+        m_windows->fill(QStringLiteral("N"), 0);
+        settle();
+    }
+    Fixture &f = *m_windows;
+    TfInicialVorpex &main = *f.window;
+    TDmDados &dm = *f.dm;
+    const QString store = f.defaultStore();
+    std::unique_ptr<QWidget> owned;
+    QWidget *w = nullptr;
+    if (window == "TfPedido") {
+        TfPedido *order = main.orderWindow(OrderKind::VC);
+        Table &items = *dm.TbItensPE;
+        // The highest price in the largest total, the largest quantity.
+        for (const auto &[price, quantity] :
+             {std::pair{9999999.99, 99.0}, std::pair{0.01, 9999999.0}})
+            addRow(items, {{"COD", f.longCode},
+                           {"ESPECIF", QStringLiteral("PASTILHA DE FREIO DIANTEIRA CERAMICA COM")},
+                           {"NUMFAB", QStringLiteral("0986BB0123 / N-1234 / HQJ2195A")},
+                           {"LOCAL", "Z9"},
+                           {"PEDIR", "SIM"},
+                           {"PRE", price},
+                           {"QUA", quantity},
+                           {"TOTAL", price * quantity}});
+        order->showBrowsing();
+        w = order;
+    } else if (window == "TfConfirmaPedido") {
+        auto *summary = new TfConfirmaPedido(&main);
+        summary->setTexts(
+            QStringLiteral("Loja: 01 - %1\nCliente: %2\nVendedor: %3\nValor: R$ 9.999.999,99")
+                .arg(words(30), words(40), words(30)),
+            QStringLiteral("Deseja realmente concluir o pedido?"));
+        owned.reset(summary);
+        w = summary;
+    } else if (window == "TfZoom") {
+        auto *zoom = main.findChild<TfZoom *>();
+        QVERIFY(zoom);
+        zoom->showNonModal();
+        w = zoom;
+    } else if (window == "TfGrupos") {
+        auto *groups = new TfGrupos(*f.session, &main);
+        groups->setGrupoItem(LongGroup);
+        owned.reset(groups);
+        w = groups;
+    } else if (window == "TfInformacoesEstoque") {
+        auto *stock = new TfInformacoesEstoque(dm, &main);
+        stock->setItem(f.longCode, QPixmap());
+        owned.reset(stock);
+        w = stock;
+    } else if (window == "TfCaracteristicas") {
+        auto *applications = new TfCaracteristicas(dm, &main);
+        applications->setItem(f.longCode);
+        owned.reset(applications);
+        w = applications;
+    } else if (window == "TfLembretes") {
+        owned = std::make_unique<TfLembretes>(
+            dm, f.prompts, store, []() { return QDate(2026, 3, 5); }, &main);
+    } else if (window == "TfRelEtiquetaIlustrada") {
+        owned = std::make_unique<TfRelEtiquetaIlustrada>(
+            dm, f.prompts, QDir(f.program).filePath("Fotos/VR"), Edition, &main);
+    } else if (window == "TfRelatorios") {
+        owned = std::make_unique<TfRelatorios>(dm, f.prompts, store, true, &main);
+    } else if (window == "TfCalculadora") {
+        owned = std::make_unique<TfCalculadora>(&main);
+    } else if (window == "TfCreditos") {
+        owned = std::make_unique<TfCreditos>(&main);
+    } else if (window == "TfConsultaPolPrazos") {
+        owned = std::make_unique<TfConsultaPolPrazos>(dm, &main);
+    } else if (window == "TfConsultaHisPed") {
+        owned = std::make_unique<TfConsultaHisPed>(dm, main.transfers(), HttpCredentials{}, &main);
+    } else if (window == "TfHisVersao") {
+        owned = std::make_unique<TfHisVersao>(&main);
+    } else if (window == "TfAlertaResolucao") {
+        owned = std::make_unique<TfAlertaResolucao>(QSize(1024, 768), &main);
+    } else if (window == "TfSplash") {
+        owned = std::make_unique<TfSplash>(Edition);
+    } else if (window == "TfOk") {
+        owned = std::make_unique<TfOk>(
+            QStringLiteral("Não foi possível enviar o pedido.\r\rDETALHE: ") + words(60), &main);
+    } else if (window == "TfConfirma") {
+        owned = std::make_unique<TfConfirma>(
+            QStringLiteral("Deseja realmente restaurar os tamanhos originais das "
+                           "informações apresentadas na tela ?"),
+            &main);
+    } else if (window == "TfrmAtualizando") {
+        owned = std::make_unique<TfrmAtualizando>(Edition, &main);
+    }
+    if (!w)
+        w = owned.get();
+    QVERIFY(w);
+    const QString cut = findings(w, listOptions(window));
+    w->hide();
+    QVERIFY2(cut.isEmpty(), qPrintable(u'\n' + cut));
+}
+
+void TestScreenTexts::describedLineBreaks_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("CR CR") << "Não foi possível enviar o pedido.\r\rDETALHE: recusado"
+                           << "Não foi possível enviar o pedido.\n\nDETALHE: recusado";
+    QTest::newRow("CR LF") << "Linha 1\r\nLinha 2"
+                           << "Linha 1\nLinha 2";
+    QTest::newRow("LF") << "Linha 1\nLinha 2"
+                        << "Linha 1\nLinha 2";
+    QTest::newRow("CR LF CR") << "A\r\n\rB"
+                              << "A\n\nB";
+}
+
+// Every CR and CR LF of a described text is a line break on screen; the text itself is kept.
+void TestScreenTexts::describedLineBreaks()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    TfOk ok(text);
+    QCOMPARE(ok.message(), text);
+    QCOMPARE(ok.findChild<QLabel *>(QStringLiteral("lblMensagem"))->text(), shown);
+    TfConfirmaPedido summary;
+    summary.setTexts(text, text);
+    for (QLabel *label : summary.findChildren<QLabel *>())
+        QVERIFY2(!label->text().contains(u'\r'), qPrintable(label->objectName()));
+}
+
+void TestScreenTexts::fileDialogsSpeakPortuguese_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<QString>("accept");
+    QTest::newRow("open") << false << "&Abrir";
+    QTest::newRow("save") << true << "&Salvar";
+}
+
+void TestScreenTexts::fileDialogsSpeakPortuguese()
+{
+    QFETCH(bool, save);
+    QFETCH(QString, accept);
+    QVERIFY(installQtTranslations(QLocale(QLocale::Portuguese, QLocale::Brazil)));
+    QTemporaryDir folder;
+    QFile(folder.filePath("PEDIDO COM UM NOME BEM COMPRIDO PARA A LISTA DE ITENS.txt"))
+        .open(QIODevice::WriteOnly);
+    std::unique_ptr<QFileDialog> dialog(makeFileDialog(
+        nullptr, QString(), folder.path(), QStringLiteral("Arquivo de Texto (*.txt)"), save));
+    const QString cut = findings(dialog.get());
+    auto *buttons = dialog->findChild<QDialogButtonBox *>();
+    QVERIFY(buttons);
+    QStringList captions;
+    for (QAbstractButton *b : buttons->buttons())
+        captions << b->text();
+    dialog->hide();
+    QVERIFY2(captions.contains(accept), qPrintable(captions.join(u',')));
+    QVERIFY2(captions.contains(QStringLiteral("Cancelar")), qPrintable(captions.join(u',')));
+    QVERIFY2(cut.isEmpty(), qPrintable(u'\n' + cut));
+}
+
+QTEST_MAIN(TestScreenTexts)
+#include "tst_screentexts.moc"
