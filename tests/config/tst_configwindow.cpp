@@ -47,6 +47,7 @@ private slots:
     void logo_data();
     void logo();
     void pictures();
+    void networkStatusOverTheWindow();
 
 private:
     void open(const QString &tipoUsu = QStringLiteral("3"));
@@ -475,6 +476,27 @@ void TestConfigWindow::pictures()
     logo.pathEdit()->setText(QStringLiteral("/home/loja/Imagens/logo-autopecas-conceicao.png"));
     QTest::qWait(200);
     QVERIFY(logo.grab().save(QDir(folder).filePath("carrega-logo.png")));
+}
+
+// "Status da Rede" opens the network checks over the configuration window, which stays open.
+void TestConfigWindow::networkStatusOverTheWindow()
+{
+    m_f = std::make_unique<Fixture>();
+    SettingsWindows::Controls controls;
+    QWidget *opener = nullptr;
+    controls.networkStatus = [&opener](QWidget *parent) { opener = parent; };
+    SettingsWindows windows(m_f->ts.session, m_transfers, controls, nullptr);
+    TfConfiguracao *shown = nullptr;
+    QTimer::singleShot(0, this, [&] {
+        shown = qobject_cast<TfConfiguracao *>(QApplication::activeModalWidget());
+        QVERIFY(shown);
+        QTest::mouseClick(shown->button("btnStatusRede"), Qt::LeftButton);
+        QVERIFY(shown->isVisible());
+        QTest::mouseClick(shown->button("btnSair"), Qt::LeftButton);
+    });
+    windows.openSettings();
+    QVERIFY(shown);
+    QCOMPARE(opener, static_cast<QWidget *>(shown));
 }
 
 QTEST_MAIN(TestConfigWindow)

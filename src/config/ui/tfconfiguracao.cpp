@@ -201,7 +201,8 @@ TfConfiguracao::TfConfiguracao(Session &session, Transfers &transfers, QWidget *
     toolbar->setSpacing(8);
     for (const auto &[name, text] :
          {std::pair{"btnAlterar", "Alterar"}, std::pair{"btnGravar", "Gravar"},
-          std::pair{"btnCancelar", "Cancelar"}, std::pair{"btnSair", "Sair"}}) {
+          std::pair{"btnCancelar", "Cancelar"}, std::pair{"btnStatusRede", "Status da Rede"},
+          std::pair{"btnSair", "Sair"}}) {
         auto *b = new QPushButton(QString::fromUtf8(text), this);
         b->setObjectName(QLatin1String(name));
         b->setAutoDefault(false);
@@ -218,6 +219,8 @@ TfConfiguracao::TfConfiguracao(Session &session, Transfers &transfers, QWidget *
             &TfConfiguracao::cancelar);
     connect(m_buttons.value(QStringLiteral("btnSair")), &QPushButton::clicked, this,
             &TfConfiguracao::reject);
+    connect(m_buttons.value(QStringLiteral("btnStatusRede")), &QPushButton::clicked, this,
+            &TfConfiguracao::networkStatusRequested);
 
     m_transferPanel = new TransferPanel(this);
     connect(m_transferPanel, &TransferPanel::cancelRequested, this,

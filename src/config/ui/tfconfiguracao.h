@@ -61,6 +61,8 @@ public:
 signals:
     // A save went through: the main window's user name and margin indicator follow.
     void settingsSaved();
+    // "Status da Rede": the network checks, opened by whoever knows the program folder.
+    void networkStatusRequested();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -73,6 +73,9 @@ void SettingsWindows::openSettings()
 {
     TfConfiguracao window(m_session, m_transfers, m_window);
     connect(&window, &TfConfiguracao::settingsSaved, this, &SettingsWindows::refreshMainLabels);
+    if (m_controls.networkStatus)
+        connect(&window, &TfConfiguracao::networkStatusRequested, &window,
+                [this, &window]() { m_controls.networkStatus(&window); });
     window.exec();
     if (window.storeChanged()) {
         m_session.prompts().information(

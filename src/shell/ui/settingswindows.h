@@ -34,6 +34,8 @@ public:
         QLabel *margin = nullptr;             // lblMargem
         // The current-order windows whose customer lists follow the register.
         std::function<QList<TfPedido *>()> orderWindows;
+        // The network-status window over the configuration window.
+        std::function<void(QWidget *parent)> networkStatus;
     };
 
     SettingsWindows(Session &session, Transfers &transfers, const Controls &controls,

@@ -1358,6 +1358,9 @@ void TfInicialVorpex::connectAuxiliaryWindows()
     settings.userName = m_lblUsuario;
     settings.margin = m_lblMargem;
     settings.orderWindows = [this]() { return QList<TfPedido *>{m_fPedido, m_fPedidoPD}; };
+    settings.networkStatus = [this](QWidget *parent) {
+        openNetworkStatus(m_session, m_env.programFolder, parent);
+    };
     auto *settingsWindows = new SettingsWindows(m_session, transfers(), settings, this);
     connect(settingsWindows, &SettingsWindows::programEndRequested, this, [this]() {
         endProgram();
