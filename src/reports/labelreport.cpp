@@ -215,21 +215,21 @@ std::optional<LabelLayout> labelLayoutNamed(const QString &name)
 namespace {
 
 // Smaller labels get smaller type and more lines for the long texts.
-SlotStyle tallStyle(const LabelLayoutSpec &spec)
+SlotStyle tallStyle(const LabelLayoutSpec &geometry)
 {
-    const qreal slotWidth = spec.bandWidth / spec.across;
-    return spec.across == 2 ? SlotStyle{22, 15, 6, 9, 8, 2, 7, 2}
+    const qreal slotWidth = geometry.bandWidth / geometry.across;
+    return geometry.across == 2 ? SlotStyle{22, 15, 6, 9, 8, 2, 7, 2}
                             : SlotStyle{std::min(20.0, slotWidth * 0.3), 13, 5.5, 8, 7, 3, 6.5, 3};
 }
 
-PictureBoxes addSlot(Band &band, const LabelLayoutSpec &spec, int slot, const LabelEntry &entry,
+PictureBoxes addSlot(Band &band, const LabelLayoutSpec &geometry, int slot, const LabelEntry &entry,
                      bool separator)
 {
-    const qreal slotWidth = spec.bandWidth / spec.across;
-    const QRectF rect(slot * slotWidth, 0, slotWidth, spec.bandHeight);
-    if (spec.across == 1)
+    const qreal slotWidth = geometry.bandWidth / geometry.across;
+    const QRectF rect(slot * slotWidth, 0, slotWidth, geometry.bandHeight);
+    if (geometry.across == 1)
         return wideSlot(band, rect, entry, separator);
-    return tallSlot(band, rect, entry, tallStyle(spec));
+    return tallSlot(band, rect, entry, tallStyle(geometry));
 }
 
 // The most pixels a picture box needs at the report's picture resolution.
@@ -266,9 +266,9 @@ QImage readPicture(const QString &path, const QString &edition, const QSize &mos
 
 LabelPictureSizes labelPictureSizes(LabelLayout layout)
 {
-    const LabelLayoutSpec &spec = labelLayoutSpec(layout);
-    Band band(spec.bandHeight, spec.bandWidth);
-    const PictureBoxes boxes = addSlot(band, spec, 0, LabelEntry(), false);
+    const LabelLayoutSpec &geometry = labelLayoutSpec(layout);
+    Band band(geometry.bandHeight, geometry.bandWidth);
+    const PictureBoxes boxes = addSlot(band, geometry, 0, LabelEntry(), false);
     const int dpi = Report().imageDpi;
     return {pixels(boxes.photo.size(), dpi), pixels(boxes.logo.size(), dpi)};
 }
@@ -326,23 +326,23 @@ void loadLabelPictures(std::vector<LabelEntry> &entries, PhotoFolder &photos,
 
 Report labelReport(const std::vector<LabelEntry> &entries, LabelLayout layout)
 {
-    const LabelLayoutSpec &spec = labelLayoutSpec(layout);
+    const LabelLayoutSpec &geometry = labelLayoutSpec(layout);
     Report report;
-    report.title = QStringLiteral("Etiquetas ilustradas ") + spec.name;
-    report.page.orientation = spec.orientation;
-    report.page.margins = spec.margins;
+    report.title = QStringLiteral("Etiquetas ilustradas ") + geometry.name;
+    report.page.orientation = geometry.orientation;
+    report.page.margins = geometry.margins;
 
     const size_t count = entries.size();
     int bandNumber = 0;
     for (size_t next = 0; next < count; ++bandNumber) {
-        Band band(spec.bandHeight, spec.bandWidth);
-        if (bandNumber > 0 && bandNumber % spec.rowsPerPage == 0)
+        Band band(geometry.bandHeight, geometry.bandWidth);
+        if (bandNumber > 0 && bandNumber % geometry.rowsPerPage == 0)
             band.setPageBreakBefore();
-        for (int slot = 0; slot < spec.across && next < count; ++slot, ++next)
-            addSlot(band, spec, slot, entries[next], spec.separator && next % 2 == 0);
+        for (int slot = 0; slot < geometry.across && next < count; ++slot, ++next)
+            addSlot(band, geometry, slot, entries[next], geometry.separator && next % 2 == 0);
         report.body.push_back(std::move(band));
     }
-    qCInfo(lcReports) << "labels" << spec.name << ":" << count << "entries," << report.body.size()
+    qCInfo(lcReports) << "labels" << geometry.name << ":" << count << "entries," << report.body.size()
                       << "bands";
     return report;
 }

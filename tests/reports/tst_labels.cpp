@@ -167,12 +167,12 @@ void TestLabels::layouts()
 
     const std::optional<LabelLayout> layout = labelLayoutNamed(name);
     QVERIFY(layout);
-    const LabelLayoutSpec &spec = labelLayoutSpec(*layout);
-    QCOMPARE(int(spec.orientation), orientation);
-    QCOMPARE(spec.margins, margins);
-    QCOMPARE(spec.across, across);
-    QCOMPARE(spec.rowsPerPage, rows);
-    QCOMPARE(QSizeF(spec.bandWidth, spec.bandHeight), band);
+    const LabelLayoutSpec &geometry = labelLayoutSpec(*layout);
+    QCOMPARE(int(geometry.orientation), orientation);
+    QCOMPARE(geometry.margins, margins);
+    QCOMPARE(geometry.across, across);
+    QCOMPARE(geometry.rowsPerPage, rows);
+    QCOMPARE(QSizeF(geometry.bandWidth, geometry.bandHeight), band);
 
     // The report puts that paper and those bands together, each band inside the margins.
     const Report r = labelReport(entries(across * rows + 1), *layout);

@@ -139,12 +139,12 @@ TfRelEtiquetaIlustrada::TfRelEtiquetaIlustrada(TDmDados &dm, Prompts &prompts,
     const LabelLayout layouts[] = {LabelLayout::TwoByThree, LabelLayout::FourByTwo,
                                    LabelLayout::OneByTwo};
     for (LabelLayout layout : layouts) {
-        const report::LabelLayoutSpec &spec = report::labelLayoutSpec(layout);
-        QPushButton *b = button(QStringLiteral("btnEtiqueta") + spec.name, spec.name, this);
+        const report::LabelLayoutSpec &geometry = report::labelLayoutSpec(layout);
+        QPushButton *b = button(QStringLiteral("btnEtiqueta") + geometry.name, geometry.name, this);
         b->setToolTip(QStringLiteral("Etiquetas %1: %2 por linha, %3 linhas por folha A4")
-                          .arg(spec.name)
-                          .arg(spec.across)
-                          .arg(spec.rowsPerPage));
+                          .arg(geometry.name)
+                          .arg(geometry.across)
+                          .arg(geometry.rowsPerPage));
         connect(b, &QPushButton::clicked, this, [this, layout]() { this->print(layout); });
         m_layouts[int(layout)] = b;
         print->addWidget(b);
