@@ -90,4 +90,25 @@ QString TransferPanel::statusText() const
     return m_status->text();
 }
 
+void TransferPanel::holdWindow()
+{
+    m_heldControls.clear();
+    QWidget *window = parentWidget();
+    if (!window)
+        return;
+    for (QWidget *child : window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child == this || child->isWindow())
+            continue;
+        m_heldControls.append({child, child->isEnabled()});
+        child->setEnabled(false);
+    }
+}
+
+void TransferPanel::releaseWindow()
+{
+    for (const auto &[child, enabled] : m_heldControls)
+        child->setEnabled(enabled);
+    m_heldControls.clear();
+}
+
 } // namespace vorpex

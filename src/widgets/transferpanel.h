@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QFrame>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 class QLabel;
@@ -24,6 +26,11 @@ public:
     // The line under the heading; a byte count when total is known.
     void setStatus(const QString &status, qint64 done = 0, qint64 total = 0);
     void finish(); // hides it
+    // While a transfer runs the window's other controls wait: holdWindow() disables every
+    // direct child of the parent window but this panel, releaseWindow() gives each back the
+    // state it had.
+    void holdWindow();
+    void releaseWindow();
 
     QString headingText() const;
     QString statusText() const;
@@ -37,6 +44,7 @@ private:
     QLabel *m_status = nullptr;
     QProgressBar *m_bar = nullptr;
     QPushButton *m_cancel = nullptr;
+    QList<QPair<QWidget *, bool>> m_heldControls;
 };
 
 } // namespace vorpex

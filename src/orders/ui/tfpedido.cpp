@@ -314,12 +314,12 @@ void TfPedido::buildWindow()
     }
     auto *totals = new QHBoxLayout;
     totals->setSpacing(6);
-    totals->addWidget(makeCaption(QStringLiteral("Total do Pedido: R$"),
-                                  QStringLiteral("lblTotalPedido"), this));
+    totals->addWidget(
+        makeCaption(QStringLiteral("Total do Pedido: R$"), QStringLiteral("lblTotalPedido"), this));
     totals->addWidget(m_label7);
     totals->addSpacing(18);
-    totals->addWidget(makeCaption(QStringLiteral("Quant. Itens"), QStringLiteral("lblQuantItens"),
-                                  this));
+    totals->addWidget(
+        makeCaption(QStringLiteral("Quant. Itens"), QStringLiteral("lblQuantItens"), this));
     totals->addWidget(m_label14);
     totals->addSpacing(18);
     totals->addWidget(
@@ -327,13 +327,13 @@ void TfPedido::buildWindow()
     totals->addWidget(m_label16);
     totals->addStretch(1);
 
-    m_importar = makeButton(QStringLiteral("Importar itens"),
-                            vc ? QStringLiteral("SpeedButton1") : QStringLiteral("SpeedButton3"),
-                            this);
+    m_importar =
+        makeButton(QStringLiteral("Importar itens"),
+                   vc ? QStringLiteral("SpeedButton1") : QStringLiteral("SpeedButton3"), this);
     m_exportar = makeButton(QStringLiteral("Exportar itens"), QStringLiteral("SpeedButton4"), this);
-    m_salvar = makeButton(QStringLiteral("Salvar Pedido"),
-                          vc ? QStringLiteral("SpeedButton3") : QStringLiteral("SpeedButton1"),
-                          this);
+    m_salvar =
+        makeButton(QStringLiteral("Salvar Pedido"),
+                   vc ? QStringLiteral("SpeedButton3") : QStringLiteral("SpeedButton1"), this);
     m_fechamento = makeButton(vc ? QStringLiteral("&Fechamento do pedido")
                                  : QStringLiteral("Fechamento do pedido"),
                               QStringLiteral("SpeedButton2"), this);
@@ -355,8 +355,7 @@ void TfPedido::buildWindow()
 
     // Enter belongs to the quantity edit and the buttons, never to a default button.
     for (QPushButton *b : findChildren<QPushButton *>())
-        b->setAutoDefault(b != m_fechamento && b != m_salvar && b != m_importar &&
-                          b != m_exportar);
+        b->setAutoDefault(b != m_fechamento && b != m_salvar && b != m_importar && b != m_exportar);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(18, TitleHeight + 12, 18, 14);
@@ -390,8 +389,8 @@ void TfPedido::connectControls()
             const QModelIndex index = position >= 0
                                           ? m_model->index(position, std::max(current.column(), 0))
                                           : QModelIndex();
-            m_grid->selectionModel()->setCurrentIndex(
-                index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            m_grid->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                                 QItemSelectionModel::Rows);
             if (index.isValid())
                 m_grid->scrollTo(index);
         }
@@ -419,8 +418,7 @@ void TfPedido::connectControls()
             m_order.chooseStore(m_cbxLoja->currentText());
     });
     connect(m_cbxCliente, &QComboBox::currentIndexChanged, this, &TfPedido::chooseCustomer);
-    connect(m_cbxCliente->lineEdit(), &QLineEdit::editingFinished, this,
-            &TfPedido::chooseCustomer);
+    connect(m_cbxCliente->lineEdit(), &QLineEdit::editingFinished, this, &TfPedido::chooseCustomer);
     const auto seller = [this] {
         if (!m_syncing && m_cbxVendedor->currentText() != m_order.choices().vendedor)
             m_order.chooseSeller(m_cbxVendedor->currentText());
@@ -471,8 +469,8 @@ void TfPedido::applyTheme()
     setWindowTitle(theme.title());
     for (QLabel *label : findChildren<QLabel *>()) {
         QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, label == m_label12 ? QColor(Qt::white)
-                                                            : theme.messageText());
+        p.setColor(QPalette::WindowText,
+                   label == m_label12 ? QColor(Qt::white) : theme.messageText());
         label->setPalette(p);
     }
     m_grid->horizontalHeader()->setStyleSheet(gridHeaderStyle(theme));
@@ -694,15 +692,32 @@ void TfPedido::focusField(OrderField field)
 {
     QWidget *target = nullptr;
     switch (field) {
-    case OrderField::None: return;
-    case OrderField::Loja: target = m_cbxLoja; break;
-    case OrderField::Cliente: target = m_cbxCliente; break;
-    case OrderField::Vendedor: target = m_cbxVendedor; break;
-    case OrderField::Prazo: target = m_cbxPrazo; break;
-    case OrderField::TipoEntrega: target = m_cbxTipoEntrega; break;
-    case OrderField::Transportadora: target = m_cbxTransportadora; break;
-    case OrderField::Quantidade: target = m_quantidade; break;
-    case OrderField::Preco: target = m_preco->isEnabled() ? m_preco : m_quantidade; break;
+    case OrderField::None:
+        return;
+    case OrderField::Loja:
+        target = m_cbxLoja;
+        break;
+    case OrderField::Cliente:
+        target = m_cbxCliente;
+        break;
+    case OrderField::Vendedor:
+        target = m_cbxVendedor;
+        break;
+    case OrderField::Prazo:
+        target = m_cbxPrazo;
+        break;
+    case OrderField::TipoEntrega:
+        target = m_cbxTipoEntrega;
+        break;
+    case OrderField::Transportadora:
+        target = m_cbxTransportadora;
+        break;
+    case OrderField::Quantidade:
+        target = m_quantidade;
+        break;
+    case OrderField::Preco:
+        target = m_preco->isEnabled() ? m_preco : m_quantidade;
+        break;
     }
     if (target->isEnabled())
         target->setFocus();
@@ -718,8 +733,11 @@ bool TfPedido::quantityKey(QKeyEvent *event)
         leaveQuantity();
         (m_confirma->isEnabled() ? m_confirma : m_gravar)->setFocus();
         return true;
-    case Qt::Key_Escape: reject(); return true;
-    default: break;
+    case Qt::Key_Escape:
+        reject();
+        return true;
+    default:
+        break;
     }
     const QString text = event->text();
     if (text.isEmpty() || !text.front().isPrint())
@@ -945,17 +963,9 @@ void TfPedido::setTransmitting(bool transmitting)
         return;
     m_transmitting = transmitting;
     if (transmitting) {
-        m_enabledBeforeTransmission.clear();
-        for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-            if (child == m_transferPanel || child->isWindow())
-                continue;
-            m_enabledBeforeTransmission.append({child, child->isEnabled()});
-            child->setEnabled(false);
-        }
+        m_transferPanel->holdWindow();
     } else {
-        for (const auto &[child, enabled] : m_enabledBeforeTransmission)
-            child->setEnabled(enabled);
-        m_enabledBeforeTransmission.clear();
+        m_transferPanel->releaseWindow();
         m_transferPanel->finish();
     }
 }
@@ -990,10 +1000,14 @@ void TfPedido::exportarItens()
 void TfPedido::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
-    case Qt::Key_Escape: reject(); return;
+    case Qt::Key_Escape:
+        reject();
+        return;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return; // a focused button takes its own Enter
-    default: QDialog::keyPressEvent(event);
+    case Qt::Key_Enter:
+        return; // a focused button takes its own Enter
+    default:
+        QDialog::keyPressEvent(event);
     }
 }
 

@@ -142,7 +142,6 @@ private:
     TransmitHook m_transmit;
     TransferHandle m_transmission;
     bool m_transmitting = false;
-    QList<QPair<QWidget *, bool>> m_enabledBeforeTransmission;
     TransferPanel *m_transferPanel = nullptr;
     Mode m_mode = Mode::Browsing;
     bool m_syncing = false;

@@ -771,17 +771,9 @@ void TfPedidosAnt::setTransmitting(bool transmitting)
         return;
     m_transmitting = transmitting;
     if (transmitting) {
-        m_enabledBeforeTransmission.clear();
-        for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-            if (child == m_transferPanel || child->isWindow())
-                continue;
-            m_enabledBeforeTransmission.append({child, child->isEnabled()});
-            child->setEnabled(false);
-        }
+        m_transferPanel->holdWindow();
     } else {
-        for (const auto &[child, enabled] : m_enabledBeforeTransmission)
-            child->setEnabled(enabled);
-        m_enabledBeforeTransmission.clear();
+        m_transferPanel->releaseWindow();
         m_transferPanel->finish();
     }
 }

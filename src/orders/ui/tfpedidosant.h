@@ -125,7 +125,6 @@ private:
     bool m_quiet = false; // selection moved by the window, not the user
     TransferHandle m_transmission;
     bool m_transmitting = false;
-    QList<QPair<QWidget *, bool>> m_enabledBeforeTransmission;
 
     ConcludedOrdersModel *m_orders = nullptr;
     ConcludedItemsModel *m_items = nullptr;
