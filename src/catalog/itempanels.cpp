@@ -23,11 +23,13 @@ QString ItemPanels::formatClassification(const QString &c)
     return c.mid(0, 4) + u'.' + c.mid(4, 2) + u'.' + c.mid(6, 4);
 }
 
-ItemPanelValues ItemPanels::AtualizaDadosPaineis(const TDmDados &dm, const Table &t, int row, const QDate &lastDataUpdate)
+ItemPanelValues ItemPanels::AtualizaDadosPaineis(const TDmDados &dm, const RowRef &item, const QDate &lastDataUpdate)
 {
     ItemPanelValues v;
-    if (row < 0)
+    if (!item.isValid())
         return v;
+    const Table &t = *item.table;
+    const int row = item.rowId;
     const auto text = [&](const char *name) { return t.text(row, t.field(QLatin1String(name))); };
     const auto real = [&](const char *name) { return t.real(row, t.field(QLatin1String(name))); };
 

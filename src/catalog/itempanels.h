@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/rowref.h"
+
 #include <QColor>
 #include <QDate>
 #include <QString>
@@ -8,7 +10,6 @@
 
 namespace vorpex {
 
-class Table;
 class TDmDados;
 
 // What the information and identification panels show for the selected item.
@@ -35,9 +36,9 @@ struct ItemPanelValues
 
 namespace ItemPanels {
 
-// Fills the panels from a row of the product table or the result list; the reference month
-// is the month of the last data update.
-ItemPanelValues AtualizaDadosPaineis(const TDmDados &dm, const Table &items, int rowId, const QDate &lastDataUpdate);
+// Fills the panels from an item, a row of the product table or the result list (empty values
+// without one); the reference month is the month of the last data update.
+ItemPanelValues AtualizaDadosPaineis(const TDmDados &dm, const RowRef &item, const QDate &lastDataUpdate);
 
 // The fiscal classification as 4 + 2 + rest characters joined by points.
 QString formatClassification(const QString &classific);

@@ -408,6 +408,7 @@ public:
     TDmDados &dm;
     const StoreCipher cipher;
     bool priceTableOpen;
+    int customerRow = -1; // the customer conditions in force
 
     const Table &parpr;
     const int pCodigo, pLa, pAt, pAtPr, pVa, pVaPr, pBt, pBtPr, pEo, pCa, pSd, pSdt, pLc;
@@ -497,15 +498,15 @@ public:
         return viewOf(m_billing);
     }
 
-    // The result list hides its prices from a customer account whose customer row, the one
-    // TbCDVF stands at, has the status "003".
+    // The result list hides its prices from a customer account whose customer conditions in
+    // force have the status "003".
     bool hidesPrices() const
     {
         if (session.TipoUsu != QLatin1String("1"))
             return false;
         const Table &cdvf = *dm.TbCDVF;
-        const int row = cdvf.currentRowId();
-        if (row < 0)
+        const int row = customerRow;
+        if (row < 0 || row >= cdvf.physicalRowCount())
             return false;
         return cipher.text(cdvf.column(cSts).utf8(std::size_t(row)), false) == QLatin1String("003");
     }
@@ -665,6 +666,7 @@ void StoreFields::install()
 {
     TDmDados &dm = m_session.dm();
     auto context = std::make_unique<StoreFieldsContext>(m_session, m_priceTableOpen);
+    context->customerRow = m_customerRow;
     StoreFieldsContext *ctx = context.get();
 
     const ProductSlots products(*dm.TbProdutos);
@@ -688,8 +690,6 @@ void StoreFields::install()
         ctx->fillSimilar(similar2, t, rowId, v);
     });
 
-    // The result list reads the row TbCDVF stands at: moving it changes the values.
-    QObject::connect(dm.TbCDVF, &Table::cursorMoved, ctx, [] { Table::invalidateCalculations(); });
     m_context = std::move(context);
     Table::invalidateCalculations();
 }
@@ -731,6 +731,14 @@ void StoreFields::setSimilarFilter(bool on)
 bool StoreFields::similarFilter() const
 {
     return m_session.dm().TbSimilaridades->isFiltered();
+}
+
+void StoreFields::setCustomerConditionsRow(int rowId)
+{
+    m_customerRow = rowId;
+    if (m_context)
+        m_context->customerRow = rowId;
+    Table::invalidateCalculations();
 }
 
 void StoreFields::setPriceTableOpen(bool open)

@@ -42,7 +42,8 @@ private:
 // Which store each table joins (the session's stores):
 //   TbProdutos        vLojaPedido when set, else vLojaPadrao;
 //   TbFiltro          always vLojaPadrao (prices 0 for a customer account, TipoUsu "1", while
-//                     TbCDVF stands at a row whose deciphered STS is "003");
+//                     the customer conditions in force are a TbCDVF row whose deciphered STS
+//                     is "003");
 //   TbSimilaridades   two-digit IDEMPFAT of TbMain, product in CODIGO;
 //   TbSimilaridades2  two-digit IDEMPFAT of TbMain, product in CODSIMILA;
 //   TbParPr           its own row (Saldo, prices, Curva; NomeLoja is the schema's lookup).
@@ -78,6 +79,11 @@ public:
     void setSimilarFilter(bool on);
     bool similarFilter() const;
 
+    // The TbCDVF row of the customer conditions in force (-1: none), set by the customer
+    // look-ups of the price routines; the result list's prices follow it at once.
+    void setCustomerConditionsRow(int rowId);
+    int customerConditionsRow() const { return m_customerRow; }
+
     // Whether the price table counts as open (it does after install). Closed, the product
     // table and the result list give zero balances, prices and quantities, empty dates and
     // texts, and leave BloqDescLoja null; the similarity tables give nothing.
@@ -87,6 +93,7 @@ private:
     Session &m_session;
     std::unique_ptr<StoreFieldsContext> m_context;
     bool m_priceTableOpen = true;
+    int m_customerRow = -1;
 };
 
 } // namespace vorpex

@@ -1129,6 +1129,27 @@ int Table::findRow(const QStringList &names, const QVariantList &values, LocateO
     return -1;
 }
 
+int Table::findRowIn(const std::vector<quint32> &rows, const QStringList &names,
+                     const QVariantList &values, LocateOptions options) const
+{
+    if (names.isEmpty() || names.size() != values.size())
+        return -1;
+    std::vector<int> fields;
+    QVariantList keys;
+    for (int i = 0; i < names.size(); ++i) {
+        const int f = field(names[i]);
+        fields.push_back(f);
+        QVariant k = values[i];
+        if (f < storedFieldCount() && !m_columns[std::size_t(f)]->convert(values[i], &k))
+            return -1;
+        keys << k;
+    }
+    for (const quint32 row : rows)
+        if (int(row) < m_rowCount && rowMatches(int(row), fields, keys, options))
+            return int(row);
+    return -1;
+}
+
 bool Table::locate(const QStringList &fields, const QVariantList &values, LocateOptions options)
 {
     const int row = findRow(fields, values, options);

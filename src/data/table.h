@@ -153,6 +153,10 @@ public:
     bool locate(const QStringList &fields, const QVariantList &values, LocateOptions options = {});
     // Same without moving; returns the row id or -1.
     int findRow(const QStringList &fields, const QVariantList &values, LocateOptions options = {}) const;
+    // First of the given rows, in their order, whose fields equal the values (a list's own
+    // order); the table's view is not consulted. Returns the row id or -1.
+    int findRowIn(const std::vector<quint32> &rows, const QStringList &fields,
+                  const QVariantList &values, LocateOptions options = {}) const;
     // Exact lookup on the fields of the active index; moves to the first match.
     bool findKey(const QVariantList &values);
 

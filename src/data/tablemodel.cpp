@@ -12,20 +12,111 @@ TableModel::TableModel(Table *table, const QVector<ListColumn> &columns, QObject
 {
     for (const ListColumn &c : columns)
         m_fields << table->field(c.field);
-    connect(table, &Table::rowsReset, this, [this]() {
-        beginResetModel();
-        endResetModel();
-    });
+    connect(table, &Table::rowsReset, this, [this]() { tableReset(); });
     connect(table, &Table::rowChanged, this, [this](int rowId) {
-        const int row = m_table->positionOf(rowId);
+        const int row = rowOf(rowId);
         if (row >= 0)
             emit dataChanged(index(row, 0), index(row, columnCount() - 1));
     });
 }
 
+void TableModel::tableReset()
+{
+    if (m_mode == Mode::Ordered) {
+        materialize();
+        return;
+    }
+    beginResetModel();
+    m_positionsValid = false;
+    endResetModel();
+}
+
+void TableModel::materialize()
+{
+    std::vector<quint32> rows;
+    if (m_order.isEmpty()) {
+        rows.reserve(std::size_t(m_table->physicalRowCount()));
+        for (int r = 0; r < m_table->physicalRowCount(); ++r)
+            rows.push_back(quint32(r));
+    } else {
+        rows = m_table->indexOrder(m_order);
+    }
+    if (m_filter)
+        std::erase_if(rows, [this](quint32 row) { return !m_filter(*m_table, int(row)); });
+    resetRows(std::move(rows));
+}
+
+void TableModel::resetRows(std::vector<quint32> rows)
+{
+    beginResetModel();
+    m_rows = std::move(rows);
+    m_positionsValid = false;
+    endResetModel();
+}
+
+void TableModel::setOrder(const QString &indexName)
+{
+    m_mode = Mode::Ordered;
+    m_order = indexName;
+    materialize();
+}
+
+void TableModel::setRowFilter(RowFilter filter)
+{
+    m_filter = std::move(filter);
+    if (m_mode == Mode::Ordered)
+        materialize();
+}
+
+void TableModel::setRows(std::vector<quint32> rows)
+{
+    m_mode = Mode::Given;
+    resetRows(std::move(rows));
+}
+
+void TableModel::followTable()
+{
+    m_mode = Mode::Visible;
+    m_order.clear();
+    m_filter = nullptr;
+    resetRows({});
+}
+
+int TableModel::rowIdAt(int row) const
+{
+    if (m_mode == Mode::Visible)
+        return m_table->rowIdAt(row);
+    if (row < 0 || std::size_t(row) >= m_rows.size())
+        return -1;
+    const int rowId = int(m_rows[std::size_t(row)]);
+    return rowId < m_table->physicalRowCount() ? rowId : -1;
+}
+
+int TableModel::rowOf(int rowId) const
+{
+    if (m_mode == Mode::Visible)
+        return m_table->positionOf(rowId);
+    if (!m_positionsValid) {
+        m_positions.assign(std::size_t(m_table->physicalRowCount()), -1);
+        for (std::size_t i = 0; i < m_rows.size(); ++i)
+            if (m_rows[i] < m_positions.size())
+                m_positions[m_rows[i]] = qint32(i);
+        m_positionsValid = true;
+    }
+    return rowId >= 0 && std::size_t(rowId) < m_positions.size() ? m_positions[std::size_t(rowId)] : -1;
+}
+
+int TableModel::findRow(const QStringList &fields, const QVariantList &values, LocateOptions options) const
+{
+    return m_mode == Mode::Visible ? m_table->findRow(fields, values, options)
+                                   : m_table->findRowIn(m_rows, fields, values, options);
+}
+
 int TableModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_table->rowCount();
+    if (parent.isValid())
+        return 0;
+    return m_mode == Mode::Visible ? m_table->rowCount() : int(m_rows.size());
 }
 
 int TableModel::columnCount(const QModelIndex &parent) const
@@ -57,7 +148,7 @@ QString cellText(const Table &table, int rowId, int field, int maxCharacters)
 
 QString TableModel::displayText(int row, int column) const
 {
-    return cellText(*m_table, m_table->rowIdAt(row), fieldOf(column), CellCharacters);
+    return cellText(*m_table, rowIdAt(row), fieldOf(column), m_cellCharacters);
 }
 
 QVariant TableModel::data(const QModelIndex &index, int role) const
@@ -67,15 +158,18 @@ QVariant TableModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole: return displayText(index.row(), index.column());
     case Qt::ToolTipRole: {
-        const int rowId = m_table->rowIdAt(index.row());
+        const int rowId = rowIdAt(index.row());
         const int field = fieldOf(index.column());
-        if (rowId < 0 || m_table->fieldType(field) != FieldType::Text)
+        if (rowId < 0 || field < 0 || m_table->fieldType(field) != FieldType::Text)
             return {};
         const QString text = m_table->text(rowId, field);
         return text.size() > 40 ? QVariant(text) : QVariant();
     }
     case Qt::TextAlignmentRole: {
-        const FieldType type = m_table->fieldType(fieldOf(index.column()));
+        const int field = fieldOf(index.column());
+        if (field < 0)
+            return {};
+        const FieldType type = m_table->fieldType(field);
         const bool number = type == FieldType::Real || type == FieldType::Integer;
         return QVariant::fromValue(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
     }

@@ -116,12 +116,11 @@ OrderMessage CurrentOrder::chooseCustomer(const QString &entry)
         changeChoices([](OrderChoices &c) { c.cliente.clear(); });
         return OrderMessage::error(text, OrderField::Cliente);
     };
-    Table &clientes = *dm().TbCliente;
+    const Table &clientes = *dm().TbCliente;
     const std::optional<qint64> code = m_choices.clienteCodigo();
     const int row = code ? clientes.findRow({QStringLiteral("CODIGO")}, {double(*code)}) : -1;
     if (row < 0)
         return refuse(QStringLiteral("Cliente não localizado"));
-    clientes.moveToRow(row);
     // The register keeps the CNPJ with its punctuation, the account records without it.
     const QString cnpj = digitsOf(clientes.text(row, clientes.field(QStringLiteral("CGC"))));
     dm().principalAccount(); // loads the account records
@@ -277,10 +276,11 @@ void CurrentOrder::setQuantityText(const QString &text)
 int CurrentOrder::productRow(const CatalogView &view, const QString &code,
                              const Table **table) const
 {
-    if (const Table *list = view.list) {
-        const int codigo = list->field(QStringLiteral("CODIGO"));
-        const int current = list->currentRowId();
-        int row = current >= 0 && list->text(current, codigo).trimmed() == code ? current : -1;
+    if (const Table *list = view.selected.table) {
+        int row = view.selected.isValid() &&
+                          view.selected.text(QStringLiteral("CODIGO")).trimmed() == code
+                      ? view.selected.rowId
+                      : -1;
         if (row < 0)
             row = list->findRow({QStringLiteral("CODIGO")}, {code});
         if (row >= 0) {
@@ -351,7 +351,7 @@ ItemConfirmation CurrentOrder::confirmItem(const CatalogView &view)
                 QStringLiteral("Atenção: Confirmar disponibilidade para quantidade solicitada\n\n"
                                "Quantidade Solicitada : ") +
                 formatNumber(qua, u"##,##0.00") + u'\n' +
-                stockLabel(m_kind, source == view.list && view.resultList) +
+                stockLabel(m_kind, source == view.selected.table && view.resultList) +
                 formatNumber(stock, u"##,##0.00");
     }
 

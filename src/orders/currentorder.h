@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/rowref.h"
 #include "orders/orderchoices.h"
 #include "orders/orderkind.h"
 #include "orders/ordermessages.h"
@@ -18,11 +19,12 @@ class Session;
 class TDmDados;
 class Table;
 
-// Where the order window reads a product's stock and description: the list the main window
-// shows, and whether it is the search result list (TbFiltro) rather than the full list.
+// Where the order window reads a product's stock and description: the item selected in the
+// list the main window shows (its list is that row's table), and whether that list is the
+// search result list (TbFiltro) rather than the full list.
 struct CatalogView
 {
-    const Table *list = nullptr;
+    RowRef selected;
     bool resultList = false;
 };
 

@@ -47,12 +47,13 @@ QString notForOrdersMessage()
                           "pode ser incluído no pedido.");
 }
 
-AddItemResult addSelectedItem(CurrentOrder &order, const Table &list)
+AddItemResult addSelectedItem(CurrentOrder &order, const RowRef &item)
 {
     AddItemResult result;
-    const int row = list.currentRowId();
-    if (row < 0)
+    if (!item.isValid())
         return result;
+    const Table &list = *item.table;
+    const int row = item.rowId;
     order.session().wTipoPed = kindCode(order.kind());
 
     for (const BlockingCheck &check : BlockingChecks) {
@@ -107,7 +108,7 @@ AddItemResult addSelectedItem(CurrentOrder &order, const Table &list)
     items.setField(QStringLiteral("NUMFAB"), textOf(list, row, "NUMFAB"));
     items.setField(QStringLiteral("LOCAL"), textOf(list, row, "LOCAL"));
     items.setField(QStringLiteral("PEDIR"), QStringLiteral("SIM"));
-    items.setField(QStringLiteral("PREBRU"), pricing.PrecoBruto());
+    items.setField(QStringLiteral("PREBRU"), pricing.PrecoBruto(item));
     items.setField(QStringLiteral("MARGEM"), 0.0);
     items.setField(QStringLiteral("PRE"), pricing.PrecoCompra(code, QString()));
     order.beginItem(true, fractional, embPadrao);

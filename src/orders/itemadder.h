@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/rowref.h"
 #include "orders/ordermessages.h"
 
 #include <QString>
@@ -7,7 +8,6 @@
 namespace vorpex {
 
 class CurrentOrder;
-class Table;
 
 // What became of the add keys (Insert for VC, the keypad plus for PD) on the selected item.
 struct AddItemResult
@@ -36,10 +36,10 @@ struct AddItemResult
 // Message of a group "800" product.
 QString notForOrdersMessage();
 
-// Adds the selected item (the current row of the list the main window shows, TbProdutos or
-// TbFiltro, which must also be the price routines' visible list) to the current order, after
-// the blocking checks in their order. The item row is left in edit or insert mode; the order
-// window confirms or cancels it.
-AddItemResult addSelectedItem(CurrentOrder &order, const Table &list);
+// Adds the selected item (a row of the list the main window shows, TbProdutos or TbFiltro,
+// with their per-store fields) to the current order, after the blocking checks in their
+// order. The order's item row is left in edit or insert mode; the order window confirms or
+// cancels it.
+AddItemResult addSelectedItem(CurrentOrder &order, const RowRef &item);
 
 } // namespace vorpex

@@ -69,7 +69,7 @@ QString accountStatusMessage(CurrentOrder &order)
     const std::optional<double> code = account ? customerCodeNumber(account->codigo) : std::nullopt;
     const StoreCipher cipher(order.session().Sistema);
     const CustomerRow found =
-        code ? findCustomerConditions(*dm.TbCDVF, cipher, qint64(*code)) : CustomerRow{};
+        code ? lookUpCustomerConditions(order.session(), qint64(*code)) : CustomerRow{};
     if (found.rowId < 0)
         return QStringLiteral("O ") + word +
                QStringLiteral(" selecinado não foi localizado no banco de dados local.");

@@ -1,5 +1,7 @@
 #include "pricing/customerconditions.h"
 
+#include "data/dmdados.h"
+#include "data/session.h"
 #include "data/storefields.h"
 #include "data/table.h"
 
@@ -24,10 +26,8 @@ std::optional<double> customerCodeNumber(const QString &text)
     return value;
 }
 
-CustomerRow findCustomerConditions(Table &cdvf, const StoreCipher &cipher, qint64 customer)
+CustomerRow findCustomerConditions(const Table &cdvf, const StoreCipher &cipher, qint64 customer)
 {
-    // Found first without moving, then moved once: the result list's prices follow this
-    // table's current row, and each move recomputes them.
     const int cdc = cdvf.field(QStringLiteral("CDC"));
     const double wanted = double(customer);
     CustomerRow result;
@@ -47,13 +47,16 @@ CustomerRow findCustomerConditions(Table &cdvf, const StoreCipher &cipher, qint6
             break;
         }
     }
-    if (stopAt >= 0) {
-        cdvf.moveToRow(stopAt);
-    } else {
-        cdvf.last();
-        cdvf.next(); // at the end
-    }
+    result.stopRow = stopAt;
     return result;
+}
+
+CustomerRow lookUpCustomerConditions(Session &session, qint64 customer)
+{
+    const CustomerRow found =
+        findCustomerConditions(*session.dm().TbCDVF, StoreCipher(session.Sistema), customer);
+    session.storeFields().setCustomerConditionsRow(found.stopRow);
+    return found;
 }
 
 } // namespace vorpex

@@ -6,6 +6,7 @@
 
 namespace vorpex {
 
+class Session;
 class StoreCipher;
 class Table;
 
@@ -14,12 +15,17 @@ struct CustomerRow
 {
     int rowId = -1;          // -1: not found
     bool unreadable = false; // the walk stopped at a row whose CDC is not a number
+    int stopRow = -1; // where the walk stopped: the customer's row, the unreadable one, or -1
 };
 
 // Walks TbCDVF in its visible order from the first row, deciphering CDC and reading it as a
-// number, up to the first row equal to the customer code. Leaves the table's cursor there,
-// at the end when there is none, or on the row that could not be read.
-CustomerRow findCustomerConditions(Table &cdvf, const StoreCipher &cipher, qint64 customer);
+// number, up to the first row equal to the customer code. Moves nothing.
+CustomerRow findCustomerConditions(const Table &cdvf, const StoreCipher &cipher, qint64 customer);
+
+// The same walk over the session's TbCDVF; where it stopped becomes the session's customer
+// conditions in force (StoreFields::setCustomerConditionsRow), which the result list's
+// prices follow.
+CustomerRow lookUpCustomerConditions(Session &session, qint64 customer);
 
 // A stored customer code read as a number: blanks around it removed, "," as decimal
 // separator; nothing when it is empty or not a number.

@@ -78,7 +78,7 @@ DiscountProfile loadDiscountProfile(Session &session, const QString &formaPagame
     DiscountProfile p; // an unknown customer's
     const TDmDados &data = session.dm();
     const StoreCipher cipher(session.Sistema);
-    const CustomerRow found = findCustomerConditions(*data.TbCDVF, cipher, cliente);
+    const CustomerRow found = lookUpCustomerConditions(session, cliente);
     if (found.unreadable)
         session.prompts().plain(Unreadable);
     if (found.rowId < 0)

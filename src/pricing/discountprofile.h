@@ -50,7 +50,8 @@ struct DiscountProfile
 
 // The profile of one customer for one payment form ("A PRAZO", "A FATURAR", "A VISTA",
 // "CONTRA APRESENTACAO"; blanks around it ignored), billing store and average payment term
-// in days. Leaves TbCDVF on the customer's row (at its end when there is none). A customer
+// in days. The customer's row (none when there is none) becomes the conditions in force
+// (lookUpCustomerConditions). A customer
 // row that cannot be read shows "Ocorreu um erro, por favor atualize os dados" and gives the
 // profile of an unknown customer.
 DiscountProfile loadDiscountProfile(Session &session, const QString &formaPagamento,

@@ -16,12 +16,14 @@ QString PricePanel::codedForm(double value)
     return u'#' + t.left(5) + u'@' + t.mid(6, 2);
 }
 
-PricePanelValues PricePanel::AtualizaPrecos(const Table &t, int row, const QString &mode, double margin,
+PricePanelValues PricePanel::AtualizaPrecos(const RowRef &item, const QString &mode, double margin,
                                             const QString &userType)
 {
     PricePanelValues v;
-    if (row < 0)
+    if (!item.isValid())
         return v;
+    const Table &t = *item.table;
+    const int row = item.rowId;
     const auto real = [&](const char *name) { return t.real(row, t.field(QLatin1String(name))); };
     v.normalBold = userType == u"1";
     const double ata = real("PreAta"), var = real("PreVar");

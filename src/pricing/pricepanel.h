@@ -1,10 +1,10 @@
 #pragma once
 
+#include "data/rowref.h"
+
 #include <QString>
 
 namespace vorpex {
-
-class Table;
 
 // What the price panel shows for the selected item.
 struct PricePanelValues
@@ -28,9 +28,9 @@ QString normalForm(double value);
 // "#" + the first five characters of the value as "00000.00" + "@" + its 7th and 8th.
 QString codedForm(double value);
 
-// The panel for a row of the product table or the result list. mode is the deciphered
-// MODOPRECO; margin the settings' MARGEM; userType TipoUsu.
-PricePanelValues AtualizaPrecos(const Table &items, int rowId, const QString &mode, double margin, const QString &userType);
+// The panel for an item, a row of the product table or the result list (nothing to update
+// without one). mode is the deciphered MODOPRECO; margin the settings' MARGEM; userType TipoUsu.
+PricePanelValues AtualizaPrecos(const RowRef &item, const QString &mode, double margin, const QString &userType);
 
 } // namespace PricePanel
 } // namespace vorpex

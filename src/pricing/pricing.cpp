@@ -64,14 +64,6 @@ Pricing &pricing(Session &session)
     return session.part<Pricing>();
 }
 
-Table *Pricing::visibleList() const
-{
-    if (m_visibleList)
-        if (Table *list = m_visibleList())
-            return list;
-    return m_session.dm().TbProdutos;
-}
-
 QString Pricing::LojaPadrao() const
 {
     const Table *main = m_session.dm().TbMain;
@@ -91,35 +83,32 @@ double Pricing::PerMargem() const
     return row < 0 ? 0.0 : main->real(row, main->field(QStringLiteral("MARGEM")));
 }
 
-double Pricing::PrecoBruto() const
+double Pricing::PrecoBruto(const RowRef &item) const
 {
-    const Table *list = visibleList();
-    const int row = list ? list->currentRowId() : -1;
-    return row < 0 ? 0.0 : Item{*list, row}.ata();
+    return item.isValid() ? Item{*item.table, item.rowId}.ata() : 0.0;
 }
 
-double Pricing::PrecoVenda(const QString &codigo, double margem)
+double Pricing::PrecoVenda(const QString &codigo, double margem, const RowRef &item) const
 {
-    Table *list = visibleList();
-    const Table *source = list;
+    const Table *source = item.table;
     int row = -1;
-    if (list) {
-        row = list->currentRowId();
-        if (row < 0 || list->text(row, list->field(QStringLiteral("CODIGO"))) != codigo)
-            row = list->locate({QStringLiteral("CODIGO")}, {codigo}) ? list->currentRowId() : -1;
+    if (item.isValid()) {
+        row = item.text(QStringLiteral("CODIGO")) == codigo
+                  ? item.rowId
+                  : source->findRow({QStringLiteral("CODIGO")}, {codigo});
     }
     if (row < 0) {
-        // Not in the visible list: never the price of whatever row it stands on.
+        // Not in the item's list: the product table's row.
         source = m_session.dm().TbProdutos;
         row = productRow(source, codigo);
         if (row < 0)
             return 0.0;
     }
-    const Item item{*source, row};
-    const double base = m_session.TipoUsu == u"1" && margem == 0 ? item.var() : item.ata();
+    const Item product{*source, row};
+    const double base = m_session.TipoUsu == u"1" && margem == 0 ? product.var() : product.ata();
     if (margem >= 0)
         return markup(base, margem);
-    const bool blocked = item.text("BLOQDESC") == u"S" || item.text("BloqDescLoja") == u"S";
+    const bool blocked = product.text("BLOQDESC") == u"S" || product.text("BloqDescLoja") == u"S";
     return blocked ? base : markup(base, margem);
 }
 
@@ -182,9 +171,9 @@ double Pricing::PrecoCompra(const QString &codigo, const QString &vendedor, QStr
 
 int Pricing::StatusFatCliente(qint64 cliente)
 {
-    Table &t = *m_session.dm().TbCDVF;
+    const Table &t = *m_session.dm().TbCDVF;
     const StoreCipher cipher(m_session.Sistema);
-    const CustomerRow found = findCustomerConditions(t, cipher, cliente);
+    const CustomerRow found = lookUpCustomerConditions(m_session, cliente);
     if (found.rowId < 0)
         return 3;
     return cipher.text(t.utf8(found.rowId, t.field(QStringLiteral("STSFT"))), false) == u"S" ? 1

@@ -1,15 +1,13 @@
 #pragma once
 
+#include "data/rowref.h"
 #include "pricing/discountprofile.h"
 
 #include <QString>
 
-#include <functional>
-
 namespace vorpex {
 
 class Session;
-class Table;
 
 // The price routines over a session's tables (TbProdutos with its per-store fields, TbMain,
 // TbCDVF, TbPolitcom, TbLojas), its edition and user type, and the discount profile they
@@ -24,12 +22,6 @@ public:
     explicit Pricing(Session &session);
 
     Session &session() const { return m_session; }
-    // The visible list, whose current row is the selected item (TbProdutos or TbFiltro);
-    // the product table when not set.
-    void setVisibleList(std::function<Table *()> visibleList)
-    {
-        m_visibleList = std::move(visibleList);
-    }
 
     // The profile of the last customer loaded; the order windows read it and may clear its
     // ICMS difference for one order.
@@ -40,12 +32,13 @@ public:
     QString LojaPadrao() const;
     // The account's resale margin (MARGEM), percent.
     double PerMargem() const;
-    // Gross order price of the selected item: its wholesale (or promotional wholesale) price.
-    double PrecoBruto() const;
-    // Resale price of the product with the margin. Moves the visible list to the product;
-    // a product not in the visible list is priced from the product table, and one not in
-    // the catalogue is priced 0.
-    double PrecoVenda(const QString &codigo, double margem);
+    // Gross order price of an item (a row of the product table or the result list, with
+    // their per-store fields): its wholesale (or promotional wholesale) price; 0 without one.
+    double PrecoBruto(const RowRef &item) const;
+    // Resale price of the product with the margin, read from the given item when it is that
+    // product, else from the first row of the product in the item's list, else from the
+    // product table; 0 when not in the catalogue. No table moves.
+    double PrecoVenda(const QString &codigo, double margem, const RowRef &item = {}) const;
     // Resale price of the product with the account's margin; 0 when not in the catalogue.
     double PrecoVendaOrc(const QString &codigo) const;
     // Unit price the loaded customer pays, after the profile's discounts as the seller
@@ -54,7 +47,7 @@ public:
     double PrecoCompra(const QString &codigo, const QString &vendedor,
                        QString *descricao = nullptr);
     // Billing status of the customer: 1 when its STSFT is "S", else 3 (also when unknown or
-    // unreadable). Leaves TbCDVF on the customer's row, or at its end.
+    // unreadable). The customer's row becomes the conditions in force (none when not found).
     int StatusFatCliente(qint64 cliente);
     // Replaces the profile with the customer's for the payment form, billing store and
     // average term (see loadDiscountProfile).
@@ -62,10 +55,7 @@ public:
                        double prazoMedio, qint64 cliente);
 
 private:
-    Table *visibleList() const;
-
     Session &m_session;
-    std::function<Table *()> m_visibleList;
     DiscountProfile m_perfil;
 };
 

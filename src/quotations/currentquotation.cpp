@@ -117,13 +117,14 @@ double CurrentQuotation::applicableMargin() const
     return margem != 0 ? margem : m_pricing.PerMargem();
 }
 
-bool CurrentQuotation::priceEditable(const Table *list, int row) const
+bool CurrentQuotation::priceEditable(const RowRef &item) const
 {
     if (applicableMargin() >= 0)
         return true;
-    if (!list || row < 0)
+    if (!item.isValid())
         return false;
-    return textOf(*list, row, "BLOQDESC") != u"S" && textOf(*list, row, "BloqDescLoja") != u"S";
+    return textOf(*item.table, item.rowId, "BLOQDESC") != u"S"
+        && textOf(*item.table, item.rowId, "BloqDescLoja") != u"S";
 }
 
 QString CurrentQuotation::duplicateMessage()
@@ -131,10 +132,12 @@ QString CurrentQuotation::duplicateMessage()
     return QStringLiteral("Atenção: Item já informado nesse Orçamento");
 }
 
-QuoteAddOutcome CurrentQuotation::addItem(const Table &list, int row)
+QuoteAddOutcome CurrentQuotation::addItem(const RowRef &item)
 {
-    if (row < 0)
+    if (!item.isValid())
         return QuoteAddOutcome::NoItem;
+    const Table &list = *item.table;
+    const int row = item.rowId;
     m_session.wTipoPed = QStringLiteral("OR");
     CalculaTotalOR();
     const QString code = textOf(list, row, "CODIGO").trimmed();

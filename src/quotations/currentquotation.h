@@ -3,6 +3,7 @@
 #include "orders/currentorder.h"
 #include "orders/ordermessages.h"
 #include "orders/ordertotals.h"
+#include "data/rowref.h"
 #include "quotations/quotationfields.h"
 
 #include <QDateTime>
@@ -73,12 +74,12 @@ public:
     double applicableMargin() const;
     // Whether the price edit is open to the user: always with a margin of 0 or more; with a
     // negative margin only for a product not blocked for discounts (list row given).
-    bool priceEditable(const Table *list, int row) const;
+    bool priceEditable(const RowRef &item) const;
 
     // --- the quotation key
     // Adds the list's row (the selected catalogue item) to the quotation, or opens the item
     // already there for editing. The row stays in insert or edit mode; the window confirms it.
-    QuoteAddOutcome addItem(const Table &list, int row);
+    QuoteAddOutcome addItem(const RowRef &item);
     static QString duplicateMessage();
 
     // --- the item being edited

@@ -86,12 +86,12 @@ bool productReportShowsPrices(const QString &tipoUsu, const QString &customerSta
     return tipoUsu == QLatin1String("1") || customerStatus == QLatin1String("003");
 }
 
-QString currentCustomerStatus(const TDmDados &dm, const QString &edition)
+QString currentCustomerStatus(const TDmDados &dm, int row, const QString &edition)
 {
     const Table &cdvf = *dm.TbCDVF;
-    const int row = cdvf.currentRowId();
-    return row < 0 ? QString()
-                   : decipher(cdvf.text(row, cdvf.field(QStringLiteral("STS"))), edition);
+    return row < 0 || row >= cdvf.physicalRowCount()
+               ? QString()
+               : decipher(cdvf.text(row, cdvf.field(QStringLiteral("STS"))), edition);
 }
 
 ProductReportOutcome buildProductReport(const ProductReportRequest &request,

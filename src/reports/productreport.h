@@ -112,8 +112,8 @@ struct TypedDate
 // The prices print only for a customer account (user type "1") or when the customer row the
 // customer conditions stand at has the status "003"; otherwise they print as 0.
 bool productReportShowsPrices(const QString &tipoUsu, const QString &customerStatus);
-// The deciphered STS of the customer conditions row TbCDVF stands at; empty without one.
-QString currentCustomerStatus(const TDmDados &dm, const QString &edition);
+// The deciphered STS of a customer conditions row (TbCDVF); empty without one (-1).
+QString currentCustomerStatus(const TDmDados &dm, int customerRow, const QString &edition);
 
 // "&OK": checks the choices and reads the lines.
 ProductReportOutcome buildProductReport(const ProductReportRequest &request,

@@ -86,12 +86,6 @@ struct Harness
         for (QTableView *grid : {grid1, grid2}) {
             grid->setSelectionBehavior(QAbstractItemView::SelectRows);
             grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
-            Table *table = static_cast<TableModel *>(grid->model())->table();
-            QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, grid,
-                             [table](const QModelIndex &current) {
-                                 if (current.isValid())
-                                     table->setPosition(current.row());
-                             });
             lists->addWidget(grid);
         }
         browser = std::make_unique<CatalogBrowser>(
@@ -112,7 +106,18 @@ struct Harness
         list.removeDuplicates();
         return list;
     }
-    QString selectedCode() { return browser->selectedTable()->text("CODIGO"); }
+    QString selectedCode() { return browser->selectedItem().text("CODIGO"); }
+    // The codes of a list, top to bottom, each once.
+    static QStringList listCodes(const QTableView *grid)
+    {
+        const auto *model = static_cast<const TableModel *>(grid->model());
+        const Table &t = *model->table();
+        QStringList list;
+        for (int row = 0; row < model->rowCount(); ++row)
+            list << t.text(model->rowIdAt(row), t.field("CODIGO"));
+        list.removeDuplicates();
+        return list;
+    }
     void type(const QString &field, const QString &text)
     {
         QLineEdit *edit = browser->field(field);
@@ -306,13 +311,27 @@ void TestCatalogBrowser::titleClickOrdersFullList()
 {
     Harness h;
     QVERIFY(h.dm.TbProdutos->locate({"CODIGO"}, {"00030.01"}));
+    const QStringList byCode = h.codes(*h.dm.TbProdutos);
     h.browser->titleClicked(h.grid1, 0); // Especificação
-    QCOMPARE(h.dm.TbProdutos->activeIndex(), QString("ESPECIF"));
-    QCOMPARE(h.codes(*h.dm.TbProdutos).first(), QString("00050.01")); // AMORTECEDOR first
-    QCOMPARE(h.selectedCode(), QString("00030.01"));                 // still on the same product
+    QCOMPARE(Harness::listCodes(h.grid1).first(), QString("00050.01")); // AMORTECEDOR first
+    QCOMPARE(h.selectedCode(), QString("00030.01"));                   // still on the same product
+    QCOMPARE(h.grid1->currentIndex().row(),
+             static_cast<const TableModel *>(h.grid1->model())->rowOf(h.dm.TbProdutos->currentRowId()));
+    // The list owns its order: the product table keeps its own.
+    QCOMPARE(h.dm.TbProdutos->activeIndex(), QString("CODIGO"));
+    QCOMPARE(h.codes(*h.dm.TbProdutos), byCode);
     h.browser->titleClicked(h.grid1, 2); // Núm. Fábrica
-    QCOMPARE(h.dm.TbProdutos->activeIndex(), QString("NUMFAB"));
+    QCOMPARE(h.dm.TbProdutos->activeIndex(), QString("CODIGO"));
     QCOMPARE(h.selectedCode(), QString("00030.01"));
+    // Moving in the list moves the selected item along the list's order.
+    const int listRow = h.grid1->currentIndex().row();
+    QVERIFY(listRow + 1 < h.grid1->model()->rowCount());
+    h.grid1->setCurrentIndex(h.grid1->model()->index(listRow + 1, 0));
+    const auto *model = static_cast<const TableModel *>(h.grid1->model());
+    QCOMPARE(h.browser->selectedItem().rowId, model->rowIdAt(listRow + 1));
+    // F5 brings the code order back.
+    h.browser->Reorganizar();
+    QCOMPARE(Harness::listCodes(h.grid1), byCode);
 }
 
 QTEST_MAIN(TestCatalogBrowser)

@@ -108,7 +108,6 @@ struct Fixture
 };
 
 const QStringList AllByName = {"1050", "123", "300", "200", "100", "AB1", "1000"};
-const QStringList AllByCode = {"100", "1000", "1050", "123", "200", "300", "AB1"};
 
 } // namespace
 
@@ -532,9 +531,23 @@ void TestGrupos::closingRestoresTheTables()
     QFETCH(QString, how);
     QFETCH(int, result);
     Fixture &f = *m_f;
+    Table &grupos = *f.dm.TbGrupos, &montadoras = *f.dm.TbMontadora, &segmentos = *f.dm.TbSegment;
+    const int grupoRow = grupos.currentRowId(), montadoraRow = montadoras.currentRowId();
+    const int segmentRows = segmentos.rowCount();
+    // The lists own their order and filter: the shared tables never change, open or closed.
+    const auto tablesAsTheyWere = [&] {
+        QCOMPARE(grupos.activeIndex(), QString("CODIGO"));
+        QVERIFY(!grupos.isFiltered());
+        QCOMPARE(grupos.currentRowId(), grupoRow);
+        QCOMPARE(montadoras.activeIndex(), QString("CODMONTAD"));
+        QCOMPARE(montadoras.currentRowId(), montadoraRow);
+        QCOMPARE(segmentos.rowCount(), segmentRows);
+    };
     QVERIFY(f.open("123"));
     QTest::keyClicks(f.edit("Edit2"), "CO");
     QCOMPARE(Fixture::codes(f.grid("DBGrid1")).size(), 2);
+    f.enter("Edit3", "02");
+    tablesAsTheyWere();
 
     QWidget *w = f.child<QWidget>(how);
     if (auto *button = qobject_cast<QPushButton *>(w)) {
@@ -546,12 +559,11 @@ void TestGrupos::closingRestoresTheTables()
 
     QVERIFY(!f.window.isVisible());
     QCOMPARE(f.window.result(), result);
-    QCOMPARE(f.dm.TbGrupos->activeIndex(), QString("CODIGO"));
-    QVERIFY(!f.dm.TbGrupos->isFiltered());
-    QCOMPARE(Fixture::codes(f.grid("DBGrid1")), AllByCode);
-    QCOMPARE(f.dm.TbMontadora->activeIndex(), QString("CODMONTAD"));
-    QCOMPARE(Fixture::codes(f.grid("DBGrid2")), (QStringList{"01", "02", "03", "10", "105"}));
+    tablesAsTheyWere();
     QCOMPARE(f.messages, QStringList());
+    // The next opening lists every group again.
+    QVERIFY(f.open("123"));
+    QCOMPARE(Fixture::codes(f.grid("DBGrid1")), AllByName);
 }
 
 void TestGrupos::codeFieldsLightUpWhileFocused_data()

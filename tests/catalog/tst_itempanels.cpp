@@ -76,7 +76,7 @@ void TestItemPanels::monthsCountBack()
     set(m_row, "MES02", 4.0);
     set(m_row, "MES01", 8.0);
     set(m_row, "MES", 1000.0);
-    const ItemPanelValues v = ItemPanels::AtualizaDadosPaineis(m_dm, *m_dm.TbProdutos, m_row, updated);
+    const ItemPanelValues v = ItemPanels::AtualizaDadosPaineis(m_dm, RowRef{m_dm.TbProdutos, m_row}, updated);
     for (int i = 0; i < 4; ++i)
         QCOMPARE(v.monthCaptions[i], captions[i]);
     QCOMPARE(v.averageCaption, average);
@@ -110,7 +110,7 @@ void TestItemPanels::emptyDatesAndQuantities()
     QVERIFY(price >= 0);
     prices.setValue(price, prices.field("DTUPED"), QVariant());
     prices.setValue(price, prices.field("QTUPED"), 0.0);
-    const ItemPanelValues v = ItemPanels::AtualizaDadosPaineis(m_dm, *m_dm.TbProdutos, m_row, QDate(2026, 2, 1));
+    const ItemPanelValues v = ItemPanels::AtualizaDadosPaineis(m_dm, RowRef{m_dm.TbProdutos, m_row}, QDate(2026, 2, 1));
     QCOMPARE(v.lastOrderDate, QString());
     QCOMPARE(v.lastOrderQuantity, QString());
 }
@@ -123,17 +123,17 @@ void TestItemPanels::discountBlockedByStoreMark()
     set(m_row, "BLOQDESC", "N");
     prices.setValue(price, prices.field("BLDES"), "S");
     prices.setValue(price, prices.field("BLVENDA"), "N");
-    ItemPanelValues v = ItemPanels::AtualizaDadosPaineis(m_dm, *m_dm.TbProdutos, m_row, QDate(2026, 2, 1));
+    ItemPanelValues v = ItemPanels::AtualizaDadosPaineis(m_dm, RowRef{m_dm.TbProdutos, m_row}, QDate(2026, 2, 1));
     QVERIFY(v.discountBlocked);
     QVERIFY(!v.saleBlocked);
     prices.setValue(price, prices.field("BLDES"), "N");
-    v = ItemPanels::AtualizaDadosPaineis(m_dm, *m_dm.TbProdutos, m_row, QDate(2026, 2, 1));
+    v = ItemPanels::AtualizaDadosPaineis(m_dm, RowRef{m_dm.TbProdutos, m_row}, QDate(2026, 2, 1));
     QVERIFY(!v.discountBlocked);
 }
 
 void TestItemPanels::buyerAndLocation()
 {
-    const ItemPanelValues v = ItemPanels::AtualizaDadosPaineis(m_dm, *m_dm.TbProdutos, m_row, QDate(2026, 2, 1));
+    const ItemPanelValues v = ItemPanels::AtualizaDadosPaineis(m_dm, RowRef{m_dm.TbProdutos, m_row}, QDate(2026, 2, 1));
     const int group = m_dm.TbGrupos->findRow({"CODIGO"}, {v.group});
     QVERIFY(group >= 0);
     QCOMPARE(v.buyer, m_dm.TbGrupos->text(group, m_dm.TbGrupos->field("GERENTE")));
@@ -143,7 +143,7 @@ void TestItemPanels::buyerAndLocation()
     const int price = prices.findRow({"CODIGO", "LA"}, {v.code, "01"});
     prices.setValue(price, prices.field("LC"), encipher("ZZ", "VR"));
     Table::invalidateCalculations();
-    const ItemPanelValues none = ItemPanels::AtualizaDadosPaineis(m_dm, *m_dm.TbProdutos, m_row, QDate(2026, 2, 1));
+    const ItemPanelValues none = ItemPanels::AtualizaDadosPaineis(m_dm, RowRef{m_dm.TbProdutos, m_row}, QDate(2026, 2, 1));
     QCOMPARE(none.location, QString());
     QCOMPARE(none.coordinator, QString());
     QCOMPARE(none.coordinatorPhone, QString());
@@ -204,7 +204,7 @@ void TestItemPanels::pricePanel()
     put("EO", mark);
     set(m_row, "GRUPO", group);
     Table::invalidateCalculations();
-    const PricePanelValues v = PricePanel::AtualizaPrecos(*m_dm.TbProdutos, m_row, mode, margin, "1");
+    const PricePanelValues v = PricePanel::AtualizaPrecos(RowRef{m_dm.TbProdutos, m_row}, mode, margin, "1");
     QVERIFY(v.update);
     QCOMPARE((QStringList{v.wholesale, v.retail, v.promoWholesale, v.promoRetail, v.showSale ? v.sale : QString("-")}), labels);
     QVERIFY(v.normalBold);

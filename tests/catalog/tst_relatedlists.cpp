@@ -210,12 +210,6 @@ void TestRelatedLists::initTestCase()
         grid->setModel(
             new TableModel(grid == m_grid1 ? dm.TbProdutos : dm.TbFiltro, columns, grid));
         grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-        Table *table = static_cast<TableModel *>(grid->model())->table();
-        connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, grid,
-                [table](const QModelIndex &current) {
-                    if (current.isValid())
-                        table->setPosition(current.row());
-                });
         m_lists->addWidget(grid);
     }
     m_browser = std::make_unique<CatalogBrowser>(
@@ -244,8 +238,9 @@ void TestRelatedLists::init()
 void TestRelatedLists::select(const QString &code)
 {
     Table &products = *m_dm->TbProdutos;
-    QVERIFY(products.moveToRow(products.findRow({"CODIGO"}, {code})));
-    m_related->atualizar();
+    const int row = products.findRow({"CODIGO"}, {code});
+    QVERIFY(products.moveToRow(row));
+    m_related->atualizar(RowRef{&products, row});
 }
 
 QTableView *TestRelatedLists::view(const QString &name) const
@@ -362,7 +357,7 @@ void TestRelatedLists::takesTheWindowsLists()
     QCOMPARE(lists[2]->columnWidth(1), 31);
 
     QVERIFY(m_dm->TbProdutos->locate({"CODIGO"}, {"00010.01"}));
-    related.atualizar();
+    related.atualizar(m_browser->selectedItem());
     QCOMPARE(column(*related.numerosFabricaModel(), "NUMFAB"),
              (QStringList{"0986 452 041", "N1234", "A0001"}));
 }

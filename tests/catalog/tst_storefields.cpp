@@ -325,7 +325,7 @@ void TestStoreFields::resultListHidesPricesFromBlockedCustomer()
     QFETCH(QString, status);
     QFETCH(bool, hidden);
     session().TipoUsu = userType;
-    QVERIFY(m_dm->TbCDVF->moveToRow(cdvfRow(status)));
+    session().storeFields().setCustomerConditionsRow(cdvfRow(status));
     Table::invalidateCalculations(); // TipoUsu changed behind the tables' back
 
     const int row = productRow(P1);
@@ -348,14 +348,17 @@ void TestStoreFields::resultListFollowsCustomerRowAtOnce()
     session().TipoUsu = "1";
     const int blocked = cdvfRow("003");
     const int normal = cdvfRow("001");
-    Table &cdvf = *m_dm->TbCDVF;
-    QVERIFY(cdvf.moveToRow(normal));
+    StoreFields &fields = session().storeFields();
+    fields.setCustomerConditionsRow(normal);
     const int row = productRow(P1);
     QCOMPARE(calc(*m_dm->TbFiltro, row, "PreAta").toDouble(), 10.5);
-    // Moving the customer row (as GetPerDescCli does) changes the value at once.
-    QVERIFY(cdvf.moveToRow(blocked));
+    // Other customer conditions in force (as GetPerDescCli sets them) change the value at once.
+    fields.setCustomerConditionsRow(blocked);
     QCOMPARE(calc(*m_dm->TbFiltro, row, "PreAta").toDouble(), 0.0);
-    QVERIFY(cdvf.moveToRow(normal));
+    // Where the conditions table stands plays no part.
+    QVERIFY(m_dm->TbCDVF->moveToRow(normal));
+    QCOMPARE(calc(*m_dm->TbFiltro, row, "PreAta").toDouble(), 0.0);
+    fields.setCustomerConditionsRow(normal);
     QCOMPARE(calc(*m_dm->TbFiltro, row, "PreAta").toDouble(), 10.5);
 }
 

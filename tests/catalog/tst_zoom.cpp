@@ -113,9 +113,6 @@ struct Harness
         main.show();
 
         TfZoom::Hooks hooks;
-        hooks.selectedItem = [this]() {
-            return TfZoom::SelectedItem{dm.TbProdutos, dm.TbProdutos->currentRowId()};
-        };
         hooks.dispatch = [this](int key) { dispatched << key; };
         hooks.moveList = [this](int key) {
             moves << key;
@@ -133,6 +130,7 @@ struct Harness
                     items.next();
             }
             refreshMain();
+            return item();
         };
         hooks.salePrice = [this]() {
             ++priceAsked;
@@ -163,6 +161,8 @@ struct Harness
     {
         QVERIFY(writeFile(photos.filePath(name), DecryptImage(jpegOf(colour), "VR")));
     }
+    // The selected item of the main window's list.
+    RowRef item() const { return RowRef{dm.TbProdutos, dm.TbProdutos->currentRowId()}; }
     void refreshMain()
     {
         const Table &items = *dm.TbProdutos;
@@ -243,7 +243,7 @@ void TestZoom::contentOfTheSelectedItem()
     groups.setValue(g, groups.field("GERENTE"), "RUI COSTA");
     groups.setValue(g, groups.field("FONE"), "(85) 3333-0002");
 
-    h.zoom->showNonModal();
+    h.zoom->showNonModal(h.item());
     QCOMPARE(h.zoom->windowTitle(), QStringLiteral("Visualização"));
     QVERIFY(h.zoom->windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(h.text("Label3"), h.code);
@@ -266,7 +266,7 @@ void TestZoom::contentOfTheSelectedItem()
     QTemporaryDir empty;
     h.panel->setPhotoFolder(empty.path(), "VR");
     h.refreshMain();
-    h.zoom->AtualizaZoom();
+    h.zoom->AtualizaZoom(h.item());
     QVERIFY(!h.shown("LabelContador"));
     QCOMPARE(h.photo(), PhotoPanel::blankPicture());
     QCOMPARE(h.zoom->findChild<PhotoView *>("ImgMarca")->picture(), PhotoPanel::blankPicture());
@@ -291,7 +291,7 @@ void TestZoom::newItemMark()
     Harness &h = *m_harness;
     h.setCurrent("DATACAD", registered.isValid() ? QVariant(QDateTime(registered, QTime(17, 30)))
                                                  : QVariant());
-    h.zoom->showNonModal();
+    h.zoom->showNonModal(h.item());
     QCOMPARE(h.shown("ImgLancamento"), shown);
     QCOMPARE(h.shown("LabelLancamento"), shown);
     QCOMPARE(h.text("LabelLancamento"), date);
@@ -312,7 +312,7 @@ void TestZoom::salePriceOnlyWithMargin()
     QFETCH(bool, shown);
     Harness &h = *m_harness;
     h.setMargin(margin);
-    h.zoom->showNonModal();
+    h.zoom->showNonModal(h.item());
     QCOMPARE(h.shown("Label17"), shown);
     QCOMPARE(h.shown("Label18"), shown);
     QCOMPARE(h.text("Label17"), QStringLiteral("Preço de Venda:"));
@@ -330,18 +330,18 @@ void TestZoom::phraseChangesAtEachOpening()
     phrases.first();
     QStringList seen;
     for (int i = 0; i < 4; ++i) {
-        h.zoom->showNonModal();
+        h.zoom->showNonModal(h.item());
         seen << h.text("Label15");
         // Neither a refresh nor opening it again while shown is a new opening.
-        h.zoom->AtualizaZoom();
-        h.zoom->showNonModal();
+        h.zoom->AtualizaZoom(h.item());
+        h.zoom->showNonModal(h.item());
         QCOMPARE(h.text("Label15"), seen.last());
         h.zoom->reject();
     }
     QCOMPARE(seen, (QStringList{"SEGUNDA", "TERCEIRA", "PRIMEIRA", "SEGUNDA"}));
 
     phrases.clear();
-    h.zoom->showNonModal();
+    h.zoom->showNonModal(h.item());
     QCOMPARE(h.text("Label15"), QString());
 }
 
@@ -349,7 +349,7 @@ void TestZoom::placedBelowTheMainWindowsCorner()
 {
     Harness &h = *m_harness;
     h.main.move(140, 80);
-    h.zoom->showNonModal();
+    h.zoom->showNonModal(h.item());
     QCOMPARE(h.zoom->pos(), h.main.frameGeometry().topLeft() + QPoint(2, 95));
 }
 
@@ -378,7 +378,7 @@ void TestZoom::keysGoToTheDispatcher()
     QFETCH(Qt::KeyboardModifiers, modifiers);
     QFETCH(int, dispatched);
     Harness &h = *m_harness;
-    h.zoom->showNonModal();
+    h.zoom->showNonModal(h.item());
     QTest::keyClick(h.zoom.get(), Qt::Key(key), modifiers);
     QCOMPARE(h.dispatched, dispatched ? QList<int>{dispatched} : QList<int>{});
     QVERIFY(h.zoom->isVisible());
@@ -387,7 +387,7 @@ void TestZoom::keysGoToTheDispatcher()
 void TestZoom::upAndDownMoveTheList()
 {
     Harness &h = *m_harness;
-    h.zoom->showNonModal();
+    h.zoom->showNonModal(h.item());
     const QString first = h.text("Label3");
     QTest::keyClick(h.zoom.get(), Qt::Key_Down);
     QCOMPARE(h.moves, QList<int>{Qt::Key_Down});
@@ -405,7 +405,7 @@ void TestZoom::upAndDownMoveTheList()
 void TestZoom::rightAndLeftPageThePhotos()
 {
     Harness &h = *m_harness;
-    h.zoom->showNonModal();
+    h.zoom->showNonModal(h.item());
     QTest::keyClick(h.zoom.get(), Qt::Key_Right);
     QVERIFY(near(h.photoColour(), Green));
     QCOMPARE(h.text("LabelContador"), QStringLiteral("2/3"));
@@ -431,7 +431,7 @@ void TestZoom::closingKeys()
 {
     QFETCH(int, key);
     Harness &h = *m_harness;
-    h.zoom->showNonModal();
+    h.zoom->showNonModal(h.item());
     QVERIFY(h.zoom->isVisible());
     if (key)
         QTest::keyClick(h.zoom.get(), Qt::Key(key));
@@ -451,12 +451,12 @@ void TestZoom::modalOpening()
         code = h.text("Label3");
         QTest::keyClick(h.zoom.get(), Qt::Key_Escape);
     });
-    h.zoom->showModal();
+    h.zoom->showModal(h.item());
     QVERIFY(wasModal);
     QCOMPARE(code, h.code);
     QVERIFY(!h.zoom->isVisible());
     // Opened again without a modal loop.
-    h.zoom->showNonModal();
+    h.zoom->showNonModal(h.item());
     QVERIFY(h.zoom->isVisible() && QApplication::activeModalWidget() == nullptr);
 }
 
@@ -477,7 +477,7 @@ void TestZoom::cameraLeavesOutPricesBalanceAndLocation()
     Table &places = *h.dm.TbLocal;
     for (int r = 0; r < places.physicalRowCount(); ++r)
         places.setValue(r, places.field("DESCRICAO"), "CORREDOR 7");
-    h.zoom->showNonModal();
+    h.zoom->showNonModal(h.item());
     QVERIFY(QTest::qWaitForWindowExposed(h.zoom.get()));
     const QImage normal = h.zoom->grab().toImage();
 

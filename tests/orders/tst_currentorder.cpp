@@ -213,14 +213,15 @@ void TestCurrentOrder::select(const QString &code)
 AddItemResult TestCurrentOrder::add(const QString &code, OrderKind kind)
 {
     select(code);
-    return addSelectedItem(order(kind), *dm().TbProdutos);
+    return addSelectedItem(order(kind), RowRef{dm().TbProdutos, dm().TbProdutos->currentRowId()});
 }
 
 void TestCurrentOrder::addAndConfirm(const QString &code, const QString &quantity, OrderKind kind)
 {
     QVERIFY(add(code, kind).opensWindow());
     order(kind).setQuantityText(quantity);
-    const ItemConfirmation c = order(kind).confirmItem({dm().TbProdutos, false});
+    const ItemConfirmation c =
+        order(kind).confirmItem({RowRef{dm().TbProdutos, dm().TbProdutos->currentRowId()}, false});
     QVERIFY2(c.confirmed, qPrintable(c.message.text));
 }
 
@@ -451,7 +452,8 @@ void TestCurrentOrder::duplicateKeyEditsTheExistingRow()
     QCOMPARE(m_vc->previousQuantity(), 2.0);
 
     m_vc->setQuantityText("5");
-    QVERIFY(m_vc->confirmItem({dm().TbProdutos, false}).confirmed);
+    QVERIFY(m_vc->confirmItem({RowRef{dm().TbProdutos, dm().TbProdutos->currentRowId()}, false})
+                .confirmed);
     QCOMPARE(items().rowCount(), 2);
     QCOMPARE(items().real(row, items().field("QUA")), 5.0);
     QCOMPARE(items().real(row, items().field("TOTAL")), 600.0);
@@ -483,7 +485,8 @@ void TestCurrentOrder::confirmRefusals()
     const QByteArray before = digest(m_inst->userFile("ITENSVC.FDS"));
     QVERIFY(add(code).opensWindow());
     m_vc->setQuantityText(quantity);
-    const ItemConfirmation c = m_vc->confirmItem({dm().TbProdutos, false});
+    const ItemConfirmation c =
+        m_vc->confirmItem({RowRef{dm().TbProdutos, dm().TbProdutos->currentRowId()}, false});
     QVERIFY(!c.confirmed);
     QTEST(c.message.text, "message");
     QTEST(c.message.focus, "focus");
@@ -525,7 +528,8 @@ void TestCurrentOrder::stockWarning()
         list->setRowIds({quint32(dm().TbProdutos->currentRowId())});
         list->first();
     }
-    const ItemConfirmation c = order(kind).confirmItem({list, resultList});
+    const ItemConfirmation c =
+        order(kind).confirmItem({RowRef{list, list->currentRowId()}, resultList});
     if (resultList)
         dm().TbFiltro->setRowIds(dm().browseOrder());
     QVERIFY(c.confirmed); // a warning never blocks
@@ -562,7 +566,8 @@ void TestCurrentOrder::runningTotalsFollowTheItems()
     QVERIFY(items().locate({"COD"}, {Plain}));
     QVERIFY(m_vc->startEdit().isEmpty());
     m_vc->setQuantityText("3");
-    QVERIFY(m_vc->confirmItem({dm().TbProdutos, false}).confirmed);
+    QVERIFY(m_vc->confirmItem({RowRef{dm().TbProdutos, dm().TbProdutos->currentRowId()}, false})
+                .confirmed);
     check({420, 4, 2}, "2 Itens");
     QVERIFY(m_vc->deleteItem(items().findRow({"COD"}, {Cheap})).isEmpty());
     check({360, 3, 1}, "1 Itens");
@@ -678,7 +683,8 @@ void TestCurrentOrder::failedWriteKeepsTheEdit()
     QVERIFY(add(Cheap).opensWindow());
     m_vc->setQuantityText("4");
     makeUserFolderUnwritable();
-    const ItemConfirmation c = m_vc->confirmItem({dm().TbProdutos, false});
+    const ItemConfirmation c =
+        m_vc->confirmItem({RowRef{dm().TbProdutos, dm().TbProdutos->currentRowId()}, false});
     QVERIFY(!c.confirmed);
     QVERIFY(c.message.text.contains("ITENSVC.FDS"));
     QCOMPARE(c.message.kind, MessageKind::Error);
@@ -689,7 +695,8 @@ void TestCurrentOrder::failedWriteKeepsTheEdit()
     QCOMPARE(items().real("QUA"), 4.0);
     QCOMPARE(m_vc->totals(), (OrderTotals{240, 2, 1}));
     cleanup(); // the folder is back
-    QVERIFY(m_vc->confirmItem({dm().TbProdutos, false}).confirmed);
+    QVERIFY(m_vc->confirmItem({RowRef{dm().TbProdutos, dm().TbProdutos->currentRowId()}, false})
+                .confirmed);
     QCOMPARE(loadFile("TbItensPE", m_inst->userFile("ITENSVC.FDS"))->physicalRowCount(), 2);
 }
 

@@ -253,7 +253,7 @@ void TestOrderWindow::chooseValidHeader()
 void TestOrderWindow::addToOrder(const QString &code, OrderKind kind)
 {
     QVERIFY(dm().TbProdutos->locate({"CODIGO"}, {code}));
-    QVERIFY(addSelectedItem(order(kind), *dm().TbProdutos).opensWindow());
+    QVERIFY(addSelectedItem(order(kind), RowRef{dm().TbProdutos, dm().TbProdutos->currentRowId()}).opensWindow());
 }
 
 int TestOrderWindow::gridRowOf(const QString &code)
@@ -1024,7 +1024,9 @@ void TestOrderWindow::policyWindowChoosesAndRestores()
     // A click on a title orders by that column.
     QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {},
                       QPoint(grid->horizontalHeader()->sectionViewportPosition(1) + 10, 5));
-    QCOMPARE(dm().TbPolPrazos->activeIndex(), "PRAZOMEDIO");
+    // The list's own order: the policies table keeps its description order.
+    QCOMPARE(dm().TbPolPrazos->activeIndex(), "DESCRICAO");
+    QVERIFY(!dm().TbPolPrazos->isFiltered());
     const QString last =
         grid->model()->index(grid->model()->rowCount() - 1, 0).data().toString();
     QCOMPARE(grid->model()->index(grid->model()->rowCount() - 1, 1).data().toString(), "42");

@@ -174,7 +174,6 @@ private:
 
     std::unique_ptr<TestSession> m_session;
     TDmDados *m_dm = nullptr;
-    Table *m_visible = nullptr;
     QStringList &m_messages() { return m_session->prompts.plainMessages; }
     Session &session() { return m_session->session; }
 };
@@ -198,7 +197,6 @@ void TestPricing::init()
     session().vLojaPadrao = QStringLiteral("01");
     session().setLojaPedido(QString());
     session().TipoUsu = QStringLiteral("3");
-    m_visible = dm.TbProdutos;
     m_messages().clear();
     Table::invalidateCalculations();
 }
@@ -206,9 +204,7 @@ void TestPricing::init()
 Pricing TestPricing::makePricing(const QString &tipoUsu)
 {
     session().TipoUsu = tipoUsu;
-    Pricing pricing(session());
-    pricing.setVisibleList([this] { return m_visible; });
-    return pricing;
+    return Pricing(session());
 }
 
 void TestPricing::addPrice(const QString &code, const QString &store, const TestItem &item)
@@ -320,8 +316,7 @@ void TestPricing::precoBruto()
     const int row =
         addProduct(Code, item, hasPriceRow ? QStringLiteral("01") : QStringLiteral("02"));
     QFETCH(double, expected);
-    QVERIFY(m_dm->TbProdutos->moveToRow(row));
-    COMPARE_PRICE(makePricing().PrecoBruto(), expected);
+    COMPARE_PRICE(makePricing().PrecoBruto(RowRef{m_dm->TbProdutos, row}), expected);
 }
 
 void TestPricing::precoBrutoReadsTheVisibleList()
@@ -333,14 +328,14 @@ void TestPricing::precoBrutoReadsTheVisibleList()
     session().setLojaPedido(QStringLiteral("02"));
     Pricing p = makePricing();
 
-    m_visible = m_dm->TbProdutos;
-    QVERIFY(m_dm->TbProdutos->moveToRow(row));
-    QCOMPARE(p.PrecoBruto(), 150.0);
-    m_visible = m_dm->TbFiltro;
+    QCOMPARE(p.PrecoBruto(RowRef{m_dm->TbProdutos, row}), 150.0);
+    QCOMPARE(p.PrecoBruto(RowRef{m_dm->TbFiltro, row}), 100.0);
+    // Wherever the lists stand.
     QVERIFY(m_dm->TbFiltro->first());
-    QCOMPARE(p.PrecoBruto(), 100.0);
-    showProducts({}); // nothing selected
-    QCOMPARE(p.PrecoBruto(), 0.0);
+    QVERIFY(m_dm->TbProdutos->moveToRow(row));
+    QCOMPARE(p.PrecoBruto(RowRef{m_dm->TbFiltro, row}), 100.0);
+    QCOMPARE(p.PrecoBruto(RowRef{}), 0.0); // nothing selected
+    QCOMPARE(p.PrecoBruto(RowRef{m_dm->TbFiltro, -1}), 0.0);
 }
 
 // ------------------------------------------------------------------ PrecoVenda
@@ -407,22 +402,21 @@ void TestPricing::precoVendaFindsTheProduct()
     showProducts({first});
     Pricing p = makePricing();
 
-    // The visible list moves to the product; a row of the same code stays where it is.
+    // The product is found in the item's list without moving it; a row of the same code
+    // is read where it is.
     QVERIFY(products.moveToRow(otherRow));
-    QCOMPARE(p.PrecoVenda(Code, 10), 110.0);
-    QCOMPARE(products.currentRowId(), first);
-    QVERIFY(products.moveToRow(second));
-    QCOMPARE(p.PrecoVenda(Code, 0), 100.0);
-    QCOMPARE(products.currentRowId(), second);
+    QCOMPARE(p.PrecoVenda(Code, 10, RowRef{&products, otherRow}), 110.0);
+    QCOMPARE(products.currentRowId(), otherRow);
+    QCOMPARE(p.PrecoVenda(Code, 0, RowRef{&products, second}), 100.0);
+    QCOMPARE(p.PrecoVenda(Code, 10), 110.0); // no item: the product table
 
     // Outside the result list: the product table's price (its store is the order's), and
     // the result list stays on its row.
-    m_visible = &results;
     session().setLojaPedido(QStringLiteral("02"));
     QVERIFY(results.first());
-    QCOMPARE(p.PrecoVenda(other, 10), 77.0);
+    QCOMPARE(p.PrecoVenda(other, 10, RowRef{&results, first}), 77.0);
     QCOMPARE(results.currentRowId(), first);
-    QCOMPARE(p.PrecoVenda(absent, 10), 0.0);
+    QCOMPARE(p.PrecoVenda(absent, 10, RowRef{&results, first}), 0.0);
     QCOMPARE(results.currentRowId(), first);
 }
 
@@ -647,7 +641,7 @@ void TestPricing::profileFromConditions()
                                    .vVendDescExtraord = "0008",
                                    .vVendDescAFaturar = "0010"};
     COMPARE_PROFILE(p.perfil(), expected);
-    QCOMPARE(m_dm->TbCDVF->currentRowId(), row);
+    QCOMPARE(session().storeFields().customerConditionsRow(), row);
     QVERIFY(m_messages().isEmpty());
 }
 
@@ -820,9 +814,7 @@ void TestPricing::unknownCustomerReplacesTheWholeProfile()
     COMPARE_PROFILE(p.perfil(), DiscountProfile{});
     QCOMPARE(p.perfil().vTipoTabPreco, QStringLiteral("V"));
     QCOMPARE(p.perfil().vAssoCurvaAB, QStringLiteral("N"));
-    const Table &cdvf = *m_dm->TbCDVF;
-    QVERIFY(cdvf.eof());
-    QCOMPARE(cdvf.position(), cdvf.rowCount() - 1);
+    QCOMPARE(session().storeFields().customerConditionsRow(), -1);
     QVERIFY(m_messages().isEmpty());
 }
 
@@ -833,7 +825,7 @@ void TestPricing::customerCodesAreNumbers()
     addPolicies({{"03", "0123", "0", "4"}, {"01", " 123 ", "0", "3"}});
     Pricing p = makePricing();
     p.GetPerDescCli(QStringLiteral("A VISTA"), QStringLiteral("01"), 0, Customer);
-    QCOMPARE(m_dm->TbCDVF->currentRowId(), row);
+    QCOMPARE(session().storeFields().customerConditionsRow(), row);
     QCOMPARE(p.perfil().vPerDescEsp, 2.0);
     QCOMPARE(p.perfil().vPerDescDifICMS, 4.0);
     QCOMPARE(p.perfil().wPForma, 3.0);
@@ -857,7 +849,7 @@ void TestPricing::unreadableCustomerRow()
     p.GetPerDescCli(QString(), QString(), 0, Customer);
     QCOMPARE(m_messages(), QStringList{"Ocorreu um erro, por favor atualize os dados"});
     COMPARE_PROFILE(p.perfil(), DiscountProfile{});
-    QCOMPARE(cdvf.currentRowId(), bad);
+    QCOMPARE(session().storeFields().customerConditionsRow(), bad);
 
     m_messages().clear();
     QCOMPARE(p.StatusFatCliente(Customer), 3);
@@ -887,10 +879,7 @@ void TestPricing::statusFatCliente()
     const int row = addCustomer({{"CDC", "123"}, {"STSFT", stsft}});
     Pricing p = makePricing();
     QTEST(p.StatusFatCliente(customer), "expected");
-    if (customer == Customer)
-        QCOMPARE(m_dm->TbCDVF->currentRowId(), row);
-    else
-        QVERIFY(m_dm->TbCDVF->eof());
+    QCOMPARE(session().storeFields().customerConditionsRow(), customer == Customer ? row : -1);
 }
 
 void TestPricing::unknownCustomerBuysAtRetail()
@@ -906,20 +895,21 @@ void TestPricing::unknownCustomerBuysAtRetail()
 void TestPricing::loadingMovesTheResultListsCustomerRow()
 {
     // A customer account whose own conditions hide prices: the result list shows them as 0
-    // once the profile is loaded, since loading leaves TbCDVF on that row.
+    // once the profile is loaded, since loading makes that row the conditions in force.
     session().TipoUsu = QStringLiteral("1");
     const int row = addProduct(Code, TestItem{});
     showProducts({row});
     addCustomer({{"CDC", "77"}, {"STS", "001"}});
     addCustomer({{"CDC", "123"}, {"STS", "003"}});
-    m_visible = m_dm->TbFiltro;
-    QVERIFY(m_dm->TbFiltro->first());
     Pricing p = makePricing(QStringLiteral("1"));
+    const int before = m_dm->TbCDVF->currentRowId();
 
     p.GetPerDescCli(QString(), QString(), 0, 77);
-    QCOMPARE(p.PrecoBruto(), 100.0);
+    QCOMPARE(p.PrecoBruto(RowRef{m_dm->TbFiltro, row}), 100.0);
     p.GetPerDescCli(QString(), QString(), 0, Customer);
-    QCOMPARE(p.PrecoBruto(), 0.0);
+    QCOMPARE(p.PrecoBruto(RowRef{m_dm->TbFiltro, row}), 0.0);
+    // The customer conditions table itself stays where it was.
+    QCOMPARE(m_dm->TbCDVF->currentRowId(), before);
 }
 
 QTEST_GUILESS_MAIN(TestPricing)

@@ -81,7 +81,7 @@ class TestQuotations : public QObject
     }
     QuoteAddOutcome add(const QString &code)
     {
-        return quotation().addItem(*dm().TbProdutos, productRow(code));
+        return quotation().addItem(RowRef{dm().TbProdutos, productRow(code)});
     }
     void addAndConfirm(const QString &code, const QString &quantity)
     {

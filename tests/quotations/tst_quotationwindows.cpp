@@ -84,7 +84,7 @@ void TestQuotationWindows::keyThenConfirmNumbersAndTotals()
 {
     addStored(dm(), 41, Cheap, 1, 1);
     TfOrcamento w(quotation());
-    QCOMPARE(quotation().addItem(*dm().TbProdutos, productRow(Plain)), QuoteAddOutcome::Added);
+    QCOMPARE(quotation().addItem(RowRef{dm().TbProdutos, productRow(Plain)}), QuoteAddOutcome::Added);
     w.showEditing();
     auto *qty = child<QLineEdit>(&w, "DBEdit3");
     QVERIFY(qty->isEnabled());
@@ -137,7 +137,7 @@ void TestQuotationWindows::closingWithAnInvalidValidity()
     TfOrcamento w(quotation());
     double printed = 0;
     w.setPrinter([&](double numero, double) { printed = numero; });
-    quotation().addItem(*dm().TbProdutos, productRow(Plain));
+    quotation().addItem(RowRef{dm().TbProdutos, productRow(Plain)});
     w.showEditing();
     child<QLineEdit>(&w, "DBEdit3")->setText("1");
     clickButton(&w, "btnConfirma");

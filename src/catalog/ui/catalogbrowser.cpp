@@ -7,6 +7,7 @@
 #include "data/prompts.h"
 #include "data/session.h"
 #include "data/table.h"
+#include "data/tablemodel.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -46,6 +47,18 @@ protected:
     }
 };
 
+TableModel *listModel(const QTableView *grid)
+{
+    return static_cast<TableModel *>(grid->model());
+}
+
+// The list row of the row its table stands on; -1 when it has none or the list does not show it.
+int listRow(const QTableView *grid)
+{
+    const TableModel *model = listModel(grid);
+    return model->rowOf(model->table()->currentRowId());
+}
+
 void setCurrentRow(QTableView *grid, int row)
 {
     if (row < 0 || !grid->model() || row >= grid->model()->rowCount())
@@ -83,12 +96,22 @@ CatalogBrowser::CatalogBrowser(Session &session, const Views &views, QWidget *se
                 emit zoomRequested(false);
         });
     }
-    // A table moved by code takes its list along.
+    // The full list keeps its own order: the product table's index is never changed here.
+    listModel(m_views.grid1)->setOrder(QStringLiteral("CODIGO"));
+    // The lists and their tables' current rows (the selected item) follow each other; only
+    // this browser moves them.
     for (auto [table, grid] : {std::pair{m_dm.TbProdutos, m_views.grid1}, std::pair{m_dm.TbFiltro, m_views.grid2}}) {
-        connect(table, &Table::cursorMoved, grid, [table = table, grid = grid]() {
-            if (grid->currentIndex().row() != table->position())
-                setCurrentRow(grid, table->position());
+        connect(table, &Table::cursorMoved, grid, [grid = grid]() {
+            const int row = listRow(grid);
+            if (grid->currentIndex().row() != row)
+                setCurrentRow(grid, row);
         });
+        connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, grid,
+                [table = table, grid = grid](const QModelIndex &current) {
+                    const int rowId = current.isValid() ? listModel(grid)->rowIdAt(current.row()) : -1;
+                    if (rowId >= 0 && rowId != table->currentRowId())
+                        table->moveToRow(rowId);
+                });
     }
 }
 
@@ -219,9 +242,10 @@ Table *CatalogBrowser::selectedTable() const
     return resultListShown() ? m_dm.TbFiltro : m_dm.TbProdutos;
 }
 
-int CatalogBrowser::selectedRow() const
+RowRef CatalogBrowser::selectedItem() const
 {
-    return selectedTable()->currentRowId();
+    const Table *table = selectedTable();
+    return RowRef{table, table->currentRowId()};
 }
 
 QString CatalogBrowser::runCode(const Table &table, int rowId) const
@@ -231,7 +255,7 @@ QString CatalogBrowser::runCode(const Table &table, int rowId) const
 
 void CatalogBrowser::refreshItem()
 {
-    emit itemChanged();
+    emit itemChanged(selectedItem());
 }
 
 void CatalogBrowser::showResultList(bool shown)
@@ -292,12 +316,14 @@ void CatalogBrowser::Reorganizar()
 {
     showResultList(false);
     m_dm.TbFiltro->setRowIds(m_dm.browseOrder());
-    m_dm.TbProdutos->setActiveIndex(QStringLiteral("CODIGO"));
-    m_dm.TbProdutos->first();
+    TableModel *full = listModel(m_views.grid1);
+    full->setOrder(QStringLiteral("CODIGO"));
+    if (const int first = full->rowIdAt(0); first >= 0)
+        m_dm.TbProdutos->moveToRow(first);
     m_mode = Mode::None;
     LimparBuscas();
-    setCurrentRow(m_views.grid1, m_dm.TbProdutos->position());
-    m_views.grid1->setCurrentIndex(m_views.grid1->model()->index(std::max(0, m_dm.TbProdutos->position()), 0));
+    setCurrentRow(m_views.grid1, listRow(m_views.grid1));
+    m_views.grid1->setCurrentIndex(full->index(std::max(0, listRow(m_views.grid1)), 0));
     m_views.grid1->setFocus();
     SelecionarVarios(m_views.grid1);
     refreshItem();
@@ -305,12 +331,9 @@ void CatalogBrowser::Reorganizar()
 
 void CatalogBrowser::orderByCode()
 {
-    Table &products = *m_dm.TbProdutos;
-    const int current = products.currentRowId();
-    products.setActiveIndex(QStringLiteral("CODIGO"));
-    products.moveToRow(current);
+    listModel(m_views.grid1)->setOrder(QStringLiteral("CODIGO"));
     if (!resultListShown())
-        setCurrentRow(m_views.grid1, products.position());
+        setCurrentRow(m_views.grid1, listRow(m_views.grid1));
 }
 
 void CatalogBrowser::ExecutaBusca_F6()
@@ -318,9 +341,10 @@ void CatalogBrowser::ExecutaBusca_F6()
     for (const char *name : {"EditNDF", "EditEsp", "EditApl"})
         field(QLatin1String(name))->clear();
     Table &products = *m_dm.TbProdutos;
-    products.setActiveIndex(QStringLiteral("CODIGO"));
+    TableModel *full = listModel(m_views.grid1);
+    full->setOrder(QStringLiteral("CODIGO"));
     const QString code = field(QStringLiteral("EditCodigo"))->text().trimmed();
-    const int row = products.findRow({QStringLiteral("CODIGO")}, {code}, LocateOptions{true, false});
+    const int row = full->findRow({QStringLiteral("CODIGO")}, {code}, LocateOptions{true, false});
     if (row < 0) {
         prompts().error(QStringLiteral("Código não cadastrado."));
         return;
@@ -369,7 +393,8 @@ void CatalogBrowser::buscaNumeroFabrica()
     for (const char *name : {"EditCodigo", "EditEsp", "EditApl"})
         field(QLatin1String(name))->clear();
     Table &products = *m_dm.TbProdutos;
-    products.setActiveIndex(QStringLiteral("NUMFAB"));
+    TableModel *full = listModel(m_views.grid1);
+    full->setOrder(QStringLiteral("NUMFAB"));
     const QString typed = field(QStringLiteral("EditNDF"))->text();
     const LocateOptions prefix{true, true};
     if (resultListShown()) {
@@ -383,7 +408,7 @@ void CatalogBrowser::buscaNumeroFabrica()
         m_views.grid2->setFocus();
         SelecionarVarios(m_views.grid2);
     } else {
-        const int row = products.findRow({QStringLiteral("NUMFAB")}, {typed.trimmed()}, prefix);
+        const int row = full->findRow({QStringLiteral("NUMFAB")}, {typed.trimmed()}, prefix);
         if (row < 0) {
             prompts().error(QStringLiteral("Número de fábrica não encontrado."));
             return;
@@ -473,8 +498,7 @@ void CatalogBrowser::grupos()
 {
     if (!m_groupsWindow)
         return;
-    const int row = selectedRow();
-    const QString group = row < 0 ? QString() : selectedTable()->text(row, selectedTable()->field(QStringLiteral("GRUPO")));
+    const QString group = selectedItem().text(QStringLiteral("GRUPO"));
     QString grupo, montadora, segmento;
     if (m_groupsWindow(group, &grupo, &montadora, &segmento)) {
         applyRows(m_search->filter(m_dm.browseOrder(), SearchQuery::groups(grupo, montadora, segmento)));
@@ -492,10 +516,11 @@ void CatalogBrowser::grupos()
 
 void CatalogBrowser::incluirEtiqueta()
 {
-    Table &source = *selectedTable();
-    const int row = source.currentRowId();
-    if (row < 0)
+    const RowRef item = selectedItem();
+    if (!item.isValid())
         return;
+    const Table &source = *item.table;
+    const int row = item.rowId;
     const auto value = [&](const char *name) { return source.value(row, source.field(QLatin1String(name))); };
     const QString code = source.text(row, source.field(QStringLiteral("CODIGO")));
     Table &labels = *m_dm.TbEtiquetas;
@@ -614,13 +639,14 @@ void CatalogBrowser::SelecionarVarios(QTableView *grid)
     if (!selection || !grid->model())
         return;
     selection->clearSelection();
-    Table &table = grid == m_views.grid2 ? *m_dm.TbFiltro : *m_dm.TbProdutos;
-    const int start = table.position();
+    const TableModel &list = *listModel(grid);
+    const Table &table = *list.table();
+    const int start = listRow(grid);
     if (start < 0)
         return;
-    const QString code = runCode(table, table.rowIdAt(start));
+    const QString code = runCode(table, list.rowIdAt(start));
     int end = start;
-    while (end + 1 < table.rowCount() && runCode(table, table.rowIdAt(end + 1)) == code)
+    while (end + 1 < list.rowCount() && runCode(table, list.rowIdAt(end + 1)) == code)
         ++end;
     const QAbstractItemModel *model = grid->model();
     selection->select(QItemSelection(model->index(start, 0), model->index(end, model->columnCount() - 1)),
@@ -632,15 +658,16 @@ void CatalogBrowser::SelecionarVariosDuasDirecoes(QTableView *grid)
     auto *selection = grid->selectionModel();
     if (!selection || !grid->model())
         return;
-    Table &table = grid == m_views.grid2 ? *m_dm.TbFiltro : *m_dm.TbProdutos;
-    const int current = table.position();
+    const TableModel &list = *listModel(grid);
+    const Table &table = *list.table();
+    const int current = listRow(grid);
     if (current < 0)
         return;
-    const QString code = runCode(table, table.rowIdAt(current));
+    const QString code = runCode(table, list.rowIdAt(current));
     int start = current, end = current;
-    while (end + 1 < table.rowCount() && runCode(table, table.rowIdAt(end + 1)) == code)
+    while (end + 1 < list.rowCount() && runCode(table, list.rowIdAt(end + 1)) == code)
         ++end;
-    while (start > 0 && runCode(table, table.rowIdAt(start - 1)) == code)
+    while (start > 0 && runCode(table, list.rowIdAt(start - 1)) == code)
         --start;
     const QAbstractItemModel *model = grid->model();
     selection->clearSelection();
@@ -650,16 +677,17 @@ void CatalogBrowser::SelecionarVariosDuasDirecoes(QTableView *grid)
 
 void CatalogBrowser::moveByProduct(QTableView *grid, int key)
 {
-    Table &table = grid == m_views.grid2 ? *m_dm.TbFiltro : *m_dm.TbProdutos;
-    int pos = table.position();
+    const TableModel &list = *listModel(grid);
+    const Table &table = *list.table();
+    int pos = listRow(grid);
     if (pos < 0)
         return;
-    const QString code = runCode(table, table.rowIdAt(pos));
+    const QString code = runCode(table, list.rowIdAt(pos));
     if (key == Qt::Key_Down) {
-        while (pos + 1 < table.rowCount() && runCode(table, table.rowIdAt(pos + 1)) == code)
+        while (pos + 1 < list.rowCount() && runCode(table, list.rowIdAt(pos + 1)) == code)
             ++pos;
     } else {
-        while (pos > 0 && runCode(table, table.rowIdAt(pos - 1)) == code)
+        while (pos > 0 && runCode(table, list.rowIdAt(pos - 1)) == code)
             --pos;
     }
     setCurrentRow(grid, pos);
@@ -673,16 +701,16 @@ void CatalogBrowser::titleClicked(QTableView *grid, int column)
     const QString field = model->headerData(column, Qt::Horizontal, Qt::UserRole).toString();
     if (!sortable.contains(field))
         return;
-    Table &table = grid == m_views.grid2 ? *m_dm.TbFiltro : *m_dm.TbProdutos;
-    const int current = table.currentRowId();
+    TableModel *list = listModel(grid);
     if (grid == m_views.grid1) {
-        // The list takes the clicked field's order; a field without an index gets one.
+        // The list takes the clicked field's order; a field without an index gets one. The
+        // table's own order stays as it is.
+        Table &table = *list->table();
         if (!table.indexDef(field))
             table.addIndex(IndexDef{field, {field}, false});
-        table.setActiveIndex(field);
+        list->setOrder(field);
     }
-    table.moveToRow(current);
-    setCurrentRow(grid, table.position());
+    setCurrentRow(grid, listRow(grid));
     SelecionarVarios(grid);
 }
 

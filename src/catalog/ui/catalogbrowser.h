@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/rowref.h"
+
 #include <QObject>
 #include <QString>
 
@@ -55,9 +57,9 @@ public:
         m_groupsWindow = std::move(window);
     }
 
-    // The selected item: the current row of the list shown.
-    Table *selectedTable() const;
-    int selectedRow() const;
+    // The selected item: the row the list shown stands on (the browser alone moves the
+    // lists and their tables' current rows; other parts take this row).
+    RowRef selectedItem() const;
     bool resultListShown() const;
     Mode mode() const { return m_mode; }
     QLineEdit *field(const QString &name) const;
@@ -85,7 +87,7 @@ public:
 
 signals:
     // The selected item changed: the panels, related items, prices and photos follow.
-    void itemChanged();
+    void itemChanged(const vorpex::RowRef &item);
     // A row went into the labels list.
     void labelsChanged();
     // Keys whose windows belong to others: F3, F4, Insert, the keypad plus and O.
@@ -107,6 +109,7 @@ private:
     void showResultList(bool shown);
     void moveByProduct(QTableView *grid, int key);
     QString runCode(const Table &table, int rowId) const;
+    Table *selectedTable() const;
     void refreshItem();
 
     Prompts &prompts() const;

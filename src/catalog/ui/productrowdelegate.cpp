@@ -1,6 +1,7 @@
 #include "catalog/ui/productrowdelegate.h"
 
 #include "data/table.h"
+#include "data/tablemodel.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -82,7 +83,7 @@ ProductRowDelegate::ProductRowDelegate(const Table &table, ProductList list, QOb
 
 ProductRowFacts ProductRowDelegate::facts(int row) const
 {
-    const int rowId = m_table.rowIdAt(row);
+    const int rowId = m_model ? m_model->rowIdAt(row) : m_table.rowIdAt(row);
     if (rowId < 0)
         return {};
     ProductRowFacts f;

@@ -9,6 +9,7 @@
 namespace vorpex {
 
 class Table;
+class TableModel;
 
 // Colours of the item legend.
 inline const QColor SelectedRowBackground(40, 101, 156);
@@ -70,7 +71,10 @@ public:
 
     void setToday(std::function<QDate()> today) { m_today = std::move(today); }
     ProductList list() const { return m_list; }
-    ProductRowFacts facts(int row) const; // row of the list, in its visible order
+    // The list's model when it keeps an order of its own (rows then follow it, not the
+    // table's visible order).
+    void setListModel(const TableModel *model) { m_model = model; }
+    ProductRowFacts facts(int row) const; // row of the list, in its order
     RowLook look(int row, bool selected) const;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -78,6 +82,7 @@ public:
 
 private:
     const Table &m_table;
+    const TableModel *m_model = nullptr;
     ProductList m_list;
     std::function<QDate()> m_today;
     int m_mark;

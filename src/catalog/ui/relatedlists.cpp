@@ -136,13 +136,6 @@ void RelatedLists::addAction(QTableView *view, const QString &name, const QStrin
 
 // ------------------------------------------------------------------ following the item
 
-QString RelatedLists::selectedCode() const
-{
-    const Table *table = m_browser.selectedTable();
-    const int row = m_browser.selectedRow();
-    return row < 0 ? QString() : table->text(row, table->field(QStringLiteral("CODIGO")));
-}
-
 void RelatedLists::AtualizaSimilaridades()
 {
     m_similares->setKey(selectedCode());
@@ -158,8 +151,9 @@ void RelatedLists::AtualizaSugestoes()
     m_sugestoes->setKey(selectedCode());
 }
 
-void RelatedLists::atualizar()
+void RelatedLists::atualizar(const RowRef &item)
 {
+    m_code = item.text(QStringLiteral("CODIGO"));
     AtualizaSimilaridades();
     AtualizaNumerosFabrica();
     AtualizaSugestoes();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/rowref.h"
+
 #include <QObject>
 #include <QString>
 
@@ -57,14 +59,15 @@ public:
     }
     void setZoom(std::function<void()> zoom) { m_zoom = std::move(zoom); }
 
-    // The code the lists follow: the selected item's CODIGO, empty when there is none.
-    QString selectedCode() const;
+    // The code the lists follow: the CODIGO of the item last given, empty when there is none.
+    QString selectedCode() const { return m_code; }
 
     // Part of refreshing the item views, in this order after the panels.
     void AtualizaSimilaridades();
     void AtualizaNumerosFabrica();
     void AtualizaSugestoes();
-    void atualizar(); // the three above, in that order
+    // The three above, in that order, for the selected item (a row of a product list).
+    void atualizar(const vorpex::RowRef &item);
 
     static QString similaresHint(const QString &code);
     static QString sugeridosHint(const QString &code);
@@ -104,6 +107,7 @@ private:
     QLabel *m_sugeridosHeading = nullptr;
     std::function<void(int)> m_dispatch;
     std::function<void()> m_zoom;
+    QString m_code;
 };
 
 } // namespace vorpex

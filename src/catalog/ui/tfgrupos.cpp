@@ -57,43 +57,54 @@ void keepLimit(QLineEdit *edit, int limit)
     });
 }
 
-// A grid over a table that follows the table's current row and moves it, like a
-// data-aware grid.
-QTableView *makeGrid(const QString &name, Table *table, const QVector<ListColumn> &columns,
-                     QWidget *parent)
+// A grid with rows of its own over a shared table: its order and filter are the list's, so
+// the table's index, filter and current row stay as they are.
+QTableView *makeGrid(const QString &name, Table *table, const QString &order,
+                     const QVector<ListColumn> &columns, QWidget *parent)
 {
     QTableView *view = makeListView(name, parent);
     view->setTabKeyNavigation(false);
     view->horizontalHeader()->setStretchLastSection(true);
 
     auto *model = new TableModel(table, columns, view);
+    model->setOrder(order);
     view->setModel(model);
     for (int c = 0; c < columns.size(); ++c)
         view->setColumnWidth(c, columns[c].width);
     TextRoom::fitColumns(view); // titles whole in this font
-
-    // Connected after the model's own reset, so the rows are already there.
-    const auto follow = [view, model, table] {
-        const int position = table->position();
-        const QModelIndex current = view->currentIndex();
-        if (position >= 0 && current.isValid() && current.row() == position)
-            return;
-        const QModelIndex index =
-            position >= 0 ? model->index(position, std::max(current.column(), 0)) : QModelIndex();
-        view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
-                                                           QItemSelectionModel::Rows);
-        if (index.isValid())
-            view->scrollTo(index);
-    };
-    QObject::connect(table, &Table::rowsReset, view, follow);
-    QObject::connect(table, &Table::cursorMoved, view, follow);
-    QObject::connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, view,
-                     [table](const QModelIndex &current) {
-                         if (current.isValid() && current.row() != table->position())
-                             table->setPosition(current.row());
-                     });
-    follow();
     return view;
+}
+
+TableModel *modelOf(const QTableView *view)
+{
+    return static_cast<TableModel *>(view->model());
+}
+
+// The row id of the grid's current row; -1 without one.
+int currentRowId(const QTableView *view)
+{
+    const QModelIndex current = view->currentIndex();
+    return current.isValid() ? modelOf(view)->rowIdAt(current.row()) : -1;
+}
+
+QString currentText(const QTableView *view, const QString &field)
+{
+    const int rowId = currentRowId(view);
+    const Table &table = *modelOf(view)->table();
+    return rowId < 0 ? QString() : table.text(rowId, table.field(field));
+}
+
+// Makes a listed row current (none for -1 or a row not listed).
+void selectRowId(QTableView *view, int rowId)
+{
+    const int row = modelOf(view)->rowOf(rowId);
+    const QModelIndex index =
+        row >= 0 ? view->model()->index(row, std::max(view->currentIndex().column(), 0))
+                 : QModelIndex();
+    view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                       QItemSelectionModel::Rows);
+    if (index.isValid())
+        view->scrollTo(index);
 }
 
 QLabel *makeCaption(const QString &name, const QString &text, QWidget *parent)
@@ -122,11 +133,14 @@ TfGrupos::TfGrupos(Session &session, QWidget *parent)
     setFixedSize(WindowSize);
     buildWindow();
     applyTheme();
+    showSegments();
 
-    connect(m_dm.TbGrupos, &Table::cursorMoved, this, &TfGrupos::GrupoChange);
+    connect(m_dbGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &TfGrupos::GrupoChange);
     connect(m_edit2, &QLineEdit::textEdited, this, &TfGrupos::Edit2Change);
     connect(m_dbGrid2, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
-        m_dm.TbMontadora->setPosition(index.row());
+        m_dbGrid2->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                                QItemSelectionModel::Rows);
         DBGrid2DblClick();
     });
     connect(m_confirmar, &QPushButton::clicked, this, &QDialog::accept);
@@ -167,15 +181,15 @@ void TfGrupos::buildWindow()
     }
     m_dbText2->hide();
 
-    m_dbGrid1 = makeGrid(QStringLiteral("DBGrid1"), m_dm.TbGrupos,
+    m_dbGrid1 = makeGrid(QStringLiteral("DBGrid1"), m_dm.TbGrupos, QStringLiteral("NOME"),
                          {{QStringLiteral("CODIGO"), QStringLiteral("Código"), 56},
                           {QStringLiteral("NOME"), QStringLiteral("Grupo"), 220}},
                          this);
-    m_dbGrid3 = makeGrid(QStringLiteral("DBGrid3"), m_dm.TbSegment,
+    m_dbGrid3 = makeGrid(QStringLiteral("DBGrid3"), m_dm.TbSegment, QStringLiteral("SEG"),
                          {{QStringLiteral("SEG"), QStringLiteral("Cód."), 44},
                           {QStringLiteral("DESCRICAO"), QStringLiteral("Nome Segmento"), 170}},
                          this);
-    m_dbGrid2 = makeGrid(QStringLiteral("DBGrid2"), m_dm.TbMontadora,
+    m_dbGrid2 = makeGrid(QStringLiteral("DBGrid2"), m_dm.TbMontadora, QStringLiteral("NOMEMONTAD"),
                          {{QStringLiteral("CODMONTAD"), QStringLiteral("Código"), 56},
                           {QStringLiteral("NOMEMONTAD"), QStringLiteral("Montadora"), 170}},
                          this);
@@ -320,21 +334,37 @@ void TfGrupos::FormShow()
 
 void TfGrupos::FormActivate()
 {
-    m_dm.TbGrupos->setActiveIndex(QStringLiteral("NOME"));
-    m_dm.TbMontadora->setActiveIndex(QStringLiteral("NOMEMONTAD"));
     // Moving onto the row already current changes nothing, so the fields are filled here.
-    if (!m_grupoItem.isEmpty() && m_dm.TbGrupos->locate({QStringLiteral("CODIGO")}, {m_grupoItem}))
-        GrupoChange();
+    if (m_grupoItem.isEmpty())
+        return;
+    const int row = modelOf(m_dbGrid1)->findRow({QStringLiteral("CODIGO")}, {m_grupoItem});
+    if (row < 0)
+        return;
+    selectRowId(m_dbGrid1, row);
+    GrupoChange();
+}
+
+// The segments listed are those of the group the list stands on.
+void TfGrupos::showSegments()
+{
+    const QString grupo = currentText(m_dbGrid1, QStringLiteral("CODIGO"));
+    const int field = m_dm.TbSegment->field(QStringLiteral("GRUPO"));
+    const bool any = currentRowId(m_dbGrid1) >= 0;
+    modelOf(m_dbGrid3)->setRowFilter([field, grupo, any](const Table &table, int rowId) {
+        return any && table.text(rowId, field) == grupo;
+    });
+    selectRowId(m_dbGrid3, modelOf(m_dbGrid3)->rowIdAt(0));
 }
 
 void TfGrupos::GrupoChange()
 {
+    showSegments();
     if (!m_showing)
         return;
-    const Table *grupos = m_dm.TbGrupos;
-    const bool has = grupos->currentRowId() >= 0;
-    setCodeText(m_edit1, has ? grupos->text(QStringLiteral("CODIGO")) : QString(), GroupCodeLength);
-    m_dbText1->setText(has ? grupos->text(QStringLiteral("NOME")) : QString());
+    const bool has = currentRowId(m_dbGrid1) >= 0;
+    setCodeText(m_edit1, has ? currentText(m_dbGrid1, QStringLiteral("CODIGO")) : QString(),
+                GroupCodeLength);
+    m_dbText1->setText(has ? currentText(m_dbGrid1, QStringLiteral("NOME")) : QString());
     m_edit3->setMaxLength(MakerCodeLength);
     m_edit3->clear();
     m_dbText2->hide();
@@ -342,16 +372,18 @@ void TfGrupos::GrupoChange()
 
 void TfGrupos::Edit2Change(const QString &text)
 {
-    Table *grupos = m_dm.TbGrupos;
+    TableModel *grupos = modelOf(m_dbGrid1);
     if (text.isEmpty()) {
-        grupos->clearFilter();
+        grupos->setRowFilter(nullptr);
     } else {
-        const int nome = grupos->field(QStringLiteral("NOME"));
-        grupos->setFilter([nome, text](const Table &table, int rowId) {
+        const int nome = grupos->table()->field(QStringLiteral("NOME"));
+        grupos->setRowFilter([nome, text](const Table &table, int rowId) {
             return table.text(rowId, nome).contains(text, Qt::CaseInsensitive);
         });
     }
-    grupos->first();
+    // The list starts again at its first row (none when nothing is left).
+    selectRowId(m_dbGrid1, grupos->rowIdAt(0));
+    GrupoChange();
 }
 
 void TfGrupos::Edit1Enter()
@@ -359,12 +391,13 @@ void TfGrupos::Edit1Enter()
     const QString code = m_edit1->text();
     if (code.size() != GroupCodeLength)
         return;
-    Table *grupos = m_dm.TbGrupos;
-    if (!grupos->locate({QStringLiteral("CODIGO")}, {code}, {true, true})) {
+    const int row = modelOf(m_dbGrid1)->findRow({QStringLiteral("CODIGO")}, {code}, {true, true});
+    if (row < 0) {
         message(QStringLiteral("Código não encontrado"));
         return;
     }
-    m_dbText1->setText(grupos->text(QStringLiteral("NOME")));
+    selectRowId(m_dbGrid1, row);
+    m_dbText1->setText(currentText(m_dbGrid1, QStringLiteral("NOME")));
     m_edit3->setFocus();
 }
 
@@ -377,13 +410,15 @@ void TfGrupos::Edit3Enter()
         m_confirmar->setFocus();
         return;
     }
-    Table *montadoras = m_dm.TbMontadora;
-    if (!montadoras->locate({QStringLiteral("CODMONTAD")}, {code}, {true, true})) {
+    const int row =
+        modelOf(m_dbGrid2)->findRow({QStringLiteral("CODMONTAD")}, {code}, {true, true});
+    if (row < 0) {
         showMontadora({});
         message(QStringLiteral("Código não encontrado"));
         return;
     }
-    showMontadora(montadoras->text(QStringLiteral("NOMEMONTAD")));
+    selectRowId(m_dbGrid2, row);
+    showMontadora(currentText(m_dbGrid2, QStringLiteral("NOMEMONTAD")));
     m_confirmar->setFocus();
 }
 
@@ -393,17 +428,19 @@ void TfGrupos::Edit4Enter()
     if (code.size() != 3)
         return;
     // The segments listed are those of the current group.
-    if (!m_dm.TbSegment->locate({QStringLiteral("SEG")}, {code}, {true, true}))
+    const int row = modelOf(m_dbGrid3)->findRow({QStringLiteral("SEG")}, {code}, {true, true});
+    if (row < 0)
         message(QStringLiteral("Segmento não encontrado"));
+    else
+        selectRowId(m_dbGrid3, row);
 }
 
 void TfGrupos::DBGrid2DblClick()
 {
-    const Table *montadoras = m_dm.TbMontadora;
-    if (montadoras->currentRowId() < 0)
+    if (currentRowId(m_dbGrid2) < 0)
         return;
-    setCodeText(m_edit3, montadoras->text(QStringLiteral("CODMONTAD")), MakerCodeLength);
-    showMontadora(montadoras->text(QStringLiteral("NOMEMONTAD")));
+    setCodeText(m_edit3, currentText(m_dbGrid2, QStringLiteral("CODMONTAD")), MakerCodeLength);
+    showMontadora(currentText(m_dbGrid2, QStringLiteral("NOMEMONTAD")));
     m_confirmar->setFocus();
 }
 
@@ -416,10 +453,8 @@ void TfGrupos::showMontadora(const QString &nome)
 void TfGrupos::FormClose()
 {
     m_showing = false;
-    if (m_dm.TbGrupos->isFiltered())
-        m_dm.TbGrupos->clearFilter();
-    m_dm.TbGrupos->setActiveIndex(QStringLiteral("CODIGO"));
-    m_dm.TbMontadora->setActiveIndex(QStringLiteral("CODMONTAD"));
+    // The next opening lists every group again.
+    modelOf(m_dbGrid1)->setRowFilter(nullptr);
 }
 
 void TfGrupos::done(int result)

@@ -17,7 +17,8 @@ class TDmDados;
 
 // The groups window: picks a group, a vehicle maker and a segment for the result list.
 // "Confirmar" closes it accepted; the main window then filters by grupo(), montadora()
-// and segmento(). However it closes, the groups and makers go back to their code order.
+// and segmento(). Its lists keep their own order and filter: the groups, segments and
+// makers tables are never moved, sorted or filtered by it.
 class TfGrupos : public QDialog
 {
     Q_OBJECT
@@ -57,6 +58,7 @@ private:
     void buildWindow();
     void applyTheme();
     void showMontadora(const QString &nome);
+    void showSegments();
     void message(const QString &text) const;
 
     Session &m_session;

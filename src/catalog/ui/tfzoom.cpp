@@ -164,20 +164,22 @@ QLabel *TfZoom::addLabel(const QString &name, const QRect &geometry, int pixelSi
     return label;
 }
 
-void TfZoom::showNonModal()
+void TfZoom::showNonModal(const RowRef &item)
 {
+    m_item = item;
     if (!isVisible())
         opening();
     else
-        AtualizaZoom();
+        AtualizaZoom(item);
     show();
     raise();
     activateWindow();
     setFocus();
 }
 
-int TfZoom::showModal()
+int TfZoom::showModal(const RowRef &item)
 {
+    m_item = item;
     opening();
     setFocus();
     return exec();
@@ -188,7 +190,7 @@ void TfZoom::opening()
     if (QWidget *main = parentWidget())
         move(main->window()->frameGeometry().topLeft() + QPoint(2, 95));
     nextPhrase();
-    AtualizaZoom();
+    AtualizaZoom(m_item);
 }
 
 void TfZoom::nextPhrase()
@@ -212,16 +214,12 @@ void TfZoom::copyPhoto()
     m_counter->setVisible(!m_photos.counterLabel()->isHidden());
 }
 
-void TfZoom::AtualizaZoom()
+void TfZoom::AtualizaZoom(const RowRef &item)
 {
+    m_item = item;
     copyPhoto();
-    const SelectedItem item = m_hooks.selectedItem ? m_hooks.selectedItem() : SelectedItem();
-    ItemPanelValues values;
-    QString application;
-    if (item.table && item.rowId >= 0) {
-        values = ItemPanels::AtualizaDadosPaineis(m_dm, *item.table, item.rowId, QDate());
-        application = item.table->text(item.rowId, item.table->field(QStringLiteral("APLICAC")));
-    }
+    const ItemPanelValues values = ItemPanels::AtualizaDadosPaineis(m_dm, item, QDate());
+    const QString application = item.text(QStringLiteral("APLICAC"));
     m_code->setText(values.code);
     m_factoryNumbers->setText(values.factoryNumbers);
     m_description->setText(values.description);
@@ -269,9 +267,7 @@ void TfZoom::keyPressEvent(QKeyEvent *event)
         return;
     case Qt::Key_Up:
     case Qt::Key_Down:
-        if (m_hooks.moveList)
-            m_hooks.moveList(key);
-        AtualizaZoom();
+        AtualizaZoom(m_hooks.moveList ? m_hooks.moveList(key) : m_item);
         return;
     case Qt::Key_Right:
         m_photos.nextPhoto();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/rowref.h"
+
 #include <QDate>
 #include <QDialog>
 #include <QImage>
@@ -28,31 +30,27 @@ class TfZoom : public QDialog
     Q_OBJECT
 
 public:
-    struct SelectedItem
-    {
-        const Table *table = nullptr;
-        int rowId = -1;
-    };
     // What the zoom window takes from the main window and hands back to it.
     struct Hooks
     {
-        std::function<SelectedItem()> selectedItem;
         std::function<void(int key)> dispatch; // TeclaBusca: Insert, Key_Plus, F3, O
-        std::function<void(int key)> moveList; // Key_Up / Key_Down: one row, then refresh
-        std::function<QString()> salePrice;    // Label18; asked only when MARGEM is not 0
+        // Key_Up / Key_Down: the list moves one product; returns the item it then stands on.
+        std::function<RowRef(int key)> moveList;
+        std::function<QString()> salePrice; // Label18; asked only when MARGEM is not 0
         std::function<QDate()> today;
     };
 
     // Its message goes to the session's prompts.
     TfZoom(Session &session, PhotoPanel &photos, Hooks hooks, QWidget *mainWindow);
 
-    // Enter or double click in a list, double click on the photo or logo.
-    void showNonModal();
+    // Enter or double click in a list, double click on the photo or logo: opens on the item.
+    void showNonModal(const RowRef &item);
     // Key-up of A in a list. Returns when the window closes.
-    int showModal();
+    int showModal(const RowRef &item);
 
-    // Takes the selected item's content and photo from the main window again.
-    void AtualizaZoom();
+    // Shows the item's content and takes the photo from the main window again.
+    void AtualizaZoom(const RowRef &item);
+    RowRef item() const { return m_item; }
     // The camera: the window without prices, balance and location, to the clipboard.
     void Image8Click();
 
@@ -73,6 +71,7 @@ private:
     TDmDados &m_dm;
     PhotoPanel &m_photos;
     Hooks m_hooks;
+    RowRef m_item;
 
     PhotoView *m_photo = nullptr;
     PhotoView *m_logo = nullptr;

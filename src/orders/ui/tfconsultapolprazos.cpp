@@ -46,7 +46,10 @@ TfConsultaPolPrazos::TfConsultaPolPrazos(TDmDados &dm, QWidget *parent)
                                           QStringLiteral("Prazo médio"), 90},
                                          {QStringLiteral("DESCFORVORPEX"),
                                           QStringLiteral("Tipo de Forma"), 140}};
-    m_grid->setModel(new TableModel(m_dm.TbPolPrazos, columns, m_grid));
+    // The list keeps its own order and filter; the policies table stays as it is.
+    m_model = new TableModel(m_dm.TbPolPrazos, columns, m_grid);
+    m_model->setOrder(ByDescription);
+    m_grid->setModel(m_model);
     for (int c = 0; c < columns.size(); ++c)
         m_grid->setColumnWidth(c, columns[c].width);
     TextRoom::fitColumns(m_grid); // titles whole in this font
@@ -86,16 +89,14 @@ void TfConsultaPolPrazos::showEvent(QShowEvent *event)
         return;
     m_chosen.clear();
     m_pzMd = allowedAverageTerm(*m_dm.TbPrazos, m_valorPd);
-    m_dm.TbPolPrazos->setActiveIndex(ByDescription);
+    m_model->setOrder(ByDescription);
     applyFilter();
     m_consulta->setFocus();
 }
 
 void TfConsultaPolPrazos::applyFilter()
 {
-    Table &policies = *m_dm.TbPolPrazos;
-    policies.setFilter(policyWindowFilter(m_tipoPagamento, m_pzMd, m_consulta->text()));
-    policies.first();
+    m_model->setRowFilter(policyWindowFilter(m_tipoPagamento, m_pzMd, m_consulta->text()));
     if (m_grid->model()->rowCount() > 0)
         m_grid->selectRow(0);
 }
@@ -104,27 +105,20 @@ void TfConsultaPolPrazos::titleClicked(int column)
 {
     const QString field =
         m_grid->model()->headerData(column, Qt::Horizontal, Qt::UserRole).toString();
-    m_dm.TbPolPrazos->setActiveIndex(field);
+    if (m_dm.TbPolPrazos->indexDef(field))
+        m_model->setOrder(field);
 }
 
 void TfConsultaPolPrazos::choosePolicy(int position)
 {
-    Table &policies = *m_dm.TbPolPrazos;
-    const int row = policies.rowIdAt(position);
+    const Table &policies = *m_dm.TbPolPrazos;
+    const int row = m_model->rowIdAt(position);
     if (row < 0)
         return;
     m_chosen = policies.text(row, policies.field(ByDescription));
     accept();
 }
 
-void TfConsultaPolPrazos::done(int result)
-{
-    // The order lists and the closing read the policies whole, in description order.
-    Table &policies = *m_dm.TbPolPrazos;
-    policies.clearFilter();
-    policies.setActiveIndex(ByDescription);
-    FramedWindow::done(result);
-}
 
 
 } // namespace vorpex

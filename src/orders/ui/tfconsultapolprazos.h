@@ -11,6 +11,7 @@ class QTableView;
 
 namespace vorpex {
 
+class TableModel;
 class TDmDados;
 
 // The payment-term policy window: the policies a customer may choose for an order of a given
@@ -44,8 +45,6 @@ public:
     void titleClicked(int column);
     void choosePolicy(int position);
 
-    void done(int result) override;
-
 protected:
     void showEvent(QShowEvent *event) override;
 
@@ -58,6 +57,7 @@ private:
 
     QLineEdit *m_consulta = nullptr;
     QTableView *m_grid = nullptr;
+    TableModel *m_model = nullptr;
 };
 
 } // namespace vorpex

@@ -113,7 +113,7 @@ TfPedido::TfPedido(CurrentOrder &order, CatalogSource catalog, QWidget *parent)
     setFixedSize(WindowSize);
     if (!m_catalog) {
         TDmDados &dm = m_order.dm();
-        m_catalog = [&dm] { return CatalogView{dm.TbProdutos, false}; };
+        m_catalog = [&dm] { return CatalogView{RowRef{dm.TbProdutos, -1}, false}; };
     }
     setDialogs({});
     buildWindow();

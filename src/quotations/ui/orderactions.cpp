@@ -2,6 +2,7 @@
 
 #include "data/edition.h"
 #include "data/prompts.h"
+#include "data/rowref.h"
 #include "data/session.h"
 #include "data/table.h"
 #include "orders/concludedorder.h"
@@ -73,11 +74,11 @@ void generateQuotationFromOrder(Session &session, const ConcludedOrder &order, Q
         askAndPreviewQuotation(session, r.numero, r.valor, parent);
 }
 
-void openProductSimulation(Session &session, const Table *list, int row, QWidget *parent)
+void openProductSimulation(Session &session, const RowRef &item, QWidget *parent)
 {
     Simulation &sim = simulation(session);
     QString error;
-    const bool opened = list && sim.openForProduct(*list, row, &error);
+    const bool opened = item.table && sim.openForProduct(*item.table, item.rowId, &error);
     if (!error.isEmpty())
         session.prompts().error(error);
     if (opened)

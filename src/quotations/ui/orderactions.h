@@ -10,8 +10,8 @@ class QWidget;
 namespace vorpex {
 
 class Session;
-class Table;
 struct ConcludedOrder;
+struct RowRef;
 
 // "Simulação": a saved order is refused with "Pedido não finalizado. Operação não permitida";
 // otherwise the simulator opens on the order's items (order form), unless a simulation is
@@ -23,8 +23,8 @@ void openOrderSimulation(Session &session, const ConcludedOrder &order, QWidget 
 // two layout questions and the printout.
 void generateQuotationFromOrder(Session &session, const ConcludedOrder &order, QWidget *parent);
 
-// "Simulador financeiro": the simulator on one catalogue product (single form); list and row
-// are the product the main window shows selected.
-void openProductSimulation(Session &session, const Table *list, int row, QWidget *parent);
+// "Simulador financeiro": the simulator on one catalogue product (single form); item is the
+// product the main window shows selected.
+void openProductSimulation(Session &session, const RowRef &item, QWidget *parent);
 
 } // namespace vorpex

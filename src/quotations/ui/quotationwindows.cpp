@@ -26,8 +26,8 @@ QuotationWindows::QuotationWindows(Session &session, const Controls &controls,
     CurrentQuotation &quotation = currentQuotation(session);
     m_current = new TfOrcamento(quotation, window);
     m_current->setSelectedProduct(m_selected);
-    m_current->setSimulator([this](const Table *list, int row) {
-        openProductSimulation(m_session, list, row, m_current);
+    m_current->setSimulator([this](const RowRef &item) {
+        openProductSimulation(m_session, item, m_current);
     });
     m_current->setPrinter([this](double numero, double valor) {
         askAndPreviewQuotation(m_session, numero, valor, m_current);
@@ -63,11 +63,11 @@ void QuotationWindows::showTotals()
 
 void QuotationWindows::addSelected()
 {
-    const auto [list, row] = m_selected ? m_selected() : std::pair<const Table *, int>{nullptr, -1};
-    if (!list || row < 0)
+    const RowRef item = m_selected ? m_selected() : RowRef{};
+    if (!item.isValid())
         return;
     CurrentQuotation &quotation = currentQuotation(m_session);
-    switch (quotation.addItem(*list, row)) {
+    switch (quotation.addItem(item)) {
     case QuoteAddOutcome::NoItem:
         return;
     case QuoteAddOutcome::Duplicate:

@@ -3,7 +3,7 @@
 #include <QObject>
 
 #include <functional>
-#include <utility>
+#include "data/rowref.h"
 
 class QAbstractButton;
 class QLabel;
@@ -31,7 +31,7 @@ public:
         QAbstractButton *concluded = nullptr; // btnOrcamentos
     };
     // The catalogue's selected product: the list the main window shows and its row.
-    using SelectedProduct = std::function<std::pair<const Table *, int>()>;
+    using SelectedProduct = std::function<RowRef()>;
 
     QuotationWindows(Session &session, const Controls &controls, SelectedProduct selected,
                      QWidget *window);

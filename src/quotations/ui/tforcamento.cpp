@@ -341,9 +341,9 @@ void TfOrcamento::showEvent(QShowEvent *event)
     m_quotation.prepareWindow();
     showCustomer();
     showState();
-    const auto [list, row] = m_selected ? m_selected() : std::pair<const Table *, int>{nullptr, -1};
+    const RowRef item = m_selected ? m_selected() : RowRef{};
     const bool editing = m_quotation.isEditing();
-    m_preco->setEnabled(editing && m_quotation.priceEditable(list, row));
+    m_preco->setEnabled(editing && m_quotation.priceEditable(item));
     if (!editing)
         m_quotation.CalculaTotalOR();
     showTotals();
@@ -496,8 +496,8 @@ void TfOrcamento::alterar()
         return;
     }
     setMode(Mode::Changing);
-    const auto [list, row] = m_selected ? m_selected() : std::pair<const Table *, int>{nullptr, -1};
-    m_preco->setEnabled(m_quotation.priceEditable(list, row));
+    const RowRef item = m_selected ? m_selected() : RowRef{};
+    m_preco->setEnabled(m_quotation.priceEditable(item));
     showItem();
     m_quantidade->setFocus();
     m_quantidade->selectAll();
@@ -593,8 +593,8 @@ void TfOrcamento::simulador()
 {
     if (!m_simulator)
         return;
-    const auto [list, row] = m_selected ? m_selected() : std::pair<const Table *, int>{nullptr, -1};
-    m_simulator(list, row);
+    const RowRef item = m_selected ? m_selected() : RowRef{};
+    m_simulator(item);
 }
 
 void TfOrcamento::fecharOrcamento()

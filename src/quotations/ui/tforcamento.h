@@ -26,9 +26,9 @@ class TfOrcamento : public FramedWindow
 public:
     // The catalogue's selected product (the list the main window shows and its row; -1 for
     // none): the price edit's rule for a negative margin and "Simulador financeiro".
-    using SelectedProduct = std::function<std::pair<const Table *, int>()>;
+    using SelectedProduct = std::function<RowRef()>;
     // "Simulador financeiro" for that product.
-    using SimulatorHook = std::function<void(const Table *list, int row)>;
+    using SimulatorHook = std::function<void(const RowRef &item)>;
     // The printout of a quotation just closed, with its value.
     using PrintHook = std::function<void(double numero, double valor)>;
 

@@ -3,6 +3,7 @@
 #include "catalog/ui/reminderspart.h"
 #include "data/dmdados.h"
 #include "data/session.h"
+#include "data/storefields.h"
 #include "reports/productreport.h"
 #include "reports/ui/tfrelatorios.h"
 #include "reports/ui/tfreletiquetailustrada.h"
@@ -62,7 +63,9 @@ void AuxiliaryWindows::openLabels()
 void AuxiliaryWindows::openReports()
 {
     const bool showPrices = report::productReportShowsPrices(
-        m_dm.session().TipoUsu, report::currentCustomerStatus(m_dm, m_dm.edition()));
+        m_dm.session().TipoUsu,
+        report::currentCustomerStatus(m_dm, m_dm.session().storeFields().customerConditionsRow(),
+                                      m_dm.edition()));
     TfRelatorios window(m_dm, m_prompts, m_dm.session().vLojaPadrao, showPrices, m_window);
     window.exec();
 }

@@ -666,9 +666,6 @@ void TfInicialVorpex::FormCreate()
     m_session.TipoUsu = decipher(m_dm.TbMain->text(QStringLiteral("TIPOUSU")), edition);
     publishForServices(m_session);
     log(QStringLiteral("identidade"));
-    // The price functions read the selected item of the list shown.
-    pricing(m_session).setVisibleList(
-        [this]() { return m_browser ? m_browser->selectedTable() : m_dm.TbProdutos; });
     // A customer account sees its own discounts from the start.
     if (m_session.TipoUsu == QLatin1String("1"))
         pricing(m_session).GetPerDescCli(QString(), m_session.vLojaPadrao, 0,
@@ -683,12 +680,6 @@ void TfInicialVorpex::FormCreate()
         const auto *model = static_cast<TableModel *>(grid->model());
         for (int c = 0; c < model->columnCount(); ++c)
             grid->setColumnHidden(c, model->columns()[c].hidden);
-        Table *table = model->table();
-        connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-                [table](const QModelIndex &current) {
-                    if (current.isValid() && current.row() != table->position())
-                        table->setPosition(current.row());
-                });
     }
     for (QTableView *grid : {m_grid1, m_grid2, m_grid5, m_grid6}) {
         grid->viewport()->installEventFilter(this);
@@ -715,7 +706,7 @@ void TfInicialVorpex::FormCreate()
         m_buttons.value(QStringLiteral("btnLancamentos"))->setText(m_browser->newItemsButton()->text());
     });
     connect(m_browser, &CatalogBrowser::labelsChanged, this, &TfInicialVorpex::refreshLabelsCount);
-    connect(m_browser, &CatalogBrowser::itemChanged, this, &TfInicialVorpex::refreshItemViews);
+    connect(m_browser, &CatalogBrowser::itemChanged, this, &TfInicialVorpex::showItem);
     connectLists();
     connectOrders();
     connectAuxiliaryWindows();
@@ -1189,9 +1180,12 @@ void TfInicialVorpex::refreshOrderTotals(OrderKind kind)
 // factory numbers, suggestions, prices, photos.
 void TfInicialVorpex::refreshItemViews()
 {
-    Table *items = m_browser->selectedTable();
-    const int row = items->currentRowId();
-    if (row < 0) {
+    showItem(m_browser->selectedItem());
+}
+
+void TfInicialVorpex::showItem(const RowRef &item)
+{
+    if (!item.isValid()) {
         m_infoPanel->LimpaDadosPaineis();
         LimpaPrecos();
         return;
@@ -1201,12 +1195,12 @@ void TfInicialVorpex::refreshItemViews()
         lastUpdate = m_dm.updateControl().DataUltimaAtualizacaoDados();
     } catch (const Error &) {
     }
-    const ItemPanelValues values = ItemPanels::AtualizaDadosPaineis(m_dm, *items, row, lastUpdate);
+    const ItemPanelValues values = ItemPanels::AtualizaDadosPaineis(m_dm, item, lastUpdate);
     m_infoPanel->show(values);
     m_priceLabels.value(QStringLiteral("Label75"))->setVisible(values.saleBlocked);
     m_priceLabels.value(QStringLiteral("Label76"))->setVisible(values.discountBlocked);
-    m_related->atualizar();
-    AtualizaPrecos();
+    m_related->atualizar(item);
+    AtualizaPrecos(item);
     m_photos->AtualizaImagens(values.code.trimmed(), values.group);
 }
 
@@ -1220,7 +1214,6 @@ void TfInicialVorpex::connectLists()
     m_related->setDispatcher([this](int key) { m_browser->TeclaBusca(key); });
 
     TfZoom::Hooks hooks;
-    hooks.selectedItem = [this]() { return TfZoom::SelectedItem{m_browser->selectedTable(), m_browser->selectedRow()}; };
     hooks.dispatch = [this](int key) { m_browser->TeclaBusca(key); };
     hooks.moveList = [this](int key) {
         QTableView *list = m_browser->resultListShown() ? m_grid2 : m_grid1;
@@ -1228,17 +1221,19 @@ void TfInicialVorpex::connectLists()
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
         QCoreApplication::sendEvent(list, &press);
         QCoreApplication::sendEvent(list, &release);
+        return m_browser->selectedItem();
     };
     hooks.salePrice = [this]() { return m_priceLabels.value(QStringLiteral("Label69"))->text(); };
     hooks.today = [this]() { return m_env.now().date(); };
     m_zoom = new TfZoom(m_session, *m_photos, hooks, this);
-    m_related->setZoom([this]() { m_zoom->showModal(); });
-    connect(m_photos, &PhotoPanel::zoomRequested, m_zoom, &TfZoom::showNonModal);
+    m_related->setZoom([this]() { m_zoom->showModal(m_browser->selectedItem()); });
+    connect(m_photos, &PhotoPanel::zoomRequested, m_zoom,
+            [this]() { m_zoom->showNonModal(m_browser->selectedItem()); });
     connect(m_browser, &CatalogBrowser::zoomRequested, this, [this](bool modal) {
         if (modal)
-            m_zoom->showModal();
+            m_zoom->showModal(m_browser->selectedItem());
         else
-            m_zoom->showNonModal();
+            m_zoom->showNonModal(m_browser->selectedItem());
     });
     connect(m_browser, &CatalogBrowser::photoPageRequested, this, [this](int step) {
         if (step > 0)
@@ -1253,6 +1248,7 @@ void TfInicialVorpex::connectLists()
     for (auto [grid, table, kind] : {std::tuple{m_grid1, m_dm.TbProdutos, ProductList::Full},
                                      std::tuple{m_grid2, m_dm.TbFiltro, ProductList::Result}}) {
         auto *delegate = new ProductRowDelegate(*table, kind, grid);
+        delegate->setListModel(static_cast<const TableModel *>(grid->model()));
         delegate->setToday([this]() { return m_env.now().date(); });
         grid->setItemDelegate(delegate);
         auto *menu = new ProductListMenu(grid, *table, kind, m_session);
@@ -1288,7 +1284,7 @@ static TfPedido::TransmitHook orderTransmitter(Session &session, OrderKind kind)
 void TfInicialVorpex::connectOrders()
 {
     const auto catalog = [this]() {
-        return CatalogView{m_browser->selectedTable(), m_browser->resultListShown()};
+        return CatalogView{m_browser->selectedItem(), m_browser->resultListShown()};
     };
     for (OrderKind kind : {OrderKind::VC, OrderKind::PD}) {
         CurrentOrder &current = currentOrder(m_session, kind);
@@ -1407,7 +1403,7 @@ void TfInicialVorpex::connectQuotations()
     controls.concluded = m_buttons.value(QStringLiteral("btnOrcamentos"));
     m_quotations = new QuotationWindows(
         m_session, controls,
-        [this]() { return std::pair<const Table *, int>(m_browser->selectedTable(), m_browser->selectedRow()); },
+        [this]() { return m_browser->selectedItem(); },
         this);
 }
 
@@ -1428,13 +1424,13 @@ void TfInicialVorpex::openOrder(OrderKind kind)
 // order window on the item.
 void TfInicialVorpex::addToOrder(OrderKind kind)
 {
-    const AddItemResult r = addSelectedItem(*order(kind), *m_browser->selectedTable());
+    const RowRef item = m_browser->selectedItem();
+    const AddItemResult r = addSelectedItem(*order(kind), item);
     switch (r.outcome) {
     case AddItemResult::Outcome::NoItem: return;
     case AddItemResult::Outcome::Blocked:
         // A "yes" records a back-in-stock reminder; the item is not added either way.
-        m_auxiliary->reminders().GravarLembrete(*m_browser->selectedTable(),
-                                                m_browser->selectedRow(),
+        m_auxiliary->reminders().GravarLembrete(*item.table, item.rowId,
                                                 ReminderOrigin(r.reminderOrigin), r.question);
         return;
     case AddItemResult::Outcome::NotForOrders:
@@ -1455,8 +1451,8 @@ void TfInicialVorpex::addToOrder(OrderKind kind)
 // current orders; O puts it into the current quotation.
 void TfInicialVorpex::windowKey(int key)
 {
-    const int row = m_browser->selectedRow();
-    if (row < 0)
+    const RowRef item = m_browser->selectedItem();
+    if (!item.isValid())
         return;
     if (key == Qt::Key_Insert || key == Qt::Key_Plus) {
         addToOrder(key == Qt::Key_Insert ? OrderKind::VC : OrderKind::PD);
@@ -1466,7 +1462,7 @@ void TfInicialVorpex::windowKey(int key)
         m_quotations->addSelected();
         return;
     }
-    const QString code = m_browser->selectedTable()->text(row, m_browser->selectedTable()->field(QStringLiteral("CODIGO")));
+    const QString code = item.text(QStringLiteral("CODIGO"));
     if (key == Qt::Key_F3) {
         TfInformacoesEstoque window(m_dm, this);
         window.setItem(code, QPixmap::fromImage(m_photos->imgPeca()->picture()));
@@ -1478,15 +1474,13 @@ void TfInicialVorpex::windowKey(int key)
     }
 }
 
-void TfInicialVorpex::AtualizaPrecos()
+void TfInicialVorpex::AtualizaPrecos(const RowRef &item)
 {
-    Table *items = m_browser->selectedTable();
-    const int row = items->currentRowId();
-    if (row < 0)
+    if (!item.isValid())
         return;
     Table &main = *m_dm.TbMain;
     const PricePanelValues v = PricePanel::AtualizaPrecos(
-        *items, row, decipher(main.text(QStringLiteral("MODOPRECO")), m_session.Sistema),
+        item, decipher(main.text(QStringLiteral("MODOPRECO")), m_session.Sistema),
         main.real(QStringLiteral("MARGEM")), m_session.TipoUsu);
     const auto label = [this](const char *name) { return m_priceLabels.value(QLatin1String(name)); };
     const auto setBold = [](QLabel *l, bool bold) {

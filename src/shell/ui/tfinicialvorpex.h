@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/rowref.h"
 #include "data/serversettings.h"
 #include "orders/orderkind.h"
 #include "shell/screensettings.h"
@@ -129,7 +130,8 @@ private:
     void connectAuxiliaryWindows();
     void connectQuotations();
     void connectLists();
-    void AtualizaPrecos();
+    void showItem(const RowRef &item);
+    void AtualizaPrecos(const RowRef &item);
     void LimpaPrecos();
     void applyTheme();
     void fillChoiceLists();
