@@ -18,7 +18,7 @@
 #include "data/table.h"
 #include "data/tableschema.h"
 #include "data/updatecontrol.h"
-#include "shell/ui/startupenvironment.h"
+#include "shell/startupenvironment.h"
 #include "shell/ui/tfinicialvorpex.h"
 #include "updates/remotefolders.h"
 #include "updates/tdminstalarfotosdados.h"

@@ -8,7 +8,7 @@
 #include "services/transfers.h"
 #include "services/twebm.h"
 #include "shell/startuplog.h"
-#include "shell/ui/startupenvironment.h"
+#include "shell/startupenvironment.h"
 #include "shell/ui/tfinicialvorpex.h"
 #include "shell/ui/tfsplash.h"
 #include "updates/contentstartup.h"

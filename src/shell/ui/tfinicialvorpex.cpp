@@ -47,6 +47,7 @@
 #include "quotations/ui/quotationwindows.h"
 #include "services/transfers.h"
 #include "shell/startuplog.h"
+#include "shell/startup.h"
 #include "shell/startuprules.h"
 #include "shell/ui/auxiliarywindows.h"
 #include "shell/ui/settingswindows.h"
@@ -535,10 +536,13 @@ void TfInicialVorpex::endProgram(const QString &message)
 
 void TfInicialVorpex::FormCreate()
 {
+    // The steps without a window are Startup's; the window's own ones (the hints, the
+    // edition's look, the splitter hints, the screen settings) come in between.
+    Startup startup(m_session, m_env);
+    startup.setRecorder([this](const QString &step) { m_log << step; });
+    const auto stop = [&]() { endProgram(startup.endMessage()); };
     // 1. Server pair for the whole run; "," and "." as number separators.
-    m_session.ServidorFTPPrimario = m_env.primaryServer;
-    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    log(QStringLiteral("separadores"));
+    startup.useSeparators();
     // 2. Hints in Arial 12 bold on white, shown for 15 seconds.
     QFont hintFont(QStringLiteral("Arial"), 12);
     hintFont.setBold(true);
@@ -549,127 +553,32 @@ void TfInicialVorpex::FormCreate()
     QToolTip::setPalette(hintPalette);
     qApp->installEventFilter(this);
 
-    // 3. Date format.
-    if (const QString message = StartupRules::dateFormatMessage(m_env.shortDateFormat); !message.isEmpty()) {
-        log(QStringLiteral("formato de data"));
-        endProgram(message);
-        return;
-    }
-    // 4. Edition from the first argument; anything else ends silently.
-    const QString edition = m_env.arguments.value(1);
-    m_session.DiagnosticTiming = m_env.arguments.value(2) == QLatin1String("LOG");
-    if (!isEdition(edition)) {
-        endProgram();
-        return;
-    }
-    m_session.Sistema = edition;
-    EditionTheme::setCurrent(edition);
-    log(QStringLiteral("edição"));
-    QString documents = m_env.documentsFolder;
-    if (documents.isEmpty()) {
-        try {
-            documents = GetMyDocuments();
-        } catch (const Error &e) {
-            endProgram(e.message());
-            return;
-        }
-    }
-    m_dm.setProgramFolder(m_env.programFolder);
-    m_dm.setDocumentsFolder(documents);
-    const Folders folders = m_dm.folders(edition);
-
-    // 5. Free space, checked only where the program was never installed.
-    const bool installed = m_dm.updateControl(edition).exists();
-    const qint64 freeSpace = m_env.freeGigabytes ? m_env.freeGigabytes() : 0;
-    if (const QString message = StartupRules::freeSpaceMessage(freeSpace, installed, m_env.driveRoot); !message.isEmpty()) {
-        log(QStringLiteral("espaço livre"));
-        endProgram(message);
-        return;
-    }
-    log(QStringLiteral("espaço livre"));
+    // 3. Date format; 4. the edition from the first argument; 5. free space.
+    if (!startup.checkDateFormat())
+        return stop();
+    const bool editionRead = startup.readEdition();
+    if (isEdition(m_env.arguments.value(1)))
+        EditionTheme::setCurrent(m_session.Sistema);
+    if (!editionRead || !startup.checkFreeSpace())
+        return stop();
+    const QString edition = m_session.Sistema;
 
     // 6. Splitter hints.
     for (Splitter which : {Splitter::ProductList, Splitter::SimilarItems, Splitter::PhotoWidth, Splitter::PhotoHeight})
         splitter(which)->handle(1)->setToolTip(splitterHint(which, edition));
 
-    // 7. Base addresses of the web services, from the settings record when it exists.
-    {
-        const QString mainFile = Folders::file(folders.user(), QStringLiteral("MAIN.FDS"));
-        const ServerSettings servers = ServerSettings::load(m_env.programFolder);
-        m_session.FirstBaseURL = servers.firstBaseUrl();
-        m_session.SecondBaseURL = servers.secondBaseUrl();
-        m_session.httpCredentials = servers.httpCredentials();
-        if (QFileInfo(mainFile).isFile()) {
-            Table settings(QStringLiteral("TbMain"));
-            applySchema(settings, *findSchema(QStringLiteral("TbMain")));
-            try {
-                TableFile::load(settings, mainFile);
-                // An empty address is one never configured: the program's own one stays.
-                if (const QString first = settings.text(QStringLiteral("FIRSTURLEXE")); !first.trimmed().isEmpty())
-                    m_session.FirstBaseURL = first;
-                if (const QString second = settings.text(QStringLiteral("SECONDURLEXE")); !second.trimmed().isEmpty())
-                    m_session.SecondBaseURL = second;
-            } catch (const Error &) {
-                // A damaged settings file is reported by the loading of all tables.
-            }
-        }
-        log(QStringLiteral("endereços"));
-    }
-
-    // 8-9. The self-update check may hand over to a new version.
-    if (m_env.selfUpdate && m_env.selfUpdate()) {
-        endProgram();
-        return;
-    }
-    // 10. The update-control record marks the installation on this computer.
-    if (!installed) {
-        try {
-            m_dm.updateControl(edition).GerarTabelaAtualizacao();
-        } catch (const Error &e) {
-            endProgram(e.message());
-            return;
-        }
-    }
-    log(QStringLiteral("controle de atualização"));
-    // 11-12. Content missing on a first installation, then the daily data update.
-    if (m_env.installMissingContent)
-        m_env.installMissingContent();
-    try {
-        if (m_dm.updateControl(edition).DataUltimaAtualizacaoDados() < m_env.now().date() && m_env.dailyDataUpdate)
-            m_env.dailyDataUpdate();
-    } catch (const Error &) {
-        // An update that fails leaves the data as it was.
-    }
+    // 7. Base addresses; 8-9. the self-update; 10. the update-control record; 11-12. content.
+    startup.readBaseAddresses();
+    if (!startup.selfUpdate() || !startup.markInstallation())
+        return stop();
+    startup.updateContent();
     // 13. Screen settings; 14. the user data folder.
     CarregaConfig();
     log(QStringLiteral("configuração de tela"));
-    QDir().mkpath(folders.user());
-
-    // 15. Every table, then the backup.
-    m_dm.onStep = m_env.onStep;
-    try {
-        m_dm.CarregarDados();
-    } catch (const Error &e) {
-        log(QStringLiteral("carga com erro"));
-        endProgram(e.message());
-        return;
-    }
-    m_session.storeFields().install();
-    log(QStringLiteral("tabelas"));
-    // 16. Account identity.
-    try {
-        m_dm.AtualizarMain();
-    } catch (const Error &e) {
-        endProgram(e.message());
-        return;
-    }
-    m_session.TipoUsu = decipher(m_dm.TbMain->text(QStringLiteral("TIPOUSU")), edition);
-    publishForServices(m_session);
-    log(QStringLiteral("identidade"));
-    // A customer account sees its own discounts from the start.
-    if (m_session.TipoUsu == QLatin1String("1"))
-        pricing(m_session).GetPerDescCli(QString(), m_session.vLojaPadrao, 0,
-                                         m_dm.TbMain->text(QStringLiteral("CODIGO")).toLongLong());
+    startup.createUserFolder();
+    // 15. Every table, then the backup; 16. the account identity.
+    if (!startup.loadTables() || !startup.readIdentity())
+        return stop();
 
     // The lists over the loaded tables.
     m_model1 = new TableModel(m_dm.TbProdutos, productColumns(), this);

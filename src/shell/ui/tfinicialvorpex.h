@@ -4,7 +4,7 @@
 #include "data/serversettings.h"
 #include "orders/orderkind.h"
 #include "shell/screensettings.h"
-#include "shell/ui/startupenvironment.h"
+#include "shell/startupenvironment.h"
 
 #include <QMainWindow>
 #include <QMap>

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "shell/startupenvironment.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace vorpex {
+
+class Session;
+
+// The start-up sequence of the program, without a window: one function per step, called in
+// this order by the main window (which does its own steps, the hints, the splitters and the
+// screen settings, in between). A step that returns false ends the program: endMessage()
+// then says what to tell the user first (empty: it ends silently). Each step is logged with
+// how long it took.
+class Startup
+{
+public:
+    Startup(Session &session, StartupEnvironment &environment);
+
+    // Every step that ran, by name, in order (the main window keeps the record).
+    void setRecorder(std::function<void(const QString &step)> recorder)
+    {
+        m_recorder = std::move(recorder);
+    }
+
+    // 1. The server pair of the run; "," and "." as number separators.
+    void useSeparators();
+    // 3. The system's short date format must be day/month/year.
+    bool checkDateFormat();
+    // 4. The edition from the first argument (anything else ends silently), the diagnostic
+    // timing from the third, and the program and documents folders of the data module.
+    bool readEdition();
+    // 5. Free space, checked only where the program was never installed.
+    bool checkFreeSpace();
+    // 7. Base addresses of the web services and the HTTP credentials: the settings file, then
+    // the settings record when it gives them.
+    void readBaseAddresses();
+    // 8-9. The self-update check may hand over to a new version.
+    bool selfUpdate();
+    // 10. The update-control record marks the installation on this computer.
+    bool markInstallation();
+    // 11-12. Content missing on a first installation, then the daily data update.
+    void updateContent();
+    // 14. The user data folder.
+    void createUserFolder();
+    // 15. Every table, the store fields, then the backup.
+    bool loadTables();
+    // 16. The account identity, the user type, and a customer account's own discounts.
+    bool readIdentity();
+
+    QString endMessage() const { return m_endMessage; }
+    // Whether the update-control record existed when start-up looked (step 5).
+    bool installed() const { return m_installed; }
+
+private:
+    bool end(const QString &message = {});
+    void record(const QString &step);
+
+    Session &m_session;
+    StartupEnvironment &m_env;
+    std::function<void(const QString &)> m_recorder;
+    QString m_endMessage;
+    bool m_installed = false;
+    qint64 m_stepStart = 0;
+};
+
+} // namespace vorpex

@@ -1,0 +1,225 @@
+#include "recordingprompts.h"
+#include "samplecatalogue.h"
+#include "testfiles.h"
+
+#include "data/dmdados.h"
+#include "data/session.h"
+#include "data/table.h"
+#include "data/utils.h"
+#include "shell/startup.h"
+#include "shell/startuprules.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vorpex;
+using namespace testfiles;
+
+namespace {
+
+// An installation of a small catalogue and a stand-in for the clock, the disk and the
+// later steps; no window anywhere.
+struct Fixture
+{
+    QTemporaryDir dir;
+    QString program;
+    QString documents;
+    StartupEnvironment env;
+    RecordingPrompts prompts;
+    Session session{prompts};
+    QStringList steps;
+    int contentInstalls = 0;
+    int dailyUpdates = 0;
+
+    explicit Fixture(const QString &catalogue)
+    {
+        program = dir.filePath("programa");
+        documents = dir.filePath("documentos");
+        copyTree(catalogue, program);
+        QDir().mkpath(documents);
+        env.arguments = {"Vorpex", "VR"};
+        env.shortDateFormat = "dd/MM/yyyy";
+        env.programFolder = program;
+        env.documentsFolder = documents;
+        env.freeGigabytes = []() { return qint64(100); };
+        env.driveRoot = "C:\\";
+        env.now = []() { return QDateTime(QDate(2026, 3, 5), QTime(10, 0)); };
+        env.primaryServer = false;
+        env.installMissingContent = [this]() { ++contentInstalls; };
+        env.dailyDataUpdate = [this]() { ++dailyUpdates; };
+    }
+
+    // The steps in the main window's order; the name of the one that ended start-up, empty
+    // when every step ran.
+    QString run(Startup &startup)
+    {
+        startup.setRecorder([this](const QString &step) { steps << step; });
+        startup.useSeparators();
+        if (!startup.checkDateFormat())
+            return "checkDateFormat";
+        if (!startup.readEdition())
+            return "readEdition";
+        if (!startup.checkFreeSpace())
+            return "checkFreeSpace";
+        startup.readBaseAddresses();
+        if (!startup.selfUpdate())
+            return "selfUpdate";
+        if (!startup.markInstallation())
+            return "markInstallation";
+        startup.updateContent();
+        startup.createUserFolder();
+        if (!startup.loadTables())
+            return "loadTables";
+        if (!startup.readIdentity())
+            return "readIdentity";
+        return {};
+    }
+};
+
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void everyStepOnACatalogue();
+    void dailyUpdateOnlyWhenTheDataIsOld_data();
+    void dailyUpdateOnlyWhenTheDataIsOld();
+    void stepsThatEndTheProgram_data();
+    void stepsThatEndTheProgram();
+
+private:
+    QTemporaryDir m_catalogue;
+};
+
+void TestStartup::initTestCase()
+{
+    SampleOptions options;
+    options.products = 20;
+    options.stores = 2;
+    options.outDir = m_catalogue.path();
+    generateSampleCatalogue(options);
+}
+
+void TestStartup::everyStepOnACatalogue()
+{
+    Fixture f(m_catalogue.path());
+    writeFile(QDir(f.program).filePath("Servidores.ini"),
+              "[Servidores]\nPrimeiroEndereco=http://127.0.0.1:1/a/\n"
+              "SegundoEndereco=http://127.0.0.1:2/b/\n");
+    Startup startup(f.session, f.env);
+    QCOMPARE(f.run(startup), QString());
+    QCOMPARE(f.steps, (QStringList{"separadores", "edição", "espaço livre", "endereços",
+                                   "controle de atualização", "tabelas", "identidade"}));
+    QCOMPARE(startup.endMessage(), QString());
+    QVERIFY(!startup.installed()); // a first start on this computer
+    Session &s = f.session;
+    QCOMPARE(s.Sistema, QString("VR"));
+    QCOMPARE(s.ServidorFTPPrimario, false);
+    QCOMPARE(QLocale().decimalPoint(), QString(","));
+    QCOMPARE(s.FirstBaseURL, QString("http://127.0.0.1:1/a/"));
+    QCOMPARE(s.SecondBaseURL, QString("http://127.0.0.1:2/b/"));
+    QVERIFY(!s.TipoUsu.isEmpty());
+    QVERIFY(s.dm().TbProdutos->physicalRowCount() > 0);
+    QVERIFY(s.dm().updateControl("VR").exists());
+    QVERIFY(QDir(s.dm().folders("VR").user()).exists());
+    QCOMPARE(f.contentInstalls, 1);
+    QVERIFY(f.prompts.log.isEmpty());
+
+    // The next start finds the installation.
+    Fixture again(m_catalogue.path());
+    again.program = f.program;
+    again.env.programFolder = f.program;
+    again.env.documentsFolder = f.documents;
+    Startup next(again.session, again.env);
+    QCOMPARE(again.run(next), QString());
+    QVERIFY(next.installed());
+}
+
+void TestStartup::dailyUpdateOnlyWhenTheDataIsOld_data()
+{
+    QTest::addColumn<int>("daysAfterInstallation");
+    QTest::addColumn<int>("updates");
+    QTest::newRow("the same day") << 0 << 0;
+    QTest::newRow("the next day") << 1 << 1;
+}
+
+void TestStartup::dailyUpdateOnlyWhenTheDataIsOld()
+{
+    QFETCH(int, daysAfterInstallation);
+    Fixture f(m_catalogue.path());
+    Startup first(f.session, f.env);
+    QCOMPARE(f.run(first), QString());
+    const QDate lastUpdate = f.session.dm().updateControl("VR").DataUltimaAtualizacaoDados();
+
+    Fixture again(m_catalogue.path());
+    again.env.programFolder = f.program;
+    again.env.documentsFolder = f.documents;
+    again.env.now = [&]() {
+        return QDateTime(lastUpdate.addDays(daysAfterInstallation), QTime(9, 0));
+    };
+    Startup next(again.session, again.env);
+    QCOMPARE(again.run(next), QString());
+    QTEST(again.dailyUpdates, "updates");
+    QCOMPARE(again.contentInstalls, 1);
+}
+
+void TestStartup::stepsThatEndTheProgram_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("endedAt");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("tablesLoaded");
+
+    QTest::newRow("month first") << "date"
+                                 << "checkDateFormat"
+                                 << StartupRules::dateFormatMessage("MM/dd/yyyy") << false;
+    QTest::newRow("no edition") << "edition"
+                                << "readEdition" << QString() << false;
+    QTest::newRow("too little space")
+        << "space"
+        << "checkFreeSpace" << StartupRules::freeSpaceMessage(3, false, "C:\\") << false;
+    QTest::newRow("a new version takes over") << "update"
+                                              << "selfUpdate" << QString() << false;
+    QTest::newRow("damaged catalogue") << "table"
+                                       << "loadTables"
+                                       << "*" << false;
+}
+
+void TestStartup::stepsThatEndTheProgram()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, endedAt);
+    QFETCH(QString, message);
+    Fixture f(m_catalogue.path());
+    if (fault == "date")
+        f.env.shortDateFormat = "MM/dd/yyyy";
+    else if (fault == "edition")
+        f.env.arguments = {"Vorpex", "vr"};
+    else if (fault == "space")
+        f.env.freeGigabytes = []() { return qint64(3); };
+    else if (fault == "update")
+        f.env.selfUpdate = []() { return true; };
+    else if (fault == "table")
+        QVERIFY(writeFile(QDir(f.program).filePath("Dados/VR/PRODUTO.FDS"), "not a table"));
+
+    Startup startup(f.session, f.env);
+    QCOMPARE(f.run(startup), endedAt);
+    if (message == "*")
+        QVERIFY(!startup.endMessage().isEmpty());
+    else
+        QCOMPARE(startup.endMessage(), message);
+    // The steps never tell the user themselves: the caller shows the message and ends.
+    QVERIFY(f.prompts.log.isEmpty());
+    QCOMPARE(f.contentInstalls, fault == "table" ? 1 : 0);
+    if (fault != "table") // nothing of the user's is written before the steps that end
+        QVERIFY(QDir(f.documents).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "tst_startup.moc"
