@@ -86,11 +86,9 @@ QString accountStatusMessage(CurrentOrder &order)
     return {};
 }
 
-ClosingResult concludeOrder(CurrentOrder &order, ClosingMode mode, Prompts &prompts,
-                            const QDateTime &now)
+ClosingCheck checkBeforeRefresh(CurrentOrder &order, ClosingMode mode, Prompts &prompts)
 {
-    ClosingResult result;
-    result.mode = mode;
+    ClosingCheck result;
     const auto refuse = [&result](const OrderMessage &message) {
         result.message = message;
         return result;
@@ -100,8 +98,7 @@ ClosingResult concludeOrder(CurrentOrder &order, ClosingMode mode, Prompts &prom
 
     TDmDados &dm = order.dm();
     Pricing &pricing = order.pricing();
-    const OrderTables tables = order.tables();
-    Table &items = *tables.itens;
+    const Table &items = order.items();
 
     // The checks, in their fixed order; each refusal stops the closing.
     if (items.isEmpty())
@@ -125,14 +122,26 @@ ClosingResult concludeOrder(CurrentOrder &order, ClosingMode mode, Prompts &prom
         return refuse(OrderMessage::plain(
             QStringLiteral("Vendedor não cadastrado. Selecione um dos vendedores na lista."),
             OrderField::Vendedor));
-    const QString seller = *sellerCode(*dm.TbVendedores, c.vendedor, c.lojaCodigo());
+    result.passed = true;
+    result.plan.mode = mode;
+    result.plan.seller = *sellerCode(*dm.TbVendedores, c.vendedor, c.lojaCodigo());
+    return result;
+}
 
-    // The refresh may reprice the items before a later check refuses.
-    const RefreshResult refreshed = AtualizaPedido(order, prompts);
-    result.timing = refreshed.timing;
-    if (refreshed.stopped)
-        return refuse(refreshed.message);
-    c = order.choices();
+ClosingCheck checkAfterRefresh(CurrentOrder &order, ClosingCheck checked, Prompts &prompts)
+{
+    ClosingCheck result;
+    result.plan = std::move(checked.plan);
+    const auto refuse = [&result](const OrderMessage &message) {
+        result.message = message;
+        return result;
+    };
+    TDmDados &dm = order.dm();
+    Pricing &pricing = order.pricing();
+    const Table &items = order.items();
+    ClosingPlan &plan = result.plan;
+    const ClosingMode mode = plan.mode;
+    const OrderChoices c = order.choices();
     const double valor = totalsOf(items).valor;
     if (!(valor > 0))
         return refuse(OrderMessage::error(QStringLiteral("Pedido com valor inválido")));
@@ -147,8 +156,8 @@ ClosingResult concludeOrder(CurrentOrder &order, ClosingMode mode, Prompts &prom
         !refused.isEmpty())
         return refuse(OrderMessage::error(refused));
 
-    result.summary = orderSummary(c, totalsOf(items), mode);
-    if (!prompts.summary(result.summary.data(), result.summary.question))
+    plan.summary = orderSummary(c, totalsOf(items), mode);
+    if (!prompts.summary(plan.summary.data(), plan.summary.question))
         return result;
 
     if (c.cliente.isEmpty())
@@ -195,6 +204,37 @@ ClosingResult concludeOrder(CurrentOrder &order, ClosingMode mode, Prompts &prom
         if (tran.isEmpty())
             return refuse(refused);
     }
+
+    result.passed = true;
+    plan.choices = c;
+    plan.policy = *policy;
+    plan.customer = *customer;
+    plan.nome = nome;
+    plan.cnpj = cnpj;
+    plan.tipoEntrega = tipoEntrega;
+    plan.tran = tran;
+    return result;
+}
+
+ClosingResult writeClosing(CurrentOrder &order, const ClosingPlan &plan, const QDateTime &now)
+{
+    ClosingResult result;
+    result.mode = plan.mode;
+    result.summary = plan.summary;
+    const auto refuse = [&result](const OrderMessage &message) {
+        result.message = message;
+        return result;
+    };
+    TDmDados &dm = order.dm();
+    Pricing &pricing = order.pricing();
+    const OrderTables tables = order.tables();
+    Table &items = *tables.itens;
+    const OrderChoices &c = plan.choices;
+    const ClosingMode mode = plan.mode;
+    const PaymentPolicy *policy = &plan.policy;
+    const std::optional<qint64> customer = plan.customer;
+    const QString &nome = plan.nome, &cnpj = plan.cnpj, &seller = plan.seller, &tran = plan.tran;
+    const double tipoEntrega = plan.tipoEntrega;
 
     // The concluded order: items, header, then the current items emptied, so a crash between
     // two files never loses the order; items a dead closing left under the number go first.
@@ -286,6 +326,34 @@ ClosingResult concludeOrder(CurrentOrder &order, ClosingMode mode, Prompts &prom
     result.numero = numero;
     result.policy = *policy;
     return result;
+}
+
+ClosingResult concludeOrder(CurrentOrder &order, ClosingMode mode, Prompts &prompts,
+                            const QDateTime &now)
+{
+    ClosingResult result;
+    result.mode = mode;
+    ClosingCheck checked = checkBeforeRefresh(order, mode, prompts);
+    if (!checked.passed) {
+        result.message = checked.message;
+        return result;
+    }
+    // The refresh may reprice the items before a later check refuses.
+    const RefreshResult refreshed = AtualizaPedido(order, prompts);
+    result.timing = refreshed.timing;
+    if (refreshed.stopped) {
+        result.message = refreshed.message;
+        return result;
+    }
+    checked = checkAfterRefresh(order, std::move(checked), prompts);
+    result.summary = checked.plan.summary;
+    if (!checked.passed) {
+        result.message = checked.message;
+        return result;
+    }
+    ClosingResult written = writeClosing(order, checked.plan, now);
+    written.timing = result.timing + written.timing;
+    return written;
 }
 
 } // namespace vorpex

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "orders/orderchoices.h"
 #include "orders/ordermessages.h"
 #include "orders/ordersummary.h"
 #include "orders/paymentterms.h"
@@ -28,6 +29,41 @@ struct ClosingResult
     // (OrderQuestions::transmit()); a saved order is neither.
     bool offersPrintAndTransmission() const { return concluded && mode == ClosingMode::Close; }
 };
+
+// What the writing of a closing takes from its checks.
+struct ClosingPlan
+{
+    ClosingMode mode = ClosingMode::Close;
+    QString seller;       // the seller's code at the order's store
+    OrderChoices choices; // the header as checked
+    PaymentPolicy policy;
+    qint64 customer = 0;
+    QString nome, cnpj;   // the customer's, for user types "1" and "2"
+    double tipoEntrega = 0;
+    QString tran;         // the transporter's code, when the delivery needs one
+    OrderSummary summary; // what the summary window showed
+};
+
+// Outcome of the checks of a closing: passed, or why not (an empty message when the user
+// answered no).
+struct ClosingCheck
+{
+    bool passed = false;
+    OrderMessage message;
+    ClosingPlan plan;
+};
+
+// The checks of a closing, in their fixed order, split where the price refresh
+// (AtualizaPedido, which writes the repriced items) comes between them. Neither writes a
+// table or a file: they read the order and the catalogue, ask the user (the store question,
+// the summary window, the transporter rule) and set the run's values (the order's store, the
+// loaded customer's discounts, the customer conditions in force).
+ClosingCheck checkBeforeRefresh(CurrentOrder &order, ClosingMode mode, Prompts &prompts);
+ClosingCheck checkAfterRefresh(CurrentOrder &order, ClosingCheck checked, Prompts &prompts);
+// The writing of a checked closing: numbers the order and moves it into the concluded
+// tables, all three files or none (see concludeOrder).
+ClosingResult writeClosing(CurrentOrder &order, const ClosingPlan &plan,
+                           const QDateTime &now = QDateTime::currentDateTime());
 
 // Closes ("&Fechamento do pedido") or saves ("Salvar Pedido", which first asks
 // OrderQuestions::save()) the current order: runs its checks in their fixed order, each

@@ -11,6 +11,8 @@
 #include "orders/orderrefresh.h"
 
 #include <QCoreApplication>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -155,6 +157,8 @@ private slots:
     // Closing and saving
     void closingChecks_data();
     void closingChecks();
+    void closingChecksWriteNothing_data() { closingChecks_data(); }
+    void closingChecksWriteNothing();
     void closingChecksComeInTheirOrder();
     void closingWritesTheConcludedOrder_data();
     void closingWritesTheConcludedOrder();
@@ -1006,6 +1010,55 @@ void TestCurrentOrder::closingChecks()
     QCOMPARE(items().physicalRowCount(), currentItems);
     QCOMPARE(digest(m_inst->userFile("PEDVCG.FDS")), headerFile);
     QVERIFY(r.numero.isEmpty());
+}
+
+// The checks of a closing, run apart from the writing (the refresh between them may write the
+// repriced items): they leave every user file and every order table as it was, whether they
+// refuse or pass.
+void TestCurrentOrder::closingChecksWriteNothing()
+{
+    QFETCH(Mutation, mutation);
+    QFETCH(QString, message);
+    m_inst->addItem(OrderKind::VC, Plain, 100, 2);
+    m_inst->addItem(OrderKind::VC, Cheap, 50, 1);
+    m_vc->setChoices(m_inst->validChoices());
+    mutation(*this);
+    const QString folder = QFileInfo(m_inst->userFile("PEDVCG.FDS")).absolutePath();
+    const auto state = [&] {
+        QStringList files;
+        QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            files << path + u' ' + QString::fromLatin1(digest(path).toHex());
+        }
+        files.sort();
+        for (const Table *t : {dm().TbPedVCG, dm().TbItensVCG, &items(), dm().TbCDVF,
+                               dm().TbCliente, dm().TbPolPrazos, dm().TbProdutos})
+            files << t->name() + u' ' + QString::number(t->generation()) + u' ' +
+                         QString::number(t->physicalRowCount());
+        return files;
+    };
+
+    const QStringList before = state();
+    ClosingCheck checked = checkBeforeRefresh(*m_vc, ClosingMode::Close, prompts());
+    QCOMPARE(state(), before);
+    QString refused = checked.message.text;
+    if (checked.passed) {
+        const RefreshResult refreshed = AtualizaPedido(*m_vc, prompts());
+        refused = refreshed.message.text;
+        if (!refreshed.stopped) {
+            const QStringList refreshedState = state();
+            checked = checkAfterRefresh(*m_vc, std::move(checked), prompts());
+            QCOMPARE(state(), refreshedState);
+            refused = checked.message.text;
+        }
+    }
+    // The same refusals as the whole closing, but for the one of the writing.
+    const QByteArray tag = QTest::currentDataTag();
+    const bool writingRefuses = tag == "17 numbers exhausted";
+    if (!writingRefuses)
+        QCOMPARE(refused, message);
+    QCOMPARE(checked.passed, tag == "0 valid order" || writingRefuses);
 }
 
 // Every check fails at first; fixing them one at a time must meet them in their order.
