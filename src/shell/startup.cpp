@@ -36,7 +36,8 @@ Startup::Startup(Session &session, StartupEnvironment &environment)
 void Startup::record(const QString &step)
 {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    qCInfo(lcStartup).noquote() << "step:" << step << "(" << (now - m_stepStart) << "ms)";
+    qCInfo(lcStartup).noquote() << "step:" << step
+                                << QStringLiteral("(%1 ms)").arg(now - m_stepStart);
     m_stepStart = now;
     if (m_recorder)
         m_recorder(step);

@@ -1043,14 +1043,17 @@ void TestCurrentOrder::closingChecksWriteNothing()
     ClosingCheck checked = checkBeforeRefresh(*m_vc, ClosingMode::Close, prompts());
     QCOMPARE(state(), before);
     QString refused = checked.message.text;
+    bool passed = checked.passed;
     if (checked.passed) {
         const RefreshResult refreshed = AtualizaPedido(*m_vc, prompts());
         refused = refreshed.message.text;
+        passed = !refreshed.stopped;
         if (!refreshed.stopped) {
             const QStringList refreshedState = state();
             checked = checkAfterRefresh(*m_vc, std::move(checked), prompts());
             QCOMPARE(state(), refreshedState);
             refused = checked.message.text;
+            passed = checked.passed;
         }
     }
     // The same refusals as the whole closing, but for the one of the writing.
@@ -1058,7 +1061,7 @@ void TestCurrentOrder::closingChecksWriteNothing()
     const bool writingRefuses = tag == "17 numbers exhausted";
     if (!writingRefuses)
         QCOMPARE(refused, message);
-    QCOMPARE(checked.passed, tag == "0 valid order" || writingRefuses);
+    QCOMPARE(passed, tag == "0 valid order" || writingRefuses);
 }
 
 // Every check fails at first; fixing them one at a time must meet them in their order.
