@@ -378,8 +378,9 @@ void TestScreenTexts::windows()
         w = summary;
     } else if (window == "TfZoom") {
         auto *zoom = main.findChild<TfZoom *>();
-        QVERIFY(zoom);
-        zoom->showNonModal();
+        auto *browser = main.findChild<CatalogBrowser *>();
+        QVERIFY(zoom && browser);
+        zoom->showNonModal(browser->selectedItem());
         w = zoom;
     } else if (window == "TfGrupos") {
         auto *groups = new TfGrupos(*f.session, &main);

@@ -1160,7 +1160,7 @@ void TfInicialVorpex::connectLists()
         delegate->setListModel(static_cast<const TableModel *>(grid->model()));
         delegate->setToday([this]() { return m_env.now().date(); });
         grid->setItemDelegate(delegate);
-        auto *menu = new ProductListMenu(grid, *table, kind, m_session);
+        new ProductListMenu(grid, *table, kind, m_session);
     }
 }
 
