@@ -1,5 +1,6 @@
 #include "../services/erpfixture.h"
 #include "configfixture.h"
+#include "testhost.h"
 
 #include "config/ui/tfcarregalogo.h"
 #include "config/ui/tfconfiguracao.h"
@@ -261,8 +262,10 @@ void TestConfigWindow::storeChangeEndsTheProgramOnlyWhenSaved()
     QFETCH(bool, save);
     QFETCH(bool, ends);
     m_f = std::make_unique<Fixture>();
-    SettingsWindows windows(m_f->ts.session, m_transfers, {}, nullptr);
-    QSignalSpy endRequested(&windows, &SettingsWindows::programEndRequested);
+    // Hosted as the main window hosts it: the end of the program is asked of the host.
+    TestHost host(m_f->ts.session, {"btnClientes", "btnConfiguracoes"}, {"lblUsuario"});
+    SettingsWindows windows(host);
+    QVERIFY(host.button("btnConfiguracoes")->isEnabled());
     // The window is modal: it is worked once it shows.
     QTimer::singleShot(0, this, [&] {
         auto *window = qobject_cast<TfConfiguracao *>(QApplication::activeModalWidget());
@@ -275,7 +278,7 @@ void TestConfigWindow::storeChangeEndsTheProgramOnlyWhenSaved()
         QTest::mouseClick(window->button("btnSair"), Qt::LeftButton);
     });
     windows.openSettings();
-    QCOMPARE(endRequested.size(), ends ? 1 : 0);
+    QCOMPARE(host.endRequests, ends ? 1 : 0);
     if (ends) {
         QCOMPARE(
             m_f->ts.prompts.informations,
@@ -289,7 +292,7 @@ void TestConfigWindow::storeChangeEndsTheProgramOnlyWhenSaved()
     }
 
     // Opened again and closed without a change: the program goes on.
-    endRequested.clear();
+    host.endRequests = 0;
     m_f->ts.prompts.clear();
     QTimer::singleShot(0, this, [&] {
         auto *window = qobject_cast<TfConfiguracao *>(QApplication::activeModalWidget());
@@ -297,7 +300,7 @@ void TestConfigWindow::storeChangeEndsTheProgramOnlyWhenSaved()
         QTest::keyClick(window, Qt::Key_Escape);
     });
     windows.openSettings();
-    QCOMPARE(endRequested.size(), 0);
+    QCOMPARE(host.endRequests, 0);
     QVERIFY(m_f->ts.prompts.log.isEmpty());
 }
 

@@ -1,9 +1,11 @@
 #include "quotationfixture.h"
+#include "testhost.h"
 
 #include "orders/concludedorder.h"
 #include "quotations/concludedquotations.h"
 #include "quotations/simulation.h"
 #include "quotations/ui/orderactions.h"
+#include "quotations/ui/quotationwindows.h"
 #include "quotations/ui/tforcamento.h"
 #include "quotations/ui/tforcamentosg.h"
 #include "quotations/ui/tfsimulacao.h"
@@ -17,6 +19,8 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <QApplication>
 
 using namespace vorpex;
 using namespace orderfixture;
@@ -53,6 +57,7 @@ private slots:
     void concludedWindowSearchesAndReopens();
     void simulatorModes();
     void concludedOrderEntryPoints();
+    void hostedByTheMainWindow();
     void pictures();
 };
 
@@ -263,6 +268,39 @@ void TestQuotationWindows::concludedOrderEntryPoints()
 }
 
 // Screenshots for a person to look at, into $QUOTATIONWINDOWS_SHOTS.
+// The part takes its controls and the selected item from whatever window hosts it: O puts the
+// host's item into the quotation, and the host's summary labels follow the totals.
+void TestQuotationWindows::hostedByTheMainWindow()
+{
+    TestHost host(session(), {"btnOrcamento", "btnOrcamentos"}, {"lblTotalOrc", "lblItensOrc"});
+    QuotationWindows part(host);
+    for (const char *name : {"btnOrcamento", "btnOrcamentos"})
+        QVERIFY2(host.button(name)->isEnabled(), name);
+
+    part.addSelected(); // nothing selected: nothing added, no window
+    QCOMPARE(dm().TbItensOrc->physicalRowCount(), 0);
+
+    host.item = RowRef{dm().TbProdutos, productRow(Plain)};
+    QTimer::singleShot(0, this, [&] {
+        auto *w = qobject_cast<TfOrcamento *>(QApplication::activeModalWidget());
+        QVERIFY(w);
+        child<QLineEdit>(w, "DBEdit3")->setText("2");
+        clickButton(w, "btnConfirma");
+        w->close();
+    });
+    part.addSelected();
+    QVERIFY2(prompts().shown().isEmpty(), qPrintable(prompts().shown().join('\n')));
+    QCOMPARE(dm().TbItensOrc->physicalRowCount(), 1);
+    QCOMPARE(host.label("lblTotalOrc")->text(), QStringLiteral("R$ 200,00"));
+    QCOMPARE(host.label("lblItensOrc")->text(), QStringLiteral("1 Itens")); // quantity 2
+
+    // A host without the controls still hosts the part.
+    TestHost bare(session(), {}, {});
+    QuotationWindows barePart(bare);
+    barePart.addSelected();
+    QCOMPARE(dm().TbItensOrc->physicalRowCount(), 1);
+}
+
 void TestQuotationWindows::pictures()
 {
     const QString folder = qEnvironmentVariable("QUOTATIONWINDOWS_SHOTS");

@@ -8,6 +8,7 @@
 #include "quotations/ui/quotationpreview.h"
 #include "quotations/ui/tforcamento.h"
 #include "quotations/ui/tforcamentosg.h"
+#include "widgets/parthost.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -50,6 +51,16 @@ QuotationWindows::QuotationWindows(Session &session, const Controls &controls,
     }
     connect(&quotation, &CurrentQuotation::totalsChanged, this, &QuotationWindows::showTotals);
     quotation.CalculaTotalOR();
+}
+
+QuotationWindows::QuotationWindows(PartHost &host)
+    : QuotationWindows(host.session(),
+                       Controls{host.button(QStringLiteral("btnOrcamento")),
+                                host.label(QStringLiteral("lblTotalOrc")),
+                                host.label(QStringLiteral("lblItensOrc")),
+                                host.button(QStringLiteral("btnOrcamentos"))},
+                       [&host]() { return host.selectedItem(); }, host.hostWindow())
+{
 }
 
 void QuotationWindows::showTotals()

@@ -11,6 +11,7 @@ class QWidget;
 
 namespace vorpex {
 
+class PartHost;
 class Session;
 class Table;
 class TfOrcamento;
@@ -35,6 +36,8 @@ public:
 
     QuotationWindows(Session &session, const Controls &controls, SelectedProduct selected,
                      QWidget *window);
+    // Hosted by the main window: its quotation controls by name and its selected item.
+    explicit QuotationWindows(PartHost &host);
 
     TfOrcamento *currentWindow() const { return m_current; }
 

@@ -4,11 +4,17 @@
 #include "data/dmdados.h"
 #include "data/session.h"
 #include "data/storefields.h"
+#include "data/summarytext.h"
+#include "data/table.h"
+#include "orders/ordertransmission.h"
+#include "orders/reminderrequest.h"
 #include "reports/productreport.h"
 #include "reports/ui/tfrelatorios.h"
 #include "reports/ui/tfreletiquetailustrada.h"
 #include "shell/ui/tfcalculadora.h"
 #include "shell/ui/tfcreditos.h"
+#include "services/transfers.h"
+#include "widgets/parthost.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -42,7 +48,38 @@ AuxiliaryWindows::AuxiliaryWindows(TDmDados &dm, Prompts &prompts, std::function
     }
 }
 
+AuxiliaryWindows::AuxiliaryWindows(PartHost &host)
+    : AuxiliaryWindows(
+          host.session().dm(), host.session().prompts(), [&host]() { return host.today(); },
+          Controls{host.button(QStringLiteral("btnEtiquetas")),
+                   host.label(QStringLiteral("lblItensEtiquetas")),
+                   host.button(QStringLiteral("btnRelatorios")),
+                   host.button(QStringLiteral("SpeedButton26")),
+                   host.label(QStringLiteral("pnlLembretes")),
+                   host.button(QStringLiteral("btnCalculadora")),
+                   host.button(QStringLiteral("btnCreditos"))},
+          host.hostWindow())
+{
+    Session &session = host.session();
+    // The request runs on while the user goes on; a refusal is told when it comes.
+    setReminderRequest([this, &session](const QString &store, const ReminderItem &item) {
+        TransmissionObserver observer;
+        observer.receiver = this;
+        TransmiteEmailLembrete(
+            m_dm, session.part<Transfers>(), session.httpCredentials,
+            [&session](const QString &text) { session.prompts().error(text); }, observer, store,
+            item.code, item.especif, item.groupName, item.group);
+    });
+    connect(this, &AuxiliaryWindows::labelsChanged, this, &AuxiliaryWindows::refreshLabelCount);
+}
+
 AuxiliaryWindows::~AuxiliaryWindows() = default;
+
+void AuxiliaryWindows::refreshLabelCount()
+{
+    if (m_controls.labelCount)
+        m_controls.labelCount->setText(labelCountText(m_dm.TbEtiquetas->physicalRowCount()));
+}
 
 void AuxiliaryWindows::setReminderRequest(
     std::function<void(const QString &, const ReminderItem &)> send)

@@ -13,6 +13,7 @@ class QWidget;
 
 namespace vorpex {
 
+class PartHost;
 class Prompts;
 class RemindersPart;
 class Table;
@@ -41,6 +42,9 @@ public:
 
     AuxiliaryWindows(TDmDados &dm, Prompts &prompts, std::function<QDate()> today,
                      const Controls &controls, QWidget *window);
+    // Hosted by the main window: its buttons and counters by name; a recorded reminder's
+    // purchase request goes to the distributor on the run's transfers.
+    explicit AuxiliaryWindows(PartHost &host);
     ~AuxiliaryWindows() override;
 
     RemindersPart &reminders() const { return *m_reminders; }
@@ -48,6 +52,9 @@ public:
     // The purchase-reminder request sent after a reminder is recorded.
     void
     setReminderRequest(std::function<void(const QString &store, const ReminderItem &item)> send);
+
+    // The label count beside "Etiquetas" follows the label list.
+    void refreshLabelCount();
 
     void openLabels();
     void openReports();

@@ -10,7 +10,10 @@
 #include "data/session.h"
 #include "data/table.h"
 #include "orders/ui/tfpedido.h"
+#include "services/transfers.h"
+#include "updates/ui/contentwindows.h"
 #include "widgets/editiontheme.h"
+#include "widgets/parthost.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -42,6 +45,32 @@ SettingsWindows::SettingsWindows(Session &session, Transfers &transfers, const C
             logo->installEventFilter(this);
             logo->setCursor(Qt::PointingHandCursor);
         }
+}
+
+static SettingsWindows::Controls hostedControls(PartHost &host)
+{
+    SettingsWindows::Controls controls;
+    controls.customers = host.button(QStringLiteral("btnClientes"));
+    controls.settings = host.button(QStringLiteral("btnConfiguracoes"));
+    controls.logoVR = host.label(QStringLiteral("ImgLogoVR"));
+    controls.logoZL = host.label(QStringLiteral("ImgLogoZL"));
+    controls.userName = host.label(QStringLiteral("lblUsuario"));
+    controls.margin = host.label(QStringLiteral("lblMargem"));
+    controls.orderWindows = [&host]() {
+        QWidget *window = host.hostWindow();
+        return window ? window->findChildren<TfPedido *>() : QList<TfPedido *>();
+    };
+    controls.networkStatus = [&host](QWidget *parent) {
+        openNetworkStatus(host.session(), host.programFolder(), parent);
+    };
+    return controls;
+}
+
+SettingsWindows::SettingsWindows(PartHost &host)
+    : SettingsWindows(host.session(), host.session().part<Transfers>(), hostedControls(host),
+                      host.hostWindow())
+{
+    connect(this, &SettingsWindows::programEndRequested, this, [&host]() { host.requestProgramEnd(); });
 }
 
 QLabel *SettingsWindows::editionLogo() const

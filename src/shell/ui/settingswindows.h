@@ -10,6 +10,7 @@ class QWidget;
 
 namespace vorpex {
 
+class PartHost;
 class Session;
 class TfPedido;
 class Transfers;
@@ -40,6 +41,9 @@ public:
 
     SettingsWindows(Session &session, Transfers &transfers, const Controls &controls,
                     QWidget *window);
+    // Hosted by the main window: its controls by name, the order windows among its children,
+    // the network checks from the installation folder; a store change ends the program.
+    explicit SettingsWindows(PartHost &host);
 
     void openCustomers();
     void openSettings();

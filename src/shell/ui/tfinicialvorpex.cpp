@@ -50,6 +50,7 @@
 #include "shell/startup.h"
 #include "shell/startuprules.h"
 #include "shell/ui/auxiliarywindows.h"
+#include "shell/ui/orderwindows.h"
 #include "shell/ui/settingswindows.h"
 #include "shell/ui/tfalertaresolucao.h"
 #include "shell/ui/tfanuncio.h"
@@ -257,11 +258,9 @@ QWidget *TfInicialVorpex::buildMenuPanel()
         if (key != QLatin1String("Etiquetas")) {
             QLabel *total = makeLabel(QStringLiteral("lblTotal") + key, QStringLiteral("R$ 0,00"), box);
             v->addWidget(total);
-            m_summary.insert(QStringLiteral("total") + key, total);
         }
         QLabel *items = makeLabel(QStringLiteral("lblItens") + key, QStringLiteral("0 Itens"), box);
         v->addWidget(items);
-        m_summary.insert(QStringLiteral("itens") + key, items);
         bar->layout()->addWidget(box);
     };
     addButton(bar, QStringLiteral("btnPedidoVC"), QStringLiteral("Pedido atual &VC"), false);
@@ -614,12 +613,9 @@ void TfInicialVorpex::FormCreate()
     connect(m_browser->newItemsButton(), &QAbstractButton::clicked, this, [this]() {
         m_buttons.value(QStringLiteral("btnLancamentos"))->setText(m_browser->newItemsButton()->text());
     });
-    connect(m_browser, &CatalogBrowser::labelsChanged, this, &TfInicialVorpex::refreshLabelsCount);
     connect(m_browser, &CatalogBrowser::itemChanged, this, &TfInicialVorpex::showItem);
     connectLists();
-    connectOrders();
-    connectAuxiliaryWindows();
-    connectQuotations();
+    hostParts();
     AjustarLeiaute();
 
     // 17. The idle hour starts counting.
@@ -776,14 +772,6 @@ bool TfInicialVorpex::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     case QEvent::MouseButtonRelease:
-        for (OrderKind kind : {OrderKind::VC, OrderKind::PD}) {
-            const QString key = kind == OrderKind::VC ? QStringLiteral("VC") : QStringLiteral("PD");
-            if (watched == m_summary.value(QStringLiteral("total") + key) ||
-                watched == m_summary.value(QStringLiteral("itens") + key)) {
-                openOrder(kind);
-                return true;
-            }
-        }
         for (QTableView *grid : {m_grid1, m_grid2, m_grid5, m_grid6})
             if (watched == grid->viewport() || watched == grid->horizontalHeader()->viewport())
                 captureColumns(grid);
@@ -1073,16 +1061,8 @@ void TfInicialVorpex::Layout()
     currentOrder(m_session, OrderKind::VC).CalculaTotal();
     currentOrder(m_session, OrderKind::PD).CalculaTotal();
     currentQuotation(m_session).CalculaTotalOR();
-    refreshLabelsCount();
+    m_auxiliary->refreshLabelCount();
     applyTheme();
-}
-
-void TfInicialVorpex::refreshOrderTotals(OrderKind kind)
-{
-    const QString key = kind == OrderKind::VC ? QStringLiteral("VC") : QStringLiteral("PD");
-    const OrderTotals totals = currentOrder(m_session, kind).totals();
-    m_summary.value(QStringLiteral("total") + key)->setText(mainWindowValueText(totals));
-    m_summary.value(QStringLiteral("itens") + key)->setText(mainWindowItemsText(totals));
 }
 
 // Everything shown about the selected item, in its fixed order: panels, similar items,
@@ -1171,106 +1151,49 @@ CurrentOrder *TfInicialVorpex::order(OrderKind kind) const
 
 TfPedido *TfInicialVorpex::orderWindow(OrderKind kind) const
 {
-    return kind == OrderKind::VC ? m_fPedido : m_fPedidoPD;
+    return m_orders ? m_orders->window(kind) : nullptr;
 }
 
-// Sends a concluded order of the kind to the ERP on a worker (TransmitePedido).
-static TfPedido::TransmitHook orderTransmitter(Session &session, OrderKind kind)
+// The parts beside the catalogue, each taking its controls from this window by name.
+void TfInicialVorpex::hostParts()
 {
-    return [&session, kind](const QString &numero, const PaymentPolicy &policy,
-                            const TransmissionObserver &observer) {
-        ErpOrderTransmitter transmitter(
-            session.dm(),
-            ErpOrderTransmitter::viaErp(session.part<Transfers>(), session.httpCredentials),
-            [&session](const QString &text) { session.prompts().error(text); },
-            [&session](const QString &text) { session.prompts().information(text); });
-        return transmitConcluded(transmitter, kind, numero, policy, observer);
-    };
+    m_orders = new OrderWindows(*this, *m_browser);
+    m_auxiliary = new AuxiliaryWindows(*this);
+    new SettingsWindows(*this);
+    m_quotations = new QuotationWindows(*this);
+    connect(m_browser, &CatalogBrowser::labelsChanged, m_auxiliary,
+            &AuxiliaryWindows::refreshLabelCount);
 }
 
-// One current order per kind lives for the whole run; its window is created once and shown
-// again, so the header choices persist between openings.
-void TfInicialVorpex::connectOrders()
+Session &TfInicialVorpex::session() const
 {
-    const auto catalog = [this]() {
-        return CatalogView{m_browser->selectedItem(), m_browser->resultListShown()};
-    };
-    for (OrderKind kind : {OrderKind::VC, OrderKind::PD}) {
-        CurrentOrder &current = currentOrder(m_session, kind);
-        auto *window = new TfPedido(current, catalog, this);
-        window->setTransmitter(orderTransmitter(m_session, kind));
-        window->setPrinter([this, kind, window](const QString &numero) {
-            TfRPedido::preview(m_session, kind, numero, window);
-        });
-        connect(window, &TfPedido::catalogueReorderRequested, m_browser, &CatalogBrowser::orderByCode);
-        const QString key = kind == OrderKind::VC ? QStringLiteral("VC") : QStringLiteral("PD");
-        QAbstractButton *button = m_buttons.value(QStringLiteral("btnPedido") + key);
-        button->setEnabled(true);
-        connect(button, &QAbstractButton::clicked, this, [this, kind]() { openOrder(kind); });
-        // The two summary labels open the window like the button.
-        for (const QString &label : {QStringLiteral("total") + key, QStringLiteral("itens") + key}) {
-            m_summary.value(label)->installEventFilter(this);
-            m_summary.value(label)->setCursor(Qt::PointingHandCursor);
-        }
-        connect(&current, &CurrentOrder::totalsChanged, this,
-                [this, kind] { refreshOrderTotals(kind); });
-        (kind == OrderKind::VC ? m_fPedido : m_fPedidoPD) = window;
-        refreshOrderTotals(kind);
-    }
-    for (OrderKind kind : {OrderKind::VC, OrderKind::PD}) {
-        const QString key = kind == OrderKind::VC ? QStringLiteral("VC") : QStringLiteral("PD");
-        QAbstractButton *concluded = m_buttons.value(QStringLiteral("btnConcluidos") + key);
-        concluded->setEnabled(true);
-        connect(concluded, &QAbstractButton::clicked, this,
-                [this, kind]() { openConcludedOrders(kind); });
-    }
-    QAbstractButton *online = m_buttons.value(QStringLiteral("btnConsultaOnLine"));
-    online->setEnabled(true);
-    connect(online, &QAbstractButton::clicked, this, &TfInicialVorpex::ConsultaOnLine);
+    return m_session;
 }
 
-// The labels, product reports, reminders, calculator and credits behind their buttons.
-void TfInicialVorpex::connectAuxiliaryWindows()
+QWidget *TfInicialVorpex::hostWindow() const
 {
-    AuxiliaryWindows::Controls controls;
-    controls.labels = m_buttons.value(QStringLiteral("btnEtiquetas"));
-    controls.labelCount = m_summary.value(QStringLiteral("itensEtiquetas"));
-    controls.reports = m_buttons.value(QStringLiteral("btnRelatorios"));
-    controls.reminders = m_buttons.value(QStringLiteral("SpeedButton26"));
-    controls.reminderCount = m_pnlLembretes;
-    controls.calculator = m_buttons.value(QStringLiteral("btnCalculadora"));
-    controls.credits = m_buttons.value(QStringLiteral("btnCreditos"));
-    m_auxiliary = new AuxiliaryWindows(
-        m_dm, prompts(), [this]() { return m_env.now().date(); }, controls, this);
-    // The request runs on while the user goes on; a refusal is told when it comes.
-    m_auxiliary->setReminderRequest([this](const QString &store, const ReminderItem &item) {
-        TransmissionObserver observer;
-        observer.receiver = this;
-        TransmiteEmailLembrete(
-            m_dm, transfers(), m_session.httpCredentials,
-            [this](const QString &text) { prompts().error(text); }, observer, store, item.code,
-            item.especif, item.groupName, item.group);
-    });
-    connect(m_auxiliary, &AuxiliaryWindows::labelsChanged, this,
-            &TfInicialVorpex::refreshLabelsCount);
+    return const_cast<TfInicialVorpex *>(this);
+}
 
-    // The customer register, the configuration and the logo.
-    SettingsWindows::Controls settings;
-    settings.customers = m_buttons.value(QStringLiteral("btnClientes"));
-    settings.settings = m_buttons.value(QStringLiteral("btnConfiguracoes"));
-    settings.logoVR = m_logoVR;
-    settings.logoZL = m_logoZL;
-    settings.userName = m_lblUsuario;
-    settings.margin = m_lblMargem;
-    settings.orderWindows = [this]() { return QList<TfPedido *>{m_fPedido, m_fPedidoPD}; };
-    settings.networkStatus = [this](QWidget *parent) {
-        openNetworkStatus(m_session, m_env.programFolder, parent);
-    };
-    auto *settingsWindows = new SettingsWindows(m_session, transfers(), settings, this);
-    connect(settingsWindows, &SettingsWindows::programEndRequested, this, [this]() {
-        endProgram();
-        close();
-    });
+RowRef TfInicialVorpex::selectedItem() const
+{
+    return m_browser ? m_browser->selectedItem() : RowRef{};
+}
+
+QDate TfInicialVorpex::today() const
+{
+    return m_env.now().date();
+}
+
+QString TfInicialVorpex::programFolder() const
+{
+    return m_env.programFolder;
+}
+
+void TfInicialVorpex::requestProgramEnd()
+{
+    endProgram();
+    close();
 }
 
 void TfInicialVorpex::AtualizacaoClick()
@@ -1280,53 +1203,6 @@ void TfInicialVorpex::AtualizacaoClick()
         m_lblDataFotos->setText(StartupRules::updateDateText(m_dm.updateControl().DataUltimaAtualizacaoFotos()));
     } catch (const Error &) {
     }
-}
-
-// "Concluídos V&C" and "Concluídos P&D": the concluded orders window of the kind, modally.
-void TfInicialVorpex::openConcludedOrders(OrderKind kind)
-{
-    TfPedidosAnt window(m_session, kind, this);
-    ConcludedWindowHooks hooks;
-    hooks.transmit = orderTransmitter(m_session, kind);
-    hooks.print = [this, kind, &window](const QString &numero) {
-        TfRPedido::preview(m_session, kind, numero, &window);
-    };
-    hooks.simulation = [this, &window](const ConcludedOrder &order) {
-        openOrderSimulation(m_session, order, &window);
-    };
-    hooks.quotation = [this, &window](const ConcludedOrder &order) {
-        generateQuotationFromOrder(m_session, order, &window);
-    };
-    window.setHooks(hooks);
-    window.exec();
-    refreshOrderTotals(kind); // a copy back or a split fills the current order
-}
-
-// "Orçamento A&tual" (and its labels), "Concluídos Orça&mentos" and the quotation key.
-void TfInicialVorpex::connectQuotations()
-{
-    QuotationWindows::Controls controls;
-    controls.current = m_buttons.value(QStringLiteral("btnOrcamento"));
-    controls.total = m_summary.value(QStringLiteral("totalOrc"));
-    controls.items = m_summary.value(QStringLiteral("itensOrc"));
-    controls.concluded = m_buttons.value(QStringLiteral("btnOrcamentos"));
-    m_quotations = new QuotationWindows(
-        m_session, controls,
-        [this]() { return m_browser->selectedItem(); },
-        this);
-}
-
-void TfInicialVorpex::ConsultaOnLine()
-{
-    TfConsultaHisPed window(m_dm, transfers(), m_session.httpCredentials, this);
-    window.setErrorDialog([this](const QString &text) { prompts().error(text); });
-    window.exec();
-}
-
-void TfInicialVorpex::openOrder(OrderKind kind)
-{
-    m_session.wTipoPed = kind == OrderKind::VC ? QStringLiteral("VC") : QStringLiteral("PD");
-    orderWindow(kind)->open();
 }
 
 // Insert (VC) and the keypad plus (PD) on the selected item: the blocking checks, then the
@@ -1415,11 +1291,6 @@ void TfInicialVorpex::LimpaPrecos()
 {
     for (const char *name : {"Label69", "Label70", "Label71", "Label72", "Label73"})
         m_priceLabels.value(QLatin1String(name))->clear();
-}
-
-void TfInicialVorpex::refreshLabelsCount()
-{
-    m_summary.value(QStringLiteral("itensEtiquetas"))->setText(labelCountText(m_dm.TbEtiquetas->physicalRowCount()));
 }
 
 void TfInicialVorpex::applyTheme()

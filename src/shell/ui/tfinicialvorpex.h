@@ -5,6 +5,7 @@
 #include "orders/orderkind.h"
 #include "shell/screensettings.h"
 #include "shell/startupenvironment.h"
+#include "widgets/parthost.h"
 
 #include <QMainWindow>
 #include <QMap>
@@ -29,6 +30,7 @@ class CatalogBrowser;
 class CurrentOrder;
 class TfPedido;
 class InfoPanel;
+class OrderWindows;
 class PhotoPanel;
 class Prompts;
 class QuotationWindows;
@@ -41,9 +43,10 @@ class TfAnuncio;
 class Transfers;
 
 // The main window: runs start-up when created, shows the catalogue of the running
-// edition, and ends the program by the user's close, the night-time close or a change of
+// edition, hosts the other parts beside it (orders, quotations, settings, the auxiliary
+// windows), and ends the program by the user's close, the night-time close or a change of
 // the default store.
-class TfInicialVorpex : public QMainWindow
+class TfInicialVorpex : public QMainWindow, public PartHost
 {
     Q_OBJECT
 
@@ -77,6 +80,14 @@ public:
     QString statusText(int panel) const;
     const ScreenSizes &sizes() const { return m_sizes; }
     QSplitter *splitter(Splitter which) const;
+
+    // What the hosted parts get from the main window.
+    Session &session() const override;
+    QWidget *hostWindow() const override;
+    RowRef selectedItem() const override;
+    QDate today() const override;
+    QString programFolder() const override;
+    void requestProgramEnd() override;
 
     // The network transfers of the run: none may be in flight when the program ends itself.
     Transfers &transfers() const;
@@ -118,18 +129,11 @@ private:
     void SalvaConfig();
     void AjustarLeiaute();
     void Layout();
-    void refreshLabelsCount();
-    void refreshOrderTotals(OrderKind kind);
     void windowKey(int key);
-    void connectOrders();
-    void openOrder(OrderKind kind);
-    void openConcludedOrders(OrderKind kind);
     void addToOrder(OrderKind kind);
-    void ConsultaOnLine();
     void AtualizacaoClick(); // the downloads window, then the photo date
-    void connectAuxiliaryWindows();
-    void connectQuotations();
     void connectLists();
+    void hostParts();
     void showItem(const RowRef &item);
     void AtualizaPrecos(const RowRef &item);
     void LimpaPrecos();
@@ -163,7 +167,6 @@ private:
     QLabel *m_lblDataFotos = nullptr;
     QLabel *m_logoVR = nullptr;
     QLabel *m_logoZL = nullptr;
-    QMap<QString, QLabel *> m_summary;
     QComboBox *m_cbxLojaPadrao = nullptr;
     QStackedWidget *m_lists = nullptr;
     QTableView *m_grid1 = nullptr;
@@ -181,8 +184,7 @@ private:
     RelatedLists *m_related = nullptr;
     TfZoom *m_zoom = nullptr;
     bool m_nightCloseWaiting = false; // the night-time close waits for a transfer to end
-    TfPedido *m_fPedido = nullptr;
-    TfPedido *m_fPedidoPD = nullptr;
+    OrderWindows *m_orders = nullptr;
     QWidget *m_suggestedBox = nullptr;
     QWidget *m_similarBox = nullptr;
     QWidget *m_menuPanel = nullptr;
