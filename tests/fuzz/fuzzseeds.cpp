@@ -1,9 +1,11 @@
 // Writes the seed corpus of the fuzz targets from a small sample catalogue: table files,
-// load images (with the field-type prefix fuzz_loadimage reads) and CSV exports.
+// load images (with the field-type prefix fuzz_loadimage reads), CSV exports and small
+// content package archives.
 // Usage: vorpex-fuzz-seeds OUTDIR
 
 #include "csvtable.h"
 #include "samplecatalogue.h"
+#include "zipwriter.h"
 
 #include "data/error.h"
 #include "data/table.h"
@@ -18,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <functional>
 
 using namespace vorpex;
 
@@ -40,7 +43,7 @@ int main(int argc, char *argv[])
         generateSampleCatalogue(options);
         const QDir data(QDir(sample.path()).filePath(QStringLiteral("Dados/VR")));
 
-        for (const char *folder : {"tablefile", "loadimage", "csv"}) {
+        for (const char *folder : {"tablefile", "loadimage", "csv", "archive"}) {
             QDir(out.filePath(QLatin1String(folder))).removeRecursively();
             out.mkpath(QLatin1String(folder));
         }
@@ -94,7 +97,28 @@ int main(int argc, char *argv[])
                 ++csvs;
             }
         }
-        std::printf("seeds: %d table files, %d load images, %d CSV files\n", files, images, csvs);
+        // Archives as the content packages come: a table file compressed, a photo stored, a
+        // folder, and one with an entry that climbs out of its folder (refused).
+        int archives = 0;
+        const auto archive = [&](const QString &name, const std::function<void(ZipWriter &)> &fill) {
+            ZipWriter zip(out.filePath(QStringLiteral("archive/") + name));
+            fill(zip);
+            zip.close();
+            ++archives;
+        };
+        archive(QStringLiteral("dados.zip"), [&](ZipWriter &zip) {
+            zip.addFile(QStringLiteral("LOJAS.FDS"), data.filePath(QStringLiteral("LOJAS.FDS")));
+            zip.addDirectory(QStringLiteral("Fotos/"));
+        });
+        archive(QStringLiteral("fotos.zip"), [](ZipWriter &zip) {
+            zip.setStoreOnly(true);
+            zip.addData(QStringLiteral("Fotos/0100101.jpg"), QByteArray("\xff\xd8\xff\xe0 photo", 14));
+        });
+        archive(QStringLiteral("fora.zip"), [](ZipWriter &zip) {
+            zip.addData(QStringLiteral("../fora.txt"), QByteArray("x"));
+        });
+        std::printf("seeds: %d table files, %d load images, %d CSV files, %d archives\n", files,
+                    images, csvs, archives);
     } catch (const Error &e) {
         std::fprintf(stderr, "vorpex-fuzz-seeds: %s\n", qPrintable(e.message()));
         return 1;

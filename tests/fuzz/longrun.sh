@@ -8,7 +8,7 @@ root="$(cd "$(dirname "$0")/../.." && pwd)"
 fuzz="$root/build/fuzz"
 runs="${1:-1000000}"
 shift || true
-targets=("${@:-tablefile loadimage csv}")
+targets=("${@:-tablefile loadimage csv archive}")
 [ -x "$root/build/bin/vorpex-fuzz-seeds" ] || { echo "build first (scripts/build.sh, with clang installed)" >&2; exit 1; }
 QT_QPA_PLATFORM=offscreen "$root/build/bin/vorpex-fuzz-seeds" "$fuzz/seeds" >/dev/null || exit 1
 status=0
