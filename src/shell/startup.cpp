@@ -155,11 +155,13 @@ void Startup::updateContent()
     } catch (const Error &) {
         // An update that fails leaves the data as it was.
     }
+    record(QStringLiteral("conteúdo"));
 }
 
 void Startup::createUserFolder()
 {
     QDir().mkpath(m_session.dm().folders(m_session.Sistema).user());
+    record(QStringLiteral("pasta do usuário"));
 }
 
 bool Startup::loadTables()

@@ -51,13 +51,16 @@ public:
     // 16. The account identity, the user type, and a customer account's own discounts.
     bool readIdentity();
 
+    // A step of the caller's own between these, logged and timed like them, so each step's
+    // time is its own (the window's steps, the user's answers during the content update).
+    void record(const QString &step);
+
     QString endMessage() const { return m_endMessage; }
     // Whether the update-control record existed when start-up looked (step 5).
     bool installed() const { return m_installed; }
 
 private:
     bool end(const QString &message = {});
-    void record(const QString &step);
 
     Session &m_session;
     StartupEnvironment &m_env;

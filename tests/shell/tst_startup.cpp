@@ -115,7 +115,8 @@ void TestStartup::everyStepOnACatalogue()
     Startup startup(f.session, f.env);
     QCOMPARE(f.run(startup), QString());
     QCOMPARE(f.steps, (QStringList{"separadores", "edição", "espaço livre", "endereços",
-                                   "controle de atualização", "tabelas", "identidade"}));
+                                   "controle de atualização", "conteúdo", "pasta do usuário",
+                                   "tabelas", "identidade"}));
     QCOMPARE(startup.endMessage(), QString());
     QVERIFY(!startup.installed()); // a first start on this computer
     Session &s = f.session;

@@ -518,12 +518,6 @@ void TfInicialVorpex::buildWindow()
 
 // ------------------------------------------------------------------ start-up
 
-void TfInicialVorpex::log(const QString &step)
-{
-    m_log << step;
-    qCInfo(lcStartup).noquote() << "step:" << step;
-}
-
 void TfInicialVorpex::endProgram(const QString &message)
 {
     if (!message.isEmpty())
@@ -573,7 +567,7 @@ void TfInicialVorpex::FormCreate()
     startup.updateContent();
     // 13. Screen settings; 14. the user data folder.
     CarregaConfig();
-    log(QStringLiteral("configuração de tela"));
+    startup.record(QStringLiteral("configuração de tela"));
     startup.createUserFolder();
     // 15. Every table, then the backup; 16. the account identity.
     if (!startup.loadTables() || !startup.readIdentity())
@@ -623,7 +617,7 @@ void TfInicialVorpex::FormCreate()
     // 18. Title of the edition.
     setWindowTitle(editionTitle(edition));
     m_wVezActive = 1;
-    log(QStringLiteral("título"));
+    startup.record(QStringLiteral("título"));
     // 19. The back-in-stock reminders and their counter.
     if (!m_env.refreshReminders)
         m_env.refreshReminders = [this]() { m_auxiliary->reminders().AtualizaLembretes(); };

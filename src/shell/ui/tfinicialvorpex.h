@@ -145,7 +145,6 @@ private:
     static QStringList longestValues(const GridColumn &column);
     int screenWidth(const QTableView *grid, const GridColumn &column) const;
     void endProgram(const QString &message = {});
-    void log(const QString &step);
     Prompts &prompts() const;
 
     Session &m_session;
