@@ -38,6 +38,23 @@ void centreOnScreen(QWidget *window)
     window->move(frame.topLeft());
 }
 
+void centreOnParent(QWidget *window)
+{
+    const QWidget *parent = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    if (!parent || !parent->isVisible()) {
+        centreOnScreen(window);
+        return;
+    }
+    QRect frame(QPoint(), window->frameGeometry().size());
+    frame.moveCenter(parent->geometry().center());
+    if (const QScreen *screen = parent->screen()) { // whole on the parent's screen
+        const QRect room = screen->availableGeometry();
+        frame.moveLeft(qMax(room.left(), qMin(frame.left(), room.right() - frame.width() + 1)));
+        frame.moveTop(qMax(room.top(), qMin(frame.top(), room.bottom() - frame.height() + 1)));
+    }
+    window->move(frame.topLeft());
+}
+
 TfMensagem::TfMensagem(const QString &message, const QSize &size, const QRect &messageArea,
                        const QColor &textColour, DialogKind kind, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)

@@ -48,13 +48,19 @@ void FramedWindow::applyTheme()
     update();
 }
 
+void FramedWindow::setVisible(bool visible)
+{
+    if (visible && !isVisible())
+        centreOnScreen(this);
+    QDialog::setVisible(visible);
+}
+
 void FramedWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
     applyTheme();
-    centreOnScreen(this);
 }
 
 void FramedWindow::paintEvent(QPaintEvent *)

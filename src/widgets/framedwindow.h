@@ -9,8 +9,8 @@ namespace vorpex {
 
 // Frame of the program's small windows: borderless and modal, painted in the edition's
 // colours, with a white heading on the title band and a close picture that closes the window
-// without an answer. Centred on the screen each time it is shown; grids in it take the
-// edition's title colours.
+// without an answer. Centred on the screen each time it is shown (placed while hidden, see
+// centreOnScreen); grids in it take the edition's title colours.
 class FramedWindow : public QDialog
 {
     Q_OBJECT
@@ -22,6 +22,8 @@ public:
     QToolButton *closeButton() const { return m_close; }
 
     static constexpr int HeadingHeight = 30;
+
+    void setVisible(bool visible) override;
 
 protected:
     void applyTheme();

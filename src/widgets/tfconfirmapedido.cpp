@@ -121,8 +121,14 @@ void TfConfirmaPedido::showEvent(QShowEvent *event)
         return;
     m_answer = false;
     applyTheme();
-    centreOnScreen(this);
     m_sim->setFocus();
+}
+
+void TfConfirmaPedido::setVisible(bool visible)
+{
+    if (visible && !isVisible())
+        centreOnScreen(this); // before it is mapped: see centreOnScreen
+    QDialog::setVisible(visible);
 }
 
 void TfConfirmaPedido::reject() {}

@@ -25,6 +25,8 @@ public:
 
     void reject() override; // Esc gives no answer
 
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;

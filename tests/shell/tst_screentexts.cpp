@@ -13,17 +13,31 @@
 #include "catalog/ui/tfinformacoesestoque.h"
 #include "catalog/ui/tflembretes.h"
 #include "catalog/ui/tfzoom.h"
+#include "config/ui/tfcarregalogo.h"
+#include "config/ui/tfconfiguracao.h"
+#include "customers/ui/tfcadastroclientes.h"
+#include "customers/ui/tfconsultacliente.h"
 #include "data/cripto.h"
 #include "data/dmdados.h"
 #include "data/session.h"
 #include "data/table.h"
 #include "data/utils.h"
+#include "orders/currentorder.h"
+#include "orders/orderkind.h"
 #include "orders/ui/tfconsultahisped.h"
 #include "orders/ui/tfconsultapolprazos.h"
+#include "orders/ui/tfdividirpedido.h"
 #include "orders/ui/tfpedido.h"
+#include "orders/ui/tfpedidosant.h"
+#include "quotations/currentquotation.h"
+#include "quotations/simulation.h"
+#include "quotations/ui/tforcamento.h"
+#include "quotations/ui/tforcamentosg.h"
+#include "quotations/ui/tfsimulacao.h"
 #include "reports/ui/tfrelatorios.h"
 #include "reports/ui/tfreletiquetailustrada.h"
 #include "services/transfers.h"
+#include "services/twebm.h"
 #include "shell/inifile.h"
 #include "shell/ui/tfalertaresolucao.h"
 #include "shell/ui/tfcalculadora.h"
@@ -31,6 +45,8 @@
 #include "shell/ui/tfhisversao.h"
 #include "shell/ui/tfinicialvorpex.h"
 #include "shell/ui/tfsplash.h"
+#include "updates/ui/tfdownloads.h"
+#include "updates/ui/tfstatusredehttp.h"
 #include "widgets/dialogs.h"
 #include "widgets/filedialogs.h"
 #include "widgets/progresswindow.h"
@@ -42,6 +58,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QScreen>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -83,6 +101,19 @@ elisioncheck::Options listOptions(const QString &window = QStringLiteral("TfInic
     elisioncheck::Options o;
     if (window == "TfPedido") {
         o.freeText << QStringLiteral("DBGrid1/Aplicação");
+        return o;
+    }
+    if (window.startsWith(QLatin1String("TfPedidosAnt"))) {
+        o.freeText << QStringLiteral("DBGridPedidos/Observação");
+        return o;
+    }
+    if (window == "TfOrcamentosG") {
+        o.freeText << QStringLiteral("DBGrid1/Endereço") << QStringLiteral("DBGrid1/Email")
+                   << QStringLiteral("DBGrid1/Descrição do Problema");
+        return o;
+    }
+    if (window == "TfCadastroClientes") {
+        o.freeText << QStringLiteral("DBGrid1/Endereço") << QStringLiteral("DBGrid1/Email");
         return o;
     }
     if (window == "TfZoom") {
@@ -260,6 +291,115 @@ QString findings(QWidget *w, const elisioncheck::Options &options = {})
     return elisioncheck::describe(elisioncheck::check(w, options));
 }
 
+// Where a window stood when it was first shown, and whether anything moved it afterwards.
+class PlacementProbe : public QObject
+{
+public:
+    explicit PlacementProbe(const QWidget *main)
+        : m_main(main)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~PlacementProbe() override { qApp->removeEventFilter(this); }
+
+    QWidget *window = nullptr; // the first window shown besides the main one
+    QPoint shownAt;            // its place when the show began
+    bool placedBySelf = false; // moved by the program before it was shown
+    QPoint nativeAt;           // where its native window was created
+    QList<QPoint> movedTo;     // every place it was moved to after the show began
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (!w || !w->isWindow() || w == m_main)
+            return false;
+        if (event->type() == QEvent::Show && !window) {
+            window = w;
+            shownAt = w->pos();
+            placedBySelf = w->testAttribute(Qt::WA_Moved);
+            nativeAt = w->windowHandle() ? w->windowHandle()->position() : QPoint(-1, -1);
+        } else if (event->type() == QEvent::Move && w == window) {
+            if (w->pos() != shownAt)
+                movedTo << w->pos();
+        }
+        return false;
+    }
+
+private:
+    const QWidget *m_main;
+};
+
+// Seven-digit prices, the longest names and observations: a concluded order of the kind.
+void addLongConcludedOrder(TDmDados &dm, OrderKind kind, const QString &numero, const QString &code)
+{
+    const OrderTables t = orderTables(dm, kind);
+    double value = 0;
+    for (const auto &[price, quantity] : {std::pair{9999999.99, 99.0}, std::pair{0.01, 99999.0}}) {
+        addRow(*t.itensPedidos, {{"NUM", numero},
+                                 {"COD", code},
+                                 {"ESPECIF", words(40)},
+                                 {"NUMFAB", QStringLiteral("0986BB0123 / N-1234 / HQJ2195A")},
+                                 {"LOCAL", "Z9"},
+                                 {"PEDIR", "SIM"},
+                                 {"PRE", price},
+                                 {"QUA", quantity},
+                                 {"TOTAL", price * quantity},
+                                 {"DAT", QDate(2026, 2, 28)},
+                                 {"PROMOCAO", "S"}});
+        value += price * quantity;
+    }
+    const Table &sellers = *dm.TbVendedores;
+    const Table &delivery = *dm.TbTpEntrega;
+    addRow(*t.pedidos, {{"NUM", numero},
+                        {"LOJA", "01"},
+                        {"CODCLI", 99999999.0},
+                        {"NOME", words(40)},
+                        {"CNPJ", QStringLiteral("99.999.999/9999-99")},
+                        {"VEND", sellers.text(sellers.rowIdAt(0), sellers.field("VEND"))},
+                        {"VBRU", value},
+                        {"DTE", QDate(2026, 2, 28)},
+                        {"HORA", "23:59"},
+                        {"TPENTREGA", delivery.real(delivery.rowIdAt(0), delivery.field("CODIGO"))},
+                        {"FORMAPG", QStringLiteral("A PRAZO")},
+                        {"CODFORMA", 2.0},
+                        {"OBS", words(200)},
+                        {"FECHADO", "S"},
+                        {"PRE01", 30.0},
+                        {"PRE02", 60.0}});
+}
+
+// A concluded quotation with its customer and vehicle at their field sizes, a stored item
+// at the highest price and another at the largest quantity.
+void addLongQuotation(TDmDados &dm, double numorc, const QString &code)
+{
+    for (const auto &[price, quantity] : {std::pair{9999999.99, 99.0}, std::pair{0.01, 99999.0}})
+        addRow(*dm.TbOrcGeral,
+               {{"NUMORC", numorc},
+                {"DATA", QDate(2026, 2, 28)},
+                {"CLIENTE", words(41)},
+                {"NOMEVEND", QStringLiteral("MAXIMILIANO DOMINGUES")},
+                {"FONEVEND", QStringLiteral("(099) 9999-9999")},
+                {"CODIGO", code},
+                {"ESPECIF", words(40)},
+                {"PRECO", price},
+                {"QUANT", quantity},
+                {"SERVICO", "N"},
+                {"ENDERECO", words(81)},
+                {"FONECLIFIX", QStringLiteral("(099) 9999-9999")},
+                {"FONECLICEL", QStringLiteral("(099) 99999-9999")},
+                {"IDENTIDADE", QStringLiteral("9999999999999")},
+                {"CPF", QStringLiteral("99999999999")},
+                {"PLACA", QStringLiteral("WWW9W99")},
+                {"MARCA", QStringLiteral("MERCEDES-BENZ")},
+                {"MODELO", QStringLiteral("SPRINTER 415 CDI")},
+                {"ANO", "2026"},
+                {"COR", QStringLiteral("VERMELHO METAL")},
+                {"VALIDADE", QDate(2026, 3, 31)},
+                {"EMAIL", QStringLiteral("compras.autopecas@distribuidoramaximiliano.com.br")},
+                {"DESCRICAO", words(200)}});
+}
+
 } // namespace
 
 class TestScreenTexts : public QObject
@@ -272,15 +412,25 @@ private slots:
     void mainWindow();
     void windows_data();
     void windows();
-    void cleanupTestCase() { m_windows.reset(); }
+    void placedBeforeShown_data();
+    void placedBeforeShown();
+    void cleanupTestCase()
+    {
+        m_webm.reset();
+        m_windows.reset();
+    }
     void describedLineBreaks_data();
     void describedLineBreaks();
     void fileDialogsSpeakPortuguese_data();
     void fileDialogsSpeakPortuguese();
 
 private:
+    Fixture &windowsFixture();
+    QWidget *openWindow(const QString &window, std::unique_ptr<QWidget> &owned);
+
     QTemporaryDir m_catalogue;
     std::unique_ptr<Fixture> m_windows; // one filled main window behind every other window
+    std::unique_ptr<TWebM> m_webm;      // the network window's API client
 };
 
 void TestScreenTexts::initTestCase()
@@ -326,31 +476,65 @@ void TestScreenTexts::mainWindow()
 void TestScreenTexts::windows_data()
 {
     QTest::addColumn<QString>("window");
-    for (const char *name :
-         {"TfPedido", "TfConfirmaPedido", "TfZoom", "TfGrupos", "TfInformacoesEstoque",
-          "TfCaracteristicas", "TfLembretes", "TfRelEtiquetaIlustrada", "TfRelatorios",
-          "TfCalculadora", "TfCreditos", "TfConsultaPolPrazos", "TfConsultaHisPed", "TfHisVersao",
-          "TfAlertaResolucao", "TfSplash", "TfOk", "TfConfirma", "TfrmAtualizando"})
+    for (const char *name : {"TfPedido",
+                             "TfConfirmaPedido",
+                             "TfZoom",
+                             "TfGrupos",
+                             "TfInformacoesEstoque",
+                             "TfCaracteristicas",
+                             "TfLembretes",
+                             "TfRelEtiquetaIlustrada",
+                             "TfRelatorios",
+                             "TfCalculadora",
+                             "TfCreditos",
+                             "TfConsultaPolPrazos",
+                             "TfConsultaHisPed",
+                             "TfHisVersao",
+                             "TfAlertaResolucao",
+                             "TfSplash",
+                             "TfOk",
+                             "TfConfirma",
+                             "TfrmAtualizando",
+                             "TfPedidosAnt",
+                             "TfPedidosAntPao",
+                             "TfDividirPedido",
+                             "TfOrcamento",
+                             "TfOrcamentosG",
+                             "TfSimulacao",
+                             "TfCadastroClientes",
+                             "TfConsultaCliente",
+                             "TfConfiguracao",
+                             "TfCarregaLogo",
+                             "TfDownloads",
+                             "TfStatusRedeHTTP"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 
-void TestScreenTexts::windows()
+Fixture &TestScreenTexts::windowsFixture()
 {
-    QFETCH(QString, window);
     if (!m_windows) {
         m_windows = std::make_unique<Fixture>(m_catalogue.path(), QSize(1366, 768));
         TfInicialVorpex &main = m_windows->start();
-        QVERIFY(!main.startupEnded());
         main.resize(1366, 728);
         main.show();
         m_windows->fill(QStringLiteral("N"), 0);
+        addLongConcludedOrder(*m_windows->dm, OrderKind::VC, "999999", m_windows->longCode);
+        addLongConcludedOrder(*m_windows->dm, OrderKind::PD, "999999", m_windows->longCode);
+        addLongQuotation(*m_windows->dm, 999999, m_windows->longCode);
+        Table::invalidateCalculations();
         settle();
     }
-    Fixture &f = *m_windows;
+    return *m_windows;
+}
+
+// The window of that name over the filled main window, with the longest values it shows; the
+// order, zoom and network windows open themselves, the others are shown by the caller.
+QWidget *TestScreenTexts::openWindow(const QString &window, std::unique_ptr<QWidget> &owned)
+{
+    Fixture &f = windowsFixture();
     TfInicialVorpex &main = *f.window;
     TDmDados &dm = *f.dm;
     const QString store = f.defaultStore();
-    std::unique_ptr<QWidget> owned;
     QWidget *w = nullptr;
     if (window == "TfPedido") {
         TfPedido *order = main.orderWindow(OrderKind::VC);
@@ -379,7 +563,8 @@ void TestScreenTexts::windows()
     } else if (window == "TfZoom") {
         auto *zoom = main.findChild<TfZoom *>();
         auto *browser = main.findChild<CatalogBrowser *>();
-        QVERIFY(zoom && browser);
+        if (!zoom || !browser)
+            return nullptr;
         zoom->showNonModal(browser->selectedItem());
         w = zoom;
     } else if (window == "TfGrupos") {
@@ -429,13 +614,134 @@ void TestScreenTexts::windows()
             &main);
     } else if (window == "TfrmAtualizando") {
         owned = std::make_unique<TfrmAtualizando>(Edition, &main);
+    } else if (window == "TfPedidosAnt" || window == "TfPedidosAntPao") {
+        auto concluded = std::make_unique<TfPedidosAnt>(
+            *f.session, window == "TfPedidosAnt" ? OrderKind::VC : OrderKind::PD, &main);
+        concluded->show();
+        if (!concluded->selectOrder("999999"))
+            return nullptr;
+        owned = std::move(concluded);
+    } else if (window == "TfDividirPedido") {
+        owned = std::make_unique<TfDividirPedido>(currentOrder(*f.session, OrderKind::VC), "999999",
+                                                  &main);
+    } else if (window == "TfOrcamento") {
+        CurrentQuotation &quotation = currentQuotation(*f.session);
+        quotation.addItem(RowRef{dm.TbProdutos, dm.TbProdutos->findRow({"CODIGO"}, {f.longCode})});
+        auto *current = new TfOrcamento(quotation, &main);
+        owned.reset(current);
+        current->showBrowsing();
+    } else if (window == "TfOrcamentosG") {
+        owned = std::make_unique<TfOrcamentosG>(*f.session, &main);
+    } else if (window == "TfSimulacao") {
+        Simulation &sim = simulation(*f.session);
+        QString error;
+        if (!sim.openForProduct(*dm.TbProdutos, dm.TbProdutos->findRow({"CODIGO"}, {f.longCode}),
+                                &error))
+            return nullptr;
+        owned = std::make_unique<TfSimulacao>(sim, &main);
+    } else if (window == "TfCadastroClientes") {
+        Table &customers = *dm.TbCliente;
+        addRow(customers, {{"CODIGO", 99999999.0},
+                           {"RAZAO", words(40)},
+                           {"FANTASIA", words(20)},
+                           {"ENDE", words(36)},
+                           {"BAIR", words(15)},
+                           {"FONE", QStringLiteral("999999999")},
+                           {"CGC", QStringLiteral("99.999.999/9999-99")},
+                           {"CIDADE", words(15)},
+                           {"UF", "SP"}});
+        owned = std::make_unique<TfCadastroClientes>(*f.session, main.transfers(), &main);
+    } else if (window == "TfConsultaCliente") {
+        owned = std::make_unique<TfConsultaCliente>(f.prompts, Edition, &main);
+    } else if (window == "TfConfiguracao") {
+        owned = std::make_unique<TfConfiguracao>(*f.session, main.transfers(), &main);
+    } else if (window == "TfCarregaLogo") {
+        owned = std::make_unique<TfCarregaLogo>(dm, f.prompts, &main);
+    } else if (window == "TfDownloads") {
+        UpdateContext context;
+        context.programFolder = f.program;
+        context.edition = Edition;
+        context.ftp.primary = {QStringLiteral("127.0.0.1"), 9};
+        context.ftp.secondary = context.ftp.primary;
+        owned = std::make_unique<TfDownloads>(
+            main.transfers(), f.prompts, context,
+            []() {
+                return QStringList{words(40), words(30)};
+            },
+            &main);
+    } else if (window == "TfStatusRedeHTTP") {
+        // Every check answered at once, none reaching a real host.
+        TfStatusRedeHTTP::Checks checks;
+        checks.ftp.primary = {QStringLiteral("127.0.0.1"), 9};
+        checks.ftp.secondary = checks.ftp.primary;
+        checks.ftp.connectTimeoutSeconds = 1;
+        checks.ip = []() { return QStringLiteral("255.255.255.255"); };
+        checks.connectionState = []() {
+            NetworkCheck::ConnectionState state;
+            state.connected = state.lan = true;
+            return state;
+        };
+        checks.stepIntervalMs = 1;
+        m_webm = std::make_unique<TWebM>(main.transfers(), HttpCredentials{});
+        m_webm->setFirstBaseURL(QStringLiteral("http://127.0.0.1:9/"));
+        m_webm->setSecondBaseURL(QStringLiteral("http://127.0.0.1:9/"));
+        auto *network = new TfStatusRedeHTTP(main.transfers(), *m_webm, f.prompts, checks, &main);
+        owned.reset(network);
+        QSignalSpy finished(network, &TfStatusRedeHTTP::finished);
+        network->show();
+        if (!finished.wait(20000))
+            return nullptr;
+        w = network;
     }
-    if (!w)
-        w = owned.get();
+    return w ? w : owned.get();
+}
+
+void TestScreenTexts::windows()
+{
+    QFETCH(QString, window);
+    std::unique_ptr<QWidget> owned;
+    QWidget *w = openWindow(window, owned);
     QVERIFY(w);
     const QString cut = findings(w, listOptions(window));
     w->hide();
     QVERIFY2(cut.isEmpty(), qPrintable(u'\n' + cut));
+}
+
+void TestScreenTexts::placedBeforeShown_data()
+{
+    QTest::addColumn<QString>("window");
+    for (const char *name : {"TfPedido", "TfConfirmaPedido", "TfGrupos", "TfPedidosAnt",
+                             "TfDividirPedido", "TfLembretes", "TfConsultaPolPrazos", "TfOrcamento",
+                             "TfCadastroClientes", "TfConfiguracao", "TfOk"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// Borderless windows take their place while hidden and keep it once shown: Qt creates the
+// native window there and hands the place to the window manager. A window moved while it is
+// being shown may not know where it stands, and its drop-down lists open far from their field.
+void TestScreenTexts::placedBeforeShown()
+{
+    QFETCH(QString, window);
+    Fixture &f = windowsFixture();
+    std::unique_ptr<QWidget> owned;
+    QWidget *w = nullptr;
+    for (int showing = 1; showing <= 2; ++showing) {
+        PlacementProbe probe(f.window.get());
+        if (!w) {
+            w = openWindow(window, owned);
+            QVERIFY(w);
+        }
+        w->show();
+        settle();
+        const QString when = QStringLiteral("showing %1").arg(showing);
+        QVERIFY2(probe.window == w, qPrintable(when));
+        QVERIFY2(probe.placedBySelf, qPrintable(when));
+        QCOMPARE(probe.nativeAt, probe.shownAt);
+        QCOMPARE(w->pos(), probe.shownAt);
+        QCOMPARE(probe.movedTo, QList<QPoint>());
+        w->hide();
+        settle();
+    }
 }
 
 void TestScreenTexts::describedLineBreaks_data()

@@ -307,13 +307,19 @@ QString TfGrupos::segmento() const
     return m_edit4->text();
 }
 
+void TfGrupos::setVisible(bool visible)
+{
+    if (visible && !isVisible())
+        centreOnScreen(this); // before it is mapped: see centreOnScreen
+    QDialog::setVisible(visible);
+}
+
 void TfGrupos::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
     applyTheme();
-    centreOnScreen(this);
     FormShow();
     // Once per opening: a message box closing must not bring the item's group back.
     FormActivate();

@@ -13,6 +13,7 @@
 #include "data/tablechange.h"
 #include "data/tablemodel.h"
 #include "widgets/listview.h"
+#include "widgets/textroom.h"
 #include "widgets/transferpanel.h"
 
 #include <QFileDialog>
@@ -92,6 +93,19 @@ TfCadastroClientes::TfCadastroClientes(Session &session, Transfers &transfers, Q
     m_grid->setModel(m_model);
     for (int c = 0; c < columns.size(); ++c)
         m_grid->setColumnWidth(c, columns[c].width);
+    // Names, documents and places whole in this font; the address and e-mail may end in "…".
+    TextRoom::fitColumns(m_grid, {{QStringLiteral("99999999")},
+                                  {TextRoom::fieldText(40)},
+                                  {TextRoom::fieldText(20)},
+                                  {},
+                                  {TextRoom::fieldText(15)},
+                                  {QStringLiteral("999999999")},
+                                  {QStringLiteral("(099)9999-9999")},
+                                  {QStringLiteral("99.999.999/9999-99")},
+                                  {QStringLiteral("99.999.999/9999-99")},
+                                  {QStringLiteral("99999-999")},
+                                  {TextRoom::fieldText(15)},
+                                  {QStringLiteral("WW")}});
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TfCadastroClientes::showDetails);
     connect(m_model, &QAbstractItemModel::modelReset, this, &TfCadastroClientes::showDetails);

@@ -4,8 +4,10 @@
 #include "data/prompts.h"
 #include "data/session.h"
 #include "orders/currentorder.h"
+#include "widgets/dialogs.h"
 #include "widgets/editiontheme.h"
 #include "widgets/listview.h"
+#include "widgets/textroom.h"
 #include "widgets/windowpictures.h"
 
 #include <QAbstractTableModel>
@@ -120,6 +122,7 @@ TfDividirPedido::TfDividirPedido(CurrentOrder &current, const QString &numero, Q
     const int widths[] = {90, 330, 90, 100, 40};
     for (int c = 0; c < 5; ++c)
         m_grid->setColumnWidth(c, widths[c]);
+    TextRoom::fitColumns(m_grid); // titles whole in this font
 
     m_todos = new QCheckBox(this);
     m_todos->setObjectName(QStringLiteral("CheckBox1"));
@@ -179,6 +182,13 @@ TfDividirPedido::TfDividirPedido(CurrentOrder &current, const QString &numero, Q
 }
 
 TfDividirPedido::~TfDividirPedido() = default;
+
+void TfDividirPedido::setVisible(bool visible)
+{
+    if (visible && !isVisible())
+        centreOnParent(this); // before it is mapped: see centreOnScreen
+    QDialog::setVisible(visible);
+}
 
 void TfDividirPedido::showEvent(QShowEvent *event)
 {

@@ -35,6 +35,8 @@ public:
     QLabel *itemsLabel() const { return m_numItens; }
     QLabel *totalLabel() const { return m_totalBruto; }
 
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;

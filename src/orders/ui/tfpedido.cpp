@@ -534,13 +534,19 @@ void TfPedido::formShow()
     showItem();
 }
 
+void TfPedido::setVisible(bool visible)
+{
+    if (visible && !isVisible())
+        centreOnScreen(this); // before it is mapped: see centreOnScreen
+    QDialog::setVisible(visible);
+}
+
 void TfPedido::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
     applyTheme();
-    centreOnScreen(this);
 }
 
 void TfPedido::fillLists()

@@ -83,6 +83,8 @@ public:
     // the text it showed before.
     void refreshCustomerList();
 
+    void setVisible(bool visible) override;
+
 signals:
     // The catalogue goes back to its code order after the prices were recomputed.
     void catalogueReorderRequested();

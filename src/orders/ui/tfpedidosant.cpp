@@ -13,8 +13,10 @@
 #include "orders/ui/concludedordersmodel.h"
 #include "orders/ui/tfconsultapolprazos.h"
 #include "orders/ui/tfdividirpedido.h"
+#include "widgets/dialogs.h"
 #include "widgets/editiontheme.h"
 #include "widgets/listview.h"
+#include "widgets/textroom.h"
 #include "widgets/transferpanel.h"
 #include "widgets/windowpictures.h"
 
@@ -158,6 +160,13 @@ void TfPedidosAnt::buildWindow()
     m_gridPedidos->horizontalHeader()->setStretchLastSection(true);
     for (int c = 0; c < m_orders->columnCount(); ++c)
         m_gridPedidos->setColumnWidth(c, ConcludedOrdersModel::columnWidth(c));
+    // Names, dates, totals and sellers whole in this font; the observation may end in "…".
+    TextRoom::fitColumns(m_gridPedidos, {{QStringLiteral("999999")},
+                                         {TextRoom::fieldText(40)},
+                                         {QStringLiteral("99/99/9999")},
+                                         {TextRoom::LongestTotal},
+                                         {QStringLiteral("99/99/9999")},
+                                         {TextRoom::fieldText(20)}});
 
     const auto navigation = [this](const QString &prefix) {
         auto *row = new QHBoxLayout;
@@ -230,6 +239,12 @@ void TfPedidosAnt::buildWindow()
     m_gridItens->horizontalHeader()->setStretchLastSection(true);
     for (int c = 0; c < m_items->columnCount(); ++c)
         m_gridItens->setColumnWidth(c, ConcludedItemsModel::columnWidth(c));
+    TextRoom::fitColumns(m_gridItens, {{TextRoom::fieldText(40)},
+                                       {TextRoom::LongestCode},
+                                       {TextRoom::LongestPrice},
+                                       {QStringLiteral("99.999,0")},
+                                       {TextRoom::LongestTotal},
+                                       {TextRoom::fieldText(30)}});
 
     m_codigo = itemEdit(QStringLiteral("DBEdit2"), 90, this);
     m_codigo->setAlignment(Qt::AlignLeft);
@@ -348,6 +363,13 @@ void TfPedidosAnt::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     EditionTheme::current().paintWindowFrame(p, rect(), TitleHeight);
+}
+
+void TfPedidosAnt::setVisible(bool visible)
+{
+    if (visible && !isVisible())
+        centreOnParent(this); // before it is mapped: see centreOnScreen
+    QDialog::setVisible(visible);
 }
 
 void TfPedidosAnt::showEvent(QShowEvent *event)

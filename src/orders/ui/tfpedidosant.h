@@ -78,6 +78,8 @@ public:
     bool transmitting() const { return m_transmitting; }
     void cancelTransmission();
 
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -8,6 +8,7 @@
 #include "quotations/quotationfields.h"
 #include "quotations/ui/textrowsmodel.h"
 #include "widgets/listview.h"
+#include "widgets/textroom.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -42,12 +43,15 @@ QPushButton *button(const QString &text, const QString &name, QWidget *parent)
     return b;
 }
 
-QTableView *list(const QString &name, TextRowsModel *model, QWidget *parent)
+// Columns at least as wide as their titles and their longest values (longest[c]) need.
+QTableView *list(const QString &name, TextRowsModel *model, const QList<QStringList> &longest,
+                 QWidget *parent)
 {
     QTableView *view = makeListView(name, parent);
     view->setModel(model);
     for (int c = 0; c < model->columns().size(); ++c)
         view->setColumnWidth(c, model->columns()[c].width);
+    TextRoom::fitColumns(view, longest);
     return view;
 }
 
@@ -125,7 +129,26 @@ void TfOrcamentosG::buildWindow()
                                      {QStringLiteral("Email"), 180},
                                      {QStringLiteral("Descrição do Problema"), 300}},
                                     this);
-    m_list = list(QStringLiteral("DBGrid1"), m_listModel, this);
+    // The address, e-mail and problem may end in "…"; the rest shows whole.
+    const QString phone = QStringLiteral("(099) 99999-9999");
+    const QString date = QStringLiteral("99/99/9999");
+    m_list = list(QStringLiteral("DBGrid1"), m_listModel,
+                  {{QStringLiteral("999999")},
+                   {date},
+                   {TextRoom::fieldText(41)},
+                   {TextRoom::fieldText(16)},
+                   {QStringLiteral("WWW9W99")},
+                   {QStringLiteral("9999")},
+                   {TextRoom::fieldText(16)},
+                   {},
+                   {phone},
+                   {phone},
+                   {QStringLiteral("999999999999999")},
+                   {QStringLiteral("99999999999")},
+                   {TextRoom::fieldText(16)},
+                   {QStringLiteral("99/99")},
+                   {date}},
+                  this);
     outer->addWidget(m_list, 3);
     outer->addLayout(nav(m_list, QStringLiteral("btnNavOrc")));
 
@@ -135,7 +158,13 @@ void TfOrcamentosG::buildWindow()
                                       {QStringLiteral("Quantidade"), 90, Right},
                                       {QStringLiteral("Total"), 110, Right}},
                                      this);
-    m_items = list(QStringLiteral("DBGrid2"), m_itemsModel, this);
+    m_items = list(QStringLiteral("DBGrid2"), m_itemsModel,
+                   {{TextRoom::LongestCode},
+                    {TextRoom::fieldText(40)},
+                    {TextRoom::LongestPrice},
+                    {QStringLiteral("99.999")},
+                    {TextRoom::LongestTotal}},
+                   this);
     outer->addWidget(m_items, 2);
     outer->addLayout(nav(m_items, QStringLiteral("btnNavItem")));
 
