@@ -80,14 +80,13 @@ bool ShowConfirma(const QString &message, const QString &yesCaption = QStringLit
                   const QString &noCaption = QStringLiteral("&Não"));
 
 // Moves a top-level window to the centre of the screen the user works on.
-void centreOnScreen(QWidget *window);
-// Moves a top-level window to the centre of its parent's window, or of the screen without one.
-void centreOnParent(QWidget *window);
-
 // Borderless windows take their place with these while they are hidden, from setVisible(true)
 // before the base class shows them: Qt then creates and maps the window where it belongs and
 // the window manager leaves it there. A window moved in showEvent is created elsewhere and
 // moved while the window manager places it, and Qt may keep a wrong idea of where it stands;
 // its drop-down lists then open far from their field.
+void centreOnScreen(QWidget *window);
+// Moves a top-level window to the centre of its parent's window, or of the screen without one.
+void centreOnParent(QWidget *window);
 
 } // namespace vorpex
