@@ -99,7 +99,7 @@ QString words(int count)
 elisioncheck::Options listOptions(const QString &window = QStringLiteral("TfInicialVorpex"))
 {
     elisioncheck::Options o;
-    if (window == "TfPedido") {
+    if (window == "TfPedido" || window == "TfPedidoPao") {
         o.freeText << QStringLiteral("DBGrid1/Aplicação");
         return o;
     }
@@ -477,6 +477,7 @@ void TestScreenTexts::windows_data()
 {
     QTest::addColumn<QString>("window");
     for (const char *name : {"TfPedido",
+                             "TfPedidoPao",
                              "TfConfirmaPedido",
                              "TfZoom",
                              "TfGrupos",
@@ -536,9 +537,10 @@ QWidget *TestScreenTexts::openWindow(const QString &window, std::unique_ptr<QWid
     TDmDados &dm = *f.dm;
     const QString store = f.defaultStore();
     QWidget *w = nullptr;
-    if (window == "TfPedido") {
-        TfPedido *order = main.orderWindow(OrderKind::VC);
-        Table &items = *dm.TbItensPE;
+    if (window == "TfPedido" || window == "TfPedidoPao") {
+        const OrderKind kind = window == "TfPedido" ? OrderKind::VC : OrderKind::PD;
+        TfPedido *order = main.orderWindow(kind);
+        Table &items = kind == OrderKind::VC ? *dm.TbItensPE : *dm.TbItensPao;
         // The highest price in the largest total, the largest quantity.
         for (const auto &[price, quantity] :
              {std::pair{9999999.99, 99.0}, std::pair{0.01, 9999999.0}})

@@ -151,7 +151,7 @@ QVariant ConcludedItemsModel::headerData(int section, Qt::Orientation orientatio
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
     static const char *const titles[] = {"Especificação", "N.Número", "Preço",
-                                         "Quant.",        "Total",    "Aplicacao"};
+                                         "Quant.",        "Total",    "Aplicação"};
     return section >= 0 && section < 6 ? QString::fromUtf8(titles[section]) : QVariant();
 }
 
