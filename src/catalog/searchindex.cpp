@@ -418,19 +418,6 @@ RowBitmap SearchIndex::candidates(int field, const LikePattern &pattern, bool *e
         if (absent)
             return RowBitmap(m_rows);
     }
-    if (!exactShort && runs.size() == 1 && runs.front().size() <= 2 && pattern.text().size() == runs.front().size() + 2
-        && pattern.text().front() == '%' && pattern.text().back() == '%') {
-        // A short word sharing its slice: the rows of the slice are few or short; checked
-        // here, the answer is exact and the search walks no candidates.
-        const std::string_view word = runs.front();
-        RowBitmap exactRows(m_rows);
-        out.forEach([&](std::size_t row) {
-            if (findBytes(index.column->utf8(row), word) != std::string_view::npos)
-                exactRows.set(row);
-        });
-        *exact = true;
-        return exactRows;
-    }
     *exact = exactShort;
     return out;
 }
