@@ -257,22 +257,22 @@ void TDmDados::CarregarDados()
     m_accountsLoaded = false;
     m_sql.open();
 
-    // Catalogue files are read ahead on worker threads, largest first; each step still
+    // Catalogue files are read ahead on worker threads, in step order; each step still
     // takes its table, and reports its error, in the order of the sequence.
     waitForLoadImages();
     const QString cacheFolder = m_useLoadCache ? Folders::file(folders().user(), QStringLiteral("Cache")) : QString();
     m_loader = std::make_unique<TablePrefetch>(QThread::idealThreadCount(), cacheFolder);
     TablePrefetch &prefetch = *m_loader;
     {
-        QList<QPair<qint64, Table *>> bySize;
+        // In the order the steps take them: the main thread indexes each table while the
+        // workers read the next ones.
+        QList<Table *> ahead;
         const QString catalogue = folders().catalogue();
         for (const LoadStep &s : LoadSteps)
             if (!isUserFile(QLatin1String(s.file)))
-                bySize.append({QFileInfo(Folders::file(catalogue, QLatin1String(s.file))).size(), table(QLatin1String(s.table))});
-        bySize.append({QFileInfo(Folders::file(catalogue, QStringLiteral("SIMILARIDADES.FDS"))).size(), TbSimilaridades2});
-        bySize.append({QFileInfo(Folders::file(catalogue, QStringLiteral("CESIMIL.FDS"))).size(), TbSimilaridades});
-        std::stable_sort(bySize.begin(), bySize.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
-        for (const auto &[size, t] : bySize)
+                ahead.append(table(QLatin1String(s.table)));
+        ahead << TbSimilaridades2 << TbSimilaridades;
+        for (Table *t : ahead)
             prefetch.add(Folders::file(catalogue, findSchema(t->name())->fileName), t->storedFields());
     }
     m_prefetch = &prefetch;
