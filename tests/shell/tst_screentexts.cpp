@@ -471,6 +471,31 @@ void TestScreenTexts::mainWindow()
         w.priceLabel("Label70")->text().startsWith(mode == "C" ? "#99999@9,a" : "9.999.999,99a"));
     const QString cut = findings(&w, listOptions());
     QVERIFY2(cut.isEmpty(), qPrintable(u'\n' + cut));
+
+    // The related lists' descriptions are free text: at their default the list's edge cuts no
+    // column but the description, where a long one ends in "…", also once the window is
+    // narrowed.
+    for (const int narrower : {0, 300}) {
+        w.resize(w.size() - QSize(narrower, 0));
+        settle();
+        for (const char *name : {"DBGrid5", "DBGrid6"}) {
+            const auto *list = w.findChild<QTableView *>(QLatin1String(name));
+            QVERIFY(list);
+            const int edge = list->viewport()->width();
+            for (int c = 0; c < list->model()->columnCount(); ++c) {
+                const int start = list->columnViewportPosition(c);
+                const int end = start + list->columnWidth(c);
+                QVERIFY2(start >= edge || end <= edge,
+                         qPrintable(QStringLiteral("%1 narrowed by %2: column %3 spans %4-%5, the edge is at %6")
+                                        .arg(QLatin1String(name))
+                                        .arg(narrower)
+                                        .arg(c)
+                                        .arg(start)
+                                        .arg(end)
+                                        .arg(edge)));
+            }
+        }
+    }
 }
 
 void TestScreenTexts::windows_data()

@@ -765,6 +765,13 @@ bool TfInicialVorpex::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     }
+    case QEvent::Resize:
+        // The related lists' description follows the room its list has.
+        if (m_grid5 && watched == m_grid5->viewport())
+            fitRelatedDescription(m_grid5, Grid::Similar);
+        else if (m_grid6 && watched == m_grid6->viewport())
+            fitRelatedDescription(m_grid6, Grid::Suggested);
+        break;
     case QEvent::MouseButtonRelease:
         for (QTableView *grid : {m_grid1, m_grid2, m_grid5, m_grid6})
             if (watched == grid->viewport() || watched == grid->horizontalHeader()->viewport())
@@ -953,15 +960,39 @@ QStringList TfInicialVorpex::longestValues(const GridColumn &c)
     return {};
 }
 
-// A saved width at its described default stands for the default of this font: as wide as
-// the described width or as the column's longest value and title need, whichever is wider.
-// Any other width is the user's own and shown as it is.
+// The default of this font: as wide as the described width or as the column's longest value
+// and title need, whichever is wider. The related lists are narrower than their described
+// columns on most screens: where the list's edge would cut the description or the column
+// after it, the description ends at the edge, so a long text ends in "…" and no column shows
+// a piece of its values (the rest are a scroll away).
+int TfInicialVorpex::defaultScreenWidth(const QTableView *grid, const GridColumn &c) const
+{
+    const int fitted = TextRoom::columnWidth(grid, c.position, c.defaultWidth, longestValues(c));
+    if (c.grid == Grid::Products || c.position != 1)
+        return fitted;
+    int next = 0;
+    for (const GridColumn &after : savedColumns(c.grid))
+        if (after.position == c.position + 1)
+            next = screenWidth(grid, after);
+    const int room = grid->viewport()->width() - grid->columnWidth(0);
+    if (fitted + next <= room)
+        return fitted;
+    return std::max(TextRoom::columnWidth(grid, c.position, 0, {}), room);
+}
+
+// A saved width at its described default stands for the default of this font; any other
+// width is the user's own and shown as it is.
 int TfInicialVorpex::screenWidth(const QTableView *grid, const GridColumn &c) const
 {
     const int saved = m_sizes.*(c.width);
-    return saved == c.defaultWidth
-               ? TextRoom::columnWidth(grid, c.position, c.defaultWidth, longestValues(c))
-               : saved;
+    return saved == c.defaultWidth ? defaultScreenWidth(grid, c) : saved;
+}
+
+void TfInicialVorpex::fitRelatedDescription(QTableView *grid, Grid which)
+{
+    for (const GridColumn &c : savedColumns(which))
+        if (c.position == 1)
+            grid->setColumnWidth(c.position, screenWidth(grid, c));
 }
 
 void TfInicialVorpex::applyColumnWidths()
@@ -1017,9 +1048,7 @@ void TfInicialVorpex::captureColumns(QTableView *grid)
     // A column left at this font's default keeps the described default in the settings.
     QList<int> saved = widths;
     for (const GridColumn &c : savedColumns(which)) {
-        const int fitted =
-            TextRoom::columnWidth(grid, c.position, c.defaultWidth, longestValues(c));
-        if (c.position < saved.size() && saved[c.position] == fitted)
+        if (c.position < saved.size() && saved[c.position] == defaultScreenWidth(grid, c))
             saved[c.position] = c.defaultWidth;
     }
     if (which == Grid::Products) {

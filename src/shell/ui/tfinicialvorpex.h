@@ -143,7 +143,9 @@ private:
     void captureColumns(QTableView *grid);
     void applyColumnWidths();
     static QStringList longestValues(const GridColumn &column);
+    int defaultScreenWidth(const QTableView *grid, const GridColumn &column) const;
     int screenWidth(const QTableView *grid, const GridColumn &column) const;
+    void fitRelatedDescription(QTableView *grid, Grid which);
     void endProgram(const QString &message = {});
     Prompts &prompts() const;
 
