@@ -314,13 +314,6 @@ void TDmDados::CarregarDados()
     CarregarTabela(TbSimilaridades, QStringLiteral("CESIMIL.FDS"));
     TbSimilaridades->setActiveIndex(QStringLiteral("CODIGO"));
 
-    // Images of the catalogue tables read from their files, for a quicker next start.
-    std::vector<std::pair<const Table *, QString>> loaded;
-    for (const TableSchema &schema : tableSchemas())
-        if (schema.folder == TableFolder::Catalogue)
-            loaded.emplace_back(table(schema.name), Folders::file(folders().catalogue(), schema.fileName));
-    prefetch.storeImages(loaded);
-
     step(QStringLiteral("Carregando: Lançamentos"));
     // The browse order is kept beside the load images, under the product file's key.
     const QString products = Folders::file(folders().catalogue(), findSchema(TbProdutos->name())->fileName);
@@ -336,6 +329,14 @@ void TDmDados::CarregarDados()
 
     step(QStringLiteral("Realizando Backup de Tabelas do Usuário"));
     Backup();
+
+    // Images of the catalogue tables read from their files, for a quicker next start: written
+    // once everything is loaded, so that they take no time from the load itself.
+    std::vector<std::pair<const Table *, QString>> loaded;
+    for (const TableSchema &schema : tableSchemas())
+        if (schema.folder == TableFolder::Catalogue)
+            loaded.emplace_back(table(schema.name), Folders::file(folders().catalogue(), schema.fileName));
+    prefetch.storeImages(loaded);
     step(QString());
 }
 

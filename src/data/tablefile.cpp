@@ -3,6 +3,8 @@
 #include "data/datevalue.h"
 #include "data/error.h"
 #include "data/folders.h"
+#include "data/mappedfile.h"
+#include "data/pagescan.h"
 #include "data/platform.h"
 #include "data/table.h"
 
@@ -285,6 +287,136 @@ Db openForReading(const QString &path)
     return db;
 }
 
+// Rows straight from the file's pages into result (see PageScan); false where the page reader
+// does not take the file or one of its values, result then holding nothing to keep.
+// fileNames: for each table field the file's column, empty where the file has none.
+bool readPages(sqlite3 *db, const QString &path, const QVector<FieldDef> &tableFields,
+               const QStringList &fileNames, qint64 fromRowid, qint64 toRowid, TableRows &result, qint64 *rows)
+{
+    // A journal or log beside the file may hold what its pages do not yet.
+    for (const char *suffix : {"-journal", "-wal"})
+        if (QFileInfo::exists(path + QLatin1String(suffix)))
+            return false;
+    sqlite3_stmt *raw = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_schema WHERE type = 'table' AND name = 'records'", -1, &raw, nullptr) != SQLITE_OK)
+        return false;
+    Stmt root(raw);
+    if (sqlite3_step(root.get()) != SQLITE_ROW)
+        return false;
+    const qint64 rootPage = sqlite3_column_int64(root.get(), 0);
+    if (rootPage < 1 || rootPage > qint64(std::numeric_limits<quint32>::max()))
+        return false;
+
+    // Each column's place in a record; a row id alias is not stored in the record.
+    raw = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT cid, name, pk FROM pragma_table_info('records')", -1, &raw, nullptr) != SQLITE_OK)
+        return false;
+    Stmt info(raw);
+    QHash<QString, int> place;
+    while (sqlite3_step(info.get()) == SQLITE_ROW) {
+        if (sqlite3_column_int(info.get(), 2) != 0)
+            return false;
+        place.insert(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(info.get(), 1))).toUpper(),
+                     sqlite3_column_int(info.get(), 0));
+    }
+    std::vector<int> column(std::size_t(tableFields.size()), -1);
+    int columns = 0;
+    for (int f = 0; f < tableFields.size(); ++f) {
+        if (fileNames[f].isEmpty())
+            continue;
+        const auto it = place.constFind(fileNames[f].toUpper());
+        if (it == place.constEnd())
+            return false;
+        column[std::size_t(f)] = *it;
+        columns = std::max(columns, *it + 1);
+    }
+
+    const std::shared_ptr<MappedFile> file = MappedFile::open(path);
+    PageScan scan;
+    if (!file || !scan.open(file->data(), file->size()))
+        return false;
+
+    struct Sink final : PageScan::Rows
+    {
+        TableRows &out;
+        const std::vector<int> &column;
+        qint64 count = 0;
+        Sink(TableRows &out, const std::vector<int> &column)
+            : out(out)
+            , column(column)
+        {}
+        // A value SQLite would convert or refuse is left to it.
+        bool row(qint64, const PageScan::Value *values, int) override
+        {
+            using K = PageScan::Kind;
+            for (std::size_t f = 0; f < out.columns.size(); ++f) {
+                Column &c = out.columns[f];
+                if (column[f] < 0) {
+                    c.appendNull();
+                    continue;
+                }
+                const PageScan::Value &v = values[column[f]];
+                if (v.kind == K::Null) {
+                    c.appendNull();
+                    continue;
+                }
+                switch (c.type()) {
+                case FieldType::Text:
+                    if (v.kind != K::Text)
+                        return false;
+                    c.appendUtf8(std::string_view(v.bytes, v.size));
+                    break;
+                case FieldType::Real:
+                    if (v.kind == K::Integer)
+                        c.appendReal(double(v.integer));
+                    else if (v.kind == K::Real)
+                        c.appendReal(v.real);
+                    else
+                        return false;
+                    break;
+                case FieldType::Integer:
+                    if (v.kind != K::Integer)
+                        return false;
+                    c.appendInteger(v.integer);
+                    break;
+                case FieldType::Boolean:
+                    if (v.kind != K::Integer)
+                        return false;
+                    c.appendBoolean(v.integer != 0);
+                    break;
+                case FieldType::Date: {
+                    if (v.kind != K::Text)
+                        return false;
+                    const QDate d = parseIsoDateFast(v.bytes, v.size);
+                    if (!d.isValid())
+                        return false;
+                    c.appendJulianDay(d.toJulianDay());
+                    break;
+                }
+                case FieldType::DateTime: {
+                    qint64 ms;
+                    if (v.kind != K::Text || v.size > 64 || !parseDateTimeFast(v.bytes, int(v.size), &ms))
+                        return false;
+                    c.appendDateTimeMs(ms);
+                    break;
+                }
+                case FieldType::Binary:
+                    if (v.kind != K::Blob && v.kind != K::Text)
+                        return false;
+                    c.appendBinary(v.size ? QByteArray(v.bytes, qsizetype(v.size)) : QByteArray());
+                    break;
+                }
+            }
+            ++count;
+            return count < (qint64(1) << 31);
+        }
+    } sink(result, column);
+    if (!scan.scan(quint32(rootPage), fromRowid, toRowid, columns, sink))
+        return false;
+    *rows = sink.count;
+    return true;
+}
+
 } // namespace
 
 void TableRows::append(TableRows &&other)
@@ -310,7 +442,8 @@ TableFile::Extent TableFile::extent(const QString &path)
 {
     Db db = openForReading(path);
     Extent e;
-    Stmt stmt = prepare(db.get(), QStringLiteral("SELECT min(rowid), max(rowid) FROM records"));
+    // Each bound on its own, so that SQLite seeks it instead of scanning every row.
+    Stmt stmt = prepare(db.get(), QStringLiteral("SELECT (SELECT min(rowid) FROM records), (SELECT max(rowid) FROM records)"));
     if (sqlite3_step(stmt.get()) == SQLITE_ROW && sqlite3_column_type(stmt.get(), 0) != SQLITE_NULL) {
         e.firstRowid = sqlite3_column_int64(stmt.get(), 0);
         e.lastRowid = sqlite3_column_int64(stmt.get(), 1);
@@ -328,22 +461,20 @@ TableRows TableFile::read(const QVector<FieldDef> &tableFields, const QString &p
 
     // Columns present in both, in the table's order; the rest read as null.
     QStringList select;
+    QStringList fileNames;
     std::vector<int> fileColumn(std::size_t(tableFields.size()), -1);
     for (int f = 0; f < tableFields.size(); ++f) {
+        fileNames << QString();
         for (const FileField &ff : fileFields) {
             if (ff.name.compare(tableFields[f].name, Qt::CaseInsensitive) == 0) {
                 fileColumn[std::size_t(f)] = int(select.size());
                 select << quoted(ff.name);
+                fileNames.last() = ff.name;
                 break;
             }
         }
     }
     select << QStringLiteral("rowid");
-
-    TableRows result;
-    result.columns.reserve(std::size_t(tableFields.size()));
-    for (const FieldDef &f : tableFields)
-        result.columns.emplace_back(f.type, f.type == FieldType::Text ? f.size : 0);
 
     // The row count written with the file lets the columns be sized once; being stored, it
     // is only a hint, bounded by what the range and the file's size can hold.
@@ -357,7 +488,10 @@ TableRows TableFile::read(const QVector<FieldDef> &tableFields, const QString &p
         // Every row takes at least a cell pointer, a header and a byte per column of its page.
         const qint64 fileBytes = QFileInfo(path).size();
         expected = std::min<qint64>(expected, fileBytes / (4 + qint64(fileFields.size())));
-        Stmt span = prepare(db.get(), QStringLiteral("SELECT min(rowid), max(rowid) FROM records WHERE rowid BETWEEN ?1 AND ?2"));
+        // Each bound on its own: SQLite seeks a lone min() or max() of the row id, but scans
+        // every row for the two together.
+        Stmt span = prepare(db.get(), QStringLiteral("SELECT (SELECT min(rowid) FROM records WHERE rowid BETWEEN ?1 AND ?2),"
+                                                     " (SELECT max(rowid) FROM records WHERE rowid BETWEEN ?1 AND ?2)"));
         sqlite3_bind_int64(span.get(), 1, fromRowid);
         sqlite3_bind_int64(span.get(), 2, toRowid);
         if (sqlite3_step(span.get()) == SQLITE_ROW && sqlite3_column_type(span.get(), 0) != SQLITE_NULL) {
@@ -368,16 +502,35 @@ TableRows TableFile::read(const QVector<FieldDef> &tableFields, const QString &p
             expected = 0;
         }
     }
-    if (expected > 0 && expected < (qint64(1) << 31))
-        for (Column &c : result.columns)
-            c.reserve(std::size_t(expected));
+    const auto sized = [&]() {
+        TableRows rows;
+        rows.columns.reserve(std::size_t(tableFields.size()));
+        for (const FieldDef &f : tableFields)
+            rows.columns.emplace_back(f.type, f.type == FieldType::Text ? f.size : 0);
+        if (expected > 0 && expected < (qint64(1) << 31))
+            for (Column &c : rows.columns)
+                c.reserve(std::size_t(expected));
+        return rows;
+    };
 
+    qint64 n = 0;
+    {
+        TableRows fromPages = sized();
+        // A count that disagrees with the one stored is left to SQLite to confirm.
+        if (readPages(db.get(), path, tableFields, fileNames, fromRowid, toRowid, fromPages, &n)
+            && !(whole && countKnown && n != stored)) {
+            fromPages.rowCount = int(n);
+            return fromPages;
+        }
+    }
+
+    TableRows result = sized();
+    n = 0;
     Stmt stmt = prepare(db.get(), QStringLiteral("SELECT %1 FROM records WHERE rowid BETWEEN ?1 AND ?2 ORDER BY rowid")
                                       .arg(select.join(u',')));
     sqlite3_bind_int64(stmt.get(), 1, fromRowid);
     sqlite3_bind_int64(stmt.get(), 2, toRowid);
     const int rowidColumn = int(select.size()) - 1;
-    qint64 n = 0;
     int step;
     while ((step = sqlite3_step(stmt.get())) == SQLITE_ROW) {
         ++n;

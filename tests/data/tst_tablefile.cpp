@@ -83,6 +83,8 @@ private slots:
     void roundTripKeepsEveryValue();
     void fileIsPlainSqlite();
     void fieldsAreMatchedByName();
+    void valuesReadAsSqliteGivesThem_data();
+    void valuesReadAsSqliteGivesThem();
     void damagedFileIsRejected_data();
     void damagedFileIsRejected();
     void failedSaveLeavesOldFileIntact();
@@ -156,6 +158,42 @@ void TestTableFile::fieldsAreMatchedByName()
     QCOMPARE(sellers->text(0, sellers->field("NOME")), QString("JOÃO BATISTA DOS SANT")); // cut to 21
     QVERIFY(sellers->isNull(0, sellers->field("VEND")));
     QCOMPARE(sellers->fieldIndex("EXTRA"), -1);
+}
+
+// Files are read from their pages where they can be; what the page reader leaves to SQLite
+// (a value SQLite converts, a file in another journal mode) reads as SQLite gives it.
+void TestTableFile::valuesReadAsSqliteGivesThem_data()
+{
+    QTest::addColumn<QByteArray>("change");
+    QTest::addColumn<QString>("firstText");
+    QTest::newRow("as written") << QByteArray() << QString("AÇÃO \"aspas\" 'x' ; ,");
+    QTest::newRow("integer in a text field") << QByteArray("UPDATE records SET TEXTO = 42 WHERE rowid = 1") << "42";
+    QTest::newRow("real in a text field") << QByteArray("UPDATE records SET TEXTO = 2.5 WHERE rowid = 1") << "2.5";
+    QTest::newRow("file in WAL mode") << QByteArray("PRAGMA journal_mode=WAL") << QString("AÇÃO \"aspas\" 'x' ; ,");
+    QTest::newRow("columns in another order")
+        << QByteArray("CREATE TABLE r2 AS SELECT FOTO, ATIVO, MOMENTO, DIA, QTD, VALOR, TEXTO FROM records ORDER BY rowid;"
+                      "DROP TABLE records; ALTER TABLE r2 RENAME TO records")
+        << QString("AÇÃO \"aspas\" 'x' ; ,");
+}
+
+void TestTableFile::valuesReadAsSqliteGivesThem()
+{
+    QFETCH(QByteArray, change);
+    QFETCH(QString, firstText);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("SAMPLE.FDS");
+    auto original = sampleTable();
+    TableFile::save(*original, path);
+    if (!change.isEmpty())
+        execSql(path, change.constData());
+
+    Table loaded("Sample");
+    TableFile::load(loaded, path);
+    QCOMPARE(loaded.physicalRowCount(), original->physicalRowCount());
+    QCOMPARE(loaded.text(0, 0), firstText);
+    for (int f = 1; f < original->storedFieldCount(); ++f)
+        for (int row = 0; row < original->physicalRowCount(); ++row)
+            QCOMPARE(loaded.value(row, f), original->value(row, f));
 }
 
 void TestTableFile::damagedFileIsRejected_data()

@@ -28,6 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     try {
         // Large files are read in parts split by row id.
         const TableFile::Extent e = TableFile::extent(path);
+        // A damaged tree may give its first row id above its last, as the start-up sees it.
+        if (e.lastRowid <= e.firstRowid)
+            return 0;
         const qint64 middle =
             e.firstRowid + qint64((quint64(e.lastRowid) - quint64(e.firstRowid)) / 2);
         TableRows rows = TableFile::read(fields, path, e.firstRowid, middle);
