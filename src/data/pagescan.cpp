@@ -223,6 +223,8 @@ bool PageScan::decode(const unsigned char *record, std::size_t size, qint64 rowi
         if (length < 0 || length > end - body)
             return false;
         Value &v = m_values[std::size_t(c)];
+        v.bytes = nullptr;
+        v.size = 0;
         switch (type) {
         case 0: v.kind = Kind::Null; break;
         case 1: v.kind = Kind::Integer; v.integer = signedBigEndian(body, 1); break;
