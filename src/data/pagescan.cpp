@@ -1,5 +1,6 @@
 #include "data/pagescan.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace vorpex {
@@ -235,8 +236,9 @@ bool PageScan::decode(const unsigned char *record, std::size_t size, qint64 rowi
         case 6: v.kind = Kind::Integer; v.integer = signedBigEndian(body, 8); break;
         case 7: {
             const quint64 bits = quint64(signedBigEndian(body, 8));
-            v.kind = Kind::Real;
             std::memcpy(&v.real, &bits, sizeof bits);
+            // SQLite reads a stored NaN as null.
+            v.kind = std::isnan(v.real) ? Kind::Null : Kind::Real;
             break;
         }
         case 8: v.kind = Kind::Integer; v.integer = 0; break;

@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 using namespace vorpex;
@@ -168,6 +169,7 @@ class TestPageScan : public QObject
 private slots:
     void sameRowsAsSqlite_data();
     void sameRowsAsSqlite();
+    void storedNanReadsAsNull();
     void refusesWhatItDoesNotTake_data();
     void refusesWhatItDoesNotTake();
 
@@ -214,6 +216,33 @@ void TestPageScan::sameRowsAsSqlite()
         QCOMPARE(pages->size(), expected.size());
         QCOMPARE(*pages, expected);
     }
+}
+
+// SQLite never stores a NaN, but reads one found in a file as null (found by fuzzing).
+void TestPageScan::storedNanReadsAsNull()
+{
+    const QString path = m_dir.filePath(QStringLiteral("nan.db"));
+    makeFile(path, 4096, sequence(1, 10, 1), 0);
+    Db(path).exec("UPDATE records SET R = 1234.5678 WHERE rowid = 4");
+    QByteArray file = contents(path);
+    const double value = 1234.5678;
+    quint64 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    QByteArray stored(8, 0);
+    for (int b = 0; b < 8; ++b)
+        stored[b] = char(bits >> (56 - 8 * b));
+    const qsizetype at = file.indexOf(stored);
+    QVERIFY(at > 0);
+    file.replace(at, 8, QByteArray::fromHex("7ff8000000000000"));
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(file);
+    out.close();
+
+    const auto pages = byPages(file, rootOf(path), Min, Max);
+    QVERIFY(pages);
+    QVERIFY(pages->at(3).split(u' ').at(2) == QStringLiteral("null"));
+    QCOMPARE(*pages, bySqlite(path, Min, Max));
 }
 
 void TestPageScan::refusesWhatItDoesNotTake_data()
