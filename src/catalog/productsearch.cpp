@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 #include <thread>
 
@@ -45,6 +46,7 @@ struct Condition
 struct Clause
 {
     std::vector<Condition> conditions;
+    RowBitmap sure; // rows an exact condition holds for: no text of theirs needs a look
     bool exact = true;
     std::size_t candidates = 0;
 
@@ -202,6 +204,7 @@ std::vector<quint32> ProductSearch::filter(const std::vector<quint32> &order,
     std::vector<Clause> clauses;
     for (const SearchQuery::AnyOf &anyOf : query.clauses()) {
         Clause clause;
+        clause.sure = RowBitmap(rows);
         RowBitmap any(rows);
         for (const LikeCondition &like : anyOf) {
             Condition c;
@@ -221,6 +224,8 @@ std::vector<quint32> ProductSearch::filter(const std::vector<quint32> &order,
                 c.cost = std::numeric_limits<double>::max();
             }
             any |= c.rows;
+            if (c.exact)
+                clause.sure |= c.rows;
             clause.exact = clause.exact && c.exact;
             clause.conditions.push_back(std::move(c));
         }
@@ -245,18 +250,27 @@ std::vector<quint32> ProductSearch::filter(const std::vector<quint32> &order,
         result &= recent;
     }
 
-    // Check the candidates, the clause that keeps the fewest first.
-    if (!clauses.empty()) {
-        std::sort(clauses.begin(), clauses.end(),
-                  [](const Clause &a, const Clause &b) { return a.candidates < b.candidates; });
-        std::vector<quint32> candidates;
-        candidates.reserve(result.count());
-        result.forEach([&](std::size_t row) { candidates.push_back(quint32(row)); });
-        for (const Clause &clause : clauses)
-            keepHolding(clause, candidates);
-        result = RowBitmap(rows);
-        for (const quint32 row : candidates)
-            result.set(row);
+    // Check the candidates, the clause that keeps the fewest first; of each clause only the
+    // rows none of its exact conditions already answers.
+    std::sort(clauses.begin(), clauses.end(),
+              [](const Clause &a, const Clause &b) { return a.candidates < b.candidates; });
+    for (const Clause &clause : clauses) {
+        std::vector<quint32> doubtful;
+        const quint64 *sure = clause.sure.words();
+        quint64 *words = result.words();
+        for (std::size_t i = 0; i < result.wordCount(); ++i)
+            for (quint64 w = words[i] & ~sure[i]; w; w &= w - 1)
+                doubtful.push_back(quint32(i * 64 + std::size_t(std::countr_zero(w))));
+        std::vector<quint32> kept = doubtful;
+        keepHolding(clause, kept);
+        // kept is doubtful without the rows the clause does not hold for.
+        std::size_t k = 0;
+        for (const quint32 row : doubtful) {
+            if (k < kept.size() && kept[k] == row)
+                ++k;
+            else
+                result.reset(row);
+        }
     }
 
     std::vector<quint32> ids;
