@@ -91,8 +91,10 @@ const unsigned char *PageScan::page(quint32 number) const
 
 bool PageScan::scan(quint32 root, qint64 first, qint64 last, int columns, Rows &rows)
 {
-    if (!m_data || columns < 0 || first > last)
-        return m_data && first > last;
+    if (!m_data || columns < 0)
+        return false;
+    if (first > last)
+        return true; // an empty range: no row, nothing refused
     m_rows = &rows;
     m_columns = columns;
     m_values.assign(std::size_t(columns), Value{});
