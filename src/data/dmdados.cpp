@@ -357,7 +357,7 @@ void TDmDados::Backup()
     }
 }
 
-void TDmDados::saveUserTable(Table *table)
+QString TDmDados::userTablePath(const Table *table) const
 {
     const TableSchema *schema = findSchema(table->name());
     if (!schema || schema->fileName.isEmpty())
@@ -367,7 +367,12 @@ void TDmDados::saveUserTable(Table *table)
     // refresh from the ERP); it stays in the catalogue folder it is read from.
     const QString folder = schema->folder == TableFolder::Catalogue ? f.catalogue() : f.user();
     QDir().mkpath(folder);
-    const QString path = Folders::file(folder, schema->fileName);
+    return Folders::file(folder, schema->fileName);
+}
+
+void TDmDados::saveUserTable(Table *table)
+{
+    const QString path = userTablePath(table);
     try {
         TableFile::save(*table, path);
     } catch (const std::exception &e) {

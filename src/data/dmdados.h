@@ -98,6 +98,9 @@ public:
     // Writes a user table whole to its file in the user data folder (a catalogue table the
     // program changes, to its file in the catalogue folder).
     void saveUserTable(Table *table);
+    // The file a user table is written to (its folder is made when missing). Throws Error for
+    // a table that is never written.
+    QString userTablePath(const Table *table) const;
 
     UpdateControl updateControl() const;
     UpdateControl updateControl(const QString &edition) const { return UpdateControl(m_programFolder, edition); }

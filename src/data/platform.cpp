@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <limits>
+#include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -69,6 +71,10 @@ bool syncDirectory(const QString &path)
 #endif
 }
 
+namespace {
+std::atomic_int renamesBeforeStop{-1};
+} // namespace
+
 bool replaceFile(const QString &from, const QString &to, QString *error)
 {
     std::error_code ec;
@@ -76,7 +82,14 @@ bool replaceFile(const QString &from, const QString &to, QString *error)
                             std::filesystem::path(to.toStdU16String()), ec);
     if (ec && error)
         *error = QString::fromLocal8Bit(ec.message());
+    if (!ec && renamesBeforeStop.load() >= 0 && renamesBeforeStop.fetch_sub(1) == 0)
+        std::_Exit(137); // as abrupt as a kill: nothing flushed, nothing cleaned
     return !ec;
+}
+
+void stopAfterRenames(int renames)
+{
+    renamesBeforeStop = renames < 0 ? -1 : renames - 1;
 }
 
 bool processExists(qint64 pid)

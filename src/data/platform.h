@@ -14,6 +14,9 @@ bool syncFile(const QString &path, QString *error);
 bool syncDirectory(const QString &path);
 // Renames from over to in one step, replacing an existing file.
 bool replaceFile(const QString &from, const QString &to, QString *error);
+// Test hook: the process ends abruptly, as if killed, right after this many more renames of
+// replaceFile (0 or less: never). Crash tests stop a child at each rename of a change.
+void stopAfterRenames(int renames);
 
 // Whether a process of that id is running on this computer (false when unknown).
 bool processExists(qint64 pid);

@@ -1,7 +1,14 @@
 #include "data/tablechange.h"
 
 #include "data/dmdados.h"
+#include "data/datalog.h"
 #include "data/error.h"
+#include "data/filejournal.h"
+#include "data/tablefile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace vorpex {
 
@@ -51,26 +58,43 @@ void TableChange::rollback()
 
 QString TableChange::save()
 {
-    std::size_t written = 0;
-    QString error;
-    for (; written < m_kept.size(); ++written) {
+    if (m_kept.size() == 1) {
+        // One file is replaced in one step already.
         try {
-            m_dm.saveUserTable(m_kept[written].table);
+            m_dm.saveUserTable(m_kept.front().table);
+            return {};
         } catch (const Error &e) {
+            rollback();
+            return e.message();
+        }
+    }
+    // Every new file is written beside its table's first; the journal then moves them all in,
+    // so a crash at any moment leaves every file old or every file new.
+    FileJournal journal(m_dm.folders().user());
+    QStringList staged;
+    QString error;
+    for (const Kept &kept : m_kept) {
+        try {
+            const QString path = m_dm.userTablePath(kept.table);
+            const QFileInfo target(path);
+            const QString fresh = target.dir().filePath(u'.' + target.fileName() +
+                                                        QStringLiteral(".novo"));
+            TableFile::save(*kept.table, fresh);
+            staged << fresh;
+            journal.replace(fresh, path);
+        } catch (const Error &e) {
+            qCWarning(lcData).noquote() << "save of" << kept.table->name() << "failed:" << e.message();
             error = e.message();
             break;
         }
     }
     if (error.isEmpty())
+        error = journal.commit();
+    if (error.isEmpty())
         return {};
+    for (const QString &path : std::as_const(staged))
+        QFile::remove(path);
     rollback();
-    for (std::size_t i = 0; i < written; ++i) {
-        try {
-            m_dm.saveUserTable(m_kept[i].table);
-        } catch (const Error &e) {
-            error += u'\n' + e.message();
-        }
-    }
     return error;
 }
 

@@ -11,12 +11,12 @@ namespace vorpex {
 
 class TDmDados;
 
-// A change of one or more user tables that is written at once, all or nothing as far as the
-// files allow. Each table's rows and current row are kept when the change begins; save()
-// writes the tables in the order given. When one cannot be written, every table goes back to
-// its rows in memory, the files already written are written again with those rows, and the
-// error is returned. Each file is replaced whole (a new file renamed over the old one), so a
-// crash never leaves a half-written table.
+// A change of one or more user tables that is written at once, all or nothing. Each table's
+// rows and current row are kept when the change begins; save() writes every table's new file
+// beside its old one and then puts them all in place through a journal of the user data
+// folder (FileJournal), so a crash at any moment leaves every file old or every file new.
+// When one cannot be written, every table goes back to its rows in memory, every file stays
+// as it was and the error is returned.
 class TableChange
 {
 public:

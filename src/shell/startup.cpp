@@ -4,6 +4,7 @@
 #include "data/dmdados.h"
 #include "data/edition.h"
 #include "data/error.h"
+#include "data/filejournal.h"
 #include "data/folders.h"
 #include "data/globals.h"
 #include "data/serversettings.h"
@@ -85,6 +86,19 @@ bool Startup::readEdition()
     TDmDados &dm = m_session.dm();
     dm.setProgramFolder(m_env.programFolder);
     dm.setDocumentsFolder(documents);
+    return finishChanges();
+}
+
+bool Startup::finishChanges()
+{
+    // A change of several files that a killed run left half made is finished (or undone)
+    // before any of them is read.
+    const Folders folders = m_session.dm().folders(m_session.Sistema);
+    for (const QString &folder : {folders.user(), m_env.programFolder}) {
+        if (const QString error = FileJournal::recover(folder); !error.isEmpty())
+            return end(QStringLiteral("Não foi possível concluir uma gravação interrompida em ") +
+                       QDir::toNativeSeparators(folder) + QStringLiteral(":\n") + error);
+    }
     return true;
 }
 

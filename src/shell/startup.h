@@ -31,7 +31,8 @@ public:
     // 3. The system's short date format must be day/month/year.
     bool checkDateFormat();
     // 4. The edition from the first argument (anything else ends silently), the diagnostic
-    // timing from the third, and the program and documents folders of the data module.
+    // timing from the third, and the program and documents folders of the data module; a
+    // change of several files that a killed run left unfinished is finished or undone there.
     bool readEdition();
     // 5. Free space, checked only where the program was never installed.
     bool checkFreeSpace();
@@ -61,6 +62,7 @@ public:
 
 private:
     bool end(const QString &message = {});
+    bool finishChanges();
 
     Session &m_session;
     StartupEnvironment &m_env;
