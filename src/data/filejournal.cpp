@@ -212,9 +212,15 @@ QString FileJournal::commit()
 {
     if (m_steps.isEmpty())
         return {};
-    for (const Step &s : std::as_const(m_steps))
+    for (const Step &s : std::as_const(m_steps)) {
         if (!s.staged.isEmpty() && !exists(s.staged))
             return QStringLiteral("Arquivo novo não encontrado: ") + native(s.staged);
+        // Only files are replaced: a folder standing in a file's place stays as it is.
+        const QFileInfo target(s.target);
+        if (target.isDir() && !target.isSymLink())
+            return QStringLiteral("Não foi possível gravar %1: existe uma pasta com esse nome")
+                .arg(native(s.target));
+    }
     if (exists(journalPath(m_folder))) {
         // Another change of this folder is unfinished; it must be put right first.
         if (QString error = recover(m_folder); !error.isEmpty())

@@ -236,8 +236,8 @@ ClosingResult writeClosing(CurrentOrder &order, const ClosingPlan &plan, const Q
     const QString &nome = plan.nome, &cnpj = plan.cnpj, &seller = plan.seller, &tran = plan.tran;
     const double tipoEntrega = plan.tipoEntrega;
 
-    // The concluded order: items, header, then the current items emptied, so a crash between
-    // two files never loses the order; items a dead closing left under the number go first.
+    // The concluded order's items and header and the emptied current items are one change,
+    // whole after any crash; items an older closing left under the number go first.
     const int number = IncNumPedNew(dm, numberKind(order.kind()));
     if (number > MaxOrderNumber)
         return refuse(OrderMessage::error(

@@ -2,6 +2,8 @@
 #include "recordingprompts.h"
 #include "testfiles.h"
 
+#include "data/filejournal.h"
+#include "data/platform.h"
 #include "orders/concludedactions.h"
 #include "orders/concludedchanges.h"
 #include "orders/ordercopyback.h"
@@ -45,7 +47,7 @@ void crashFixture(Installation &inst)
 
 // The child of the crash test: splits or reactivates, then dies before any clean-up.
 [[noreturn]] void changeAndDie(const QString &what, const QString &program,
-                               const QString &documents)
+                               const QString &documents, int renames)
 {
     Installation inst(program, documents, QStringLiteral("3"));
     addProductsAndTerms(inst);
@@ -53,6 +55,7 @@ void crashFixture(Installation &inst)
     yes.confirmAnswer = true;
     CurrentOrder &current = inst.order(OrderKind::VC);
     bool done = false;
+    platform::stopAfterRenames(renames);
     if (what == u"split") {
         SplitList list = buildSplitList(current, "000001");
         list.itens.toggle(0); // two of three move
@@ -711,48 +714,63 @@ void TestConcludedOrders::crashRightAfterAChangeLeavesTablesConsistent()
     QFETCH(QString, change);
     QFETCH(QStringList, current);
     QFETCH(QStringList, concluded);
-    QTemporaryDir dir;
-    const QString program = dir.filePath("programa");
-    const QString documents = dir.filePath("documentos");
-    copyTree(m_dir.filePath("programa"), program);
-    {
-        Installation inst(program, documents);
-        crashFixture(inst);
-    }
+    // Killed at each rename of the change, and right after it: the next start finds the
+    // tables wholly as they were or wholly changed.
+    bool finished = false;
+    for (int renames = 1; renames < 60 && !finished; ++renames) {
+        QTemporaryDir dir;
+        const QString program = dir.filePath("programa");
+        const QString documents = dir.filePath("documentos");
+        copyTree(m_dir.filePath("programa"), program);
+        {
+            Installation inst(program, documents);
+            crashFixture(inst);
+        }
 
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {CrashArgument, change, program, documents});
-    QVERIFY(child.waitForFinished(60000));
-    QCOMPARE(child.exitCode(), 42); // it changed the tables and died at once
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {CrashArgument, change, program, documents, QString::number(renames)});
+        QVERIFY(child.waitForFinished(60000));
+        finished = child.exitCode() == 42; // it changed the tables and died at once
+        if (!finished)
+            QCOMPARE(child.exitCode(), 137); // killed at that rename
 
-    Installation after(program, documents);
-    const TDmDados &r = *after.dm;
-    QCOMPARE(codesOf(*r.TbItensPE), current);
-    QStringList headerNumbers = numbers(*r.TbPedVCG);
-    QCOMPARE(headerNumbers, concluded);
-    // No header without items, no item without header, nothing twice.
-    QStringList itemNumbers = numbers(*r.TbItensVCG);
-    itemNumbers.removeDuplicates();
-    itemNumbers.sort();
-    QCOMPARE(itemNumbers, headerNumbers);
-    for (const QString &n : headerNumbers) {
-        QStringList codes = codesOf(*r.TbItensVCG, n);
-        const qsizetype count = codes.size();
-        codes.removeDuplicates();
-        QCOMPARE(codes.size(), count);
-        const int header = concludedHeaderRow(r, OrderKind::VC, n);
-        QCOMPARE(r.TbPedVCG->real(header, r.TbPedVCG->field("VBRU")),
-                 concludedItemsValue(r, OrderKind::VC, n));
+        QCOMPARE(FileJournal::recover(QDir(documents).filePath("VR")), QString());
+        Installation after(program, documents);
+        const TDmDados &r = *after.dm;
+        const QStringList currentCodes = codesOf(*r.TbItensPE);
+        QStringList headerNumbers = numbers(*r.TbPedVCG);
+        const bool changed = currentCodes == current && headerNumbers == concluded;
+        QVERIFY2(changed || !finished, "a change that ended must be on disk");
+        if (!changed) {
+            QCOMPARE(currentCodes, QStringList{Cheap});
+            QCOMPARE(headerNumbers, (QStringList{"000001", "000002"}));
+        }
+        // No header without items, no item without header, nothing twice.
+        QStringList itemNumbers = numbers(*r.TbItensVCG);
+        itemNumbers.removeDuplicates();
+        itemNumbers.sort();
+        QCOMPARE(itemNumbers, headerNumbers);
+        for (const QString &n : headerNumbers) {
+            QStringList codes = codesOf(*r.TbItensVCG, n);
+            const qsizetype count = codes.size();
+            codes.removeDuplicates();
+            QCOMPARE(codes.size(), count);
+            const int header = concludedHeaderRow(r, OrderKind::VC, n);
+            QCOMPARE(r.TbPedVCG->real(header, r.TbPedVCG->field("VBRU")),
+                     concludedItemsValue(r, OrderKind::VC, n));
+        }
     }
+    QVERIFY(finished);
 }
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    if (argc == 5 && app.arguments().at(1) == CrashArgument)
-        changeAndDie(app.arguments().at(2), app.arguments().at(3), app.arguments().at(4));
+    if (argc == 6 && app.arguments().at(1) == CrashArgument)
+        changeAndDie(app.arguments().at(2), app.arguments().at(3), app.arguments().at(4),
+                     app.arguments().at(5).toInt());
     TestConcludedOrders test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -3,6 +3,8 @@
 #include "testfiles.h"
 
 #include "data/accounts.h"
+#include "data/filejournal.h"
+#include "data/platform.h"
 #include "data/tablefile.h"
 #include "data/tableschema.h"
 #include "orders/itemadder.h"
@@ -73,7 +75,8 @@ std::unique_ptr<Table> loadFile(const QString &tableName, const QString &path)
 }
 
 // The child of the crash test: closes the VC order of the installation and dies at once.
-[[noreturn]] void closeOrderAndDie(const QString &program, const QString &documents)
+[[noreturn]] void closeOrderAndDie(const QString &program, const QString &documents,
+                                   int renames)
 {
     Installation inst(program, documents, QStringLiteral("3"));
     addTestProducts(inst);
@@ -81,6 +84,7 @@ std::unique_ptr<Table> loadFile(const QString &tableName, const QString &path)
     order.setChoices(inst.validChoices());
     RecordingPrompts yes;
     yes.confirmAnswer = yes.summaryAnswer = true;
+    platform::stopAfterRenames(renames);
     const ClosingResult result = concludeOrder(order, ClosingMode::Close, yes);
     if (!result.concluded)
         std::cerr << result.message.text.toStdString() << std::endl;
@@ -1365,44 +1369,59 @@ void TestCurrentOrder::refreshThatCannotWriteKeepsThePrices()
 
 void TestCurrentOrder::crashRightAfterClosingLosesNothing()
 {
-    // An installation of its own, its current order on disk.
-    QTemporaryDir dir;
-    const QString program = dir.filePath("programa");
-    const QString documents = dir.filePath("documentos");
-    copyTree(m_dir.filePath("programa"), program);
-    {
-        Installation inst(program, documents);
-        addTestProducts(inst);
-        inst.clearOrders();
-        inst.addItem(OrderKind::VC, Plain, 100, 2);
-        inst.addItem(OrderKind::VC, Cheap, 50, 3);
-    }
+    // Killed at each rename of the closing, and right after it: the next start finds the
+    // order wholly current or wholly concluded, never both and never half.
+    bool finished = false;
+    for (int renames = 1; renames < 60 && !finished; ++renames) {
+        QTemporaryDir dir;
+        const QString program = dir.filePath("programa");
+        const QString documents = dir.filePath("documentos");
+        copyTree(m_dir.filePath("programa"), program);
+        {
+            Installation inst(program, documents);
+            addTestProducts(inst);
+            inst.clearOrders();
+            inst.addItem(OrderKind::VC, Plain, 100, 2);
+            inst.addItem(OrderKind::VC, Cheap, 50, 3);
+        }
 
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {CrashArgument, program, documents});
-    QVERIFY(child.waitForFinished(60000));
-    QCOMPARE(child.exitCode(), 42); // it closed the order and died before any clean-up
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {CrashArgument, program, documents, QString::number(renames)});
+        QVERIFY(child.waitForFinished(60000));
+        finished = child.exitCode() == 42; // closed the order and died before any clean-up
+        if (!finished)
+            QCOMPARE(child.exitCode(), 137); // killed at that rename
 
-    Installation after(program, documents);
-    const TDmDados &reloaded = *after.dm;
-    QCOMPARE(reloaded.TbItensPE->physicalRowCount(), 0);
-    Table &headers = *reloaded.TbPedVCG;
-    QCOMPARE(headers.physicalRowCount(), 1);
-    QCOMPARE(headers.text(0, headers.field("NUM")), QString("000001"));
-    QCOMPARE(headers.text(0, headers.field("FECHADO")), QString("S"));
-    Table &concluded = *reloaded.TbItensVCG;
-    Quantities quantities;
-    for (int row = 0; row < concluded.physicalRowCount(); ++row) {
-        QCOMPARE(concluded.text(row, concluded.field("NUM")), QString("000001"));
-        quantities[concluded.text(row, concluded.field("COD"))] =
-            concluded.real(row, concluded.field("QUA"));
+        // What the next start does before any table is read.
+        QCOMPARE(FileJournal::recover(QDir(documents).filePath("VR")), QString());
+        Installation after(program, documents);
+        const TDmDados &reloaded = *after.dm;
+        Table &headers = *reloaded.TbPedVCG;
+        Table &concluded = *reloaded.TbItensVCG;
+        const bool closed = headers.physicalRowCount() > 0;
+        QVERIFY2(closed || !finished, "a closing that ended must be on disk");
+        Table &holding = closed ? concluded : *reloaded.TbItensPE;
+        QCOMPARE((closed ? *reloaded.TbItensPE : concluded).physicalRowCount(), 0);
+        Quantities quantities;
+        for (int row = 0; row < holding.physicalRowCount(); ++row)
+            quantities[holding.text(row, holding.field("COD"))] =
+                holding.real(row, holding.field("QUA"));
+        QCOMPARE(quantities, (Quantities{{Plain, 2.0}, {Cheap, 3.0}}));
+        if (!closed)
+            continue;
+        QCOMPARE(headers.physicalRowCount(), 1);
+        QCOMPARE(headers.text(0, headers.field("NUM")), QString("000001"));
+        QCOMPARE(headers.text(0, headers.field("FECHADO")), QString("S"));
+        double value = 0;
+        for (int row = 0; row < concluded.physicalRowCount(); ++row) {
+            QCOMPARE(concluded.text(row, concluded.field("NUM")), QString("000001"));
+            value += concluded.real(row, concluded.field("TOTAL"));
+        }
+        QCOMPARE(headers.real(0, headers.field("VBRU")), value);
     }
-    QCOMPARE(quantities, (Quantities{{Plain, 2.0}, {Cheap, 3.0}}));
-    double value = 0;
-    for (int row = 0; row < concluded.physicalRowCount(); ++row)
-        value += concluded.real(row, concluded.field("TOTAL"));
-    QCOMPARE(headers.real(0, headers.field("VBRU")), value);
+    QVERIFY(finished);
 }
 
 // ------------------------------------------------------------------ item list files
@@ -1549,8 +1568,9 @@ void TestCurrentOrder::importKeepsACopy()
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    if (argc == 4 && app.arguments().at(1) == CrashArgument)
-        closeOrderAndDie(app.arguments().at(2), app.arguments().at(3));
+    if (argc == 5 && app.arguments().at(1) == CrashArgument)
+        closeOrderAndDie(app.arguments().at(2), app.arguments().at(3),
+                         app.arguments().at(4).toInt());
     TestCurrentOrder test;
     return QTest::qExec(&test, argc, argv);
 }

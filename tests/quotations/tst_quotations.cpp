@@ -2,6 +2,8 @@
 #include "recordingprompts.h"
 #include "testfiles.h"
 
+#include "data/filejournal.h"
+#include "data/platform.h"
 #include "orders/concludedorder.h"
 #include "quotations/concludedquotations.h"
 #include "quotations/orderquotation.h"
@@ -40,7 +42,8 @@ void storeQuotation7(TDmDados &dm)
 
 // The child of the crash test: reopens quotation 7, doubles a quantity, closes it and dies
 // before any clean-up.
-[[noreturn]] void closeReopenedAndDie(const QString &program, const QString &documents)
+[[noreturn]] void closeReopenedAndDie(const QString &program, const QString &documents,
+                                      int renames)
 {
     Installation inst(program, documents, QStringLiteral("3"));
     addQuotationProducts(inst);
@@ -53,6 +56,7 @@ void storeQuotation7(TDmDados &dm)
     q.confirmItem();
     RecordingPrompts yes;
     yes.confirmAnswer = true;
+    platform::stopAfterRenames(renames);
     const QuotationClosing closing = q.close(yes);
     if (!closing.closed)
         std::cerr << closing.message.text.toStdString() << std::endl;
@@ -578,36 +582,56 @@ void TestQuotations::cancelReopenKeepsTheStoredQuotation()
 
 void TestQuotations::crashRightAfterClosingAReopenedQuotation()
 {
-    const QString program = m_dir.filePath("programa");
-    const QString documents = m_dir.filePath("documentos-crash");
-    {
-        Installation before(program, documents);
-        storeQuotation7(*before.dm);
-        addStored(*before.dm, 8, Plain, 1, 1);
-        before.dm->saveUserTable(before.dm->TbOrcGeral);
-    }
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {CrashArgument, program, documents});
-    QVERIFY(child.waitForFinished(60000));
-    QCOMPARE(child.exitCode(), 42);
+    // Killed at each rename of the closing, and right after it: the next start finds the
+    // reopened quotation wholly current or wholly stored.
+    bool finished = false;
+    for (int renames = 1; renames < 60 && !finished; ++renames) {
+        const QString program = m_dir.filePath("programa");
+        const QString documents = m_dir.filePath("documentos-crash");
+        QDir(documents).removeRecursively();
+        QByteArray storedBefore;
+        {
+            Installation before(program, documents);
+            storeQuotation7(*before.dm);
+            addStored(*before.dm, 8, Plain, 1, 1);
+            before.dm->saveUserTable(before.dm->TbOrcGeral);
+            storedBefore = digest(before.userFile("ORCGERAL.FDS"));
+        }
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {CrashArgument, program, documents, QString::number(renames)});
+        QVERIFY(child.waitForFinished(60000));
+        finished = child.exitCode() == 42;
+        if (!finished)
+            QCOMPARE(child.exitCode(), 137); // killed at that rename
 
-    Installation after(program, documents);
-    const Table &reloaded = *after.dm->TbOrcGeral;
-    QCOMPARE(after.dm->TbItensOrc->physicalRowCount(), 0);
-    QMap<QString, double> quantities;
-    int rows7 = 0;
-    for (int row = 0; row < reloaded.physicalRowCount(); ++row) {
-        if (reloaded.real(row, reloaded.field("NUMORC")) != 7)
+        QCOMPARE(FileJournal::recover(QDir(documents).filePath("VR")), QString());
+        Installation after(program, documents);
+        const Table &reloaded = *after.dm->TbOrcGeral;
+        const Table &current = *after.dm->TbItensOrc;
+        if (current.physicalRowCount() > 0) {
+            // Not closed: the stored quotations as they were, the reopened one still current.
+            QVERIFY2(!finished, "a closing that ended must be on disk");
+            QCOMPARE(digest(after.userFile("ORCGERAL.FDS")), storedBefore);
+            QCOMPARE(current.physicalRowCount(), 2);
             continue;
-        ++rows7;
-        quantities[reloaded.text(row, reloaded.field("CODIGO"))] =
-            reloaded.real(row, reloaded.field("QUANT"));
-        QCOMPARE(reloaded.text(row, reloaded.field("CLIENTE")), QStringLiteral("OFICINA DO ZÉ"));
+        }
+        QMap<QString, double> quantities;
+        int rows7 = 0;
+        for (int row = 0; row < reloaded.physicalRowCount(); ++row) {
+            if (reloaded.real(row, reloaded.field("NUMORC")) != 7)
+                continue;
+            ++rows7;
+            quantities[reloaded.text(row, reloaded.field("CODIGO"))] =
+                reloaded.real(row, reloaded.field("QUANT"));
+            QCOMPARE(reloaded.text(row, reloaded.field("CLIENTE")), QStringLiteral("OFICINA DO ZÉ"));
+        }
+        QCOMPARE(rows7, 2);
+        QCOMPARE(quantities, (QMap<QString, double>{{Plain, 4}, {Cheap, 1}}));
+        QCOMPARE(quotationList(reloaded).size(), std::size_t(2));
     }
-    QCOMPARE(rows7, 2);
-    QCOMPARE(quantities, (QMap<QString, double>{{Plain, 4}, {Cheap, 1}}));
-    QCOMPARE(quotationList(reloaded).size(), std::size_t(2));
+    QVERIFY(finished);
 }
 
 void TestQuotations::listGroupsAndSearches_data()
@@ -766,8 +790,9 @@ void TestQuotations::quotationFromOrder()
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    if (argc == 4 && app.arguments().at(1) == CrashArgument)
-        closeReopenedAndDie(app.arguments().at(2), app.arguments().at(3));
+    if (argc == 5 && app.arguments().at(1) == CrashArgument)
+        closeReopenedAndDie(app.arguments().at(2), app.arguments().at(3),
+                            app.arguments().at(4).toInt());
     TestQuotations test;
     return QTest::qExec(&test, argc, argv);
 }
