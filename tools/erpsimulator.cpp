@@ -1,5 +1,6 @@
 #include "erpsimulator.h"
 
+#include "erporderbook.h"
 #include "erpstatushistory.h"
 
 #include "data/error.h"
@@ -7,6 +8,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QHash>
+#include <QScopeGuard>
 
 #include <httplib.h>
 
@@ -17,6 +19,9 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <chrono>
 #include <condition_variable>
@@ -25,6 +30,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <semaphore>
 #include <thread>
 
 namespace vorpex {
@@ -41,8 +47,13 @@ constexpr auto FirstByteLimit = std::chrono::seconds(2);
 constexpr std::size_t MaxHeadBytes = 64 * 1024;
 // A hanging request is let go after this, so a forgotten client does not hold a thread forever.
 constexpr auto HangLimit = std::chrono::minutes(10);
-// Orders whose status history is answered.
-constexpr std::size_t MaxOrders = 10000;
+// After a body this large the memory it took is handed back to the system: the allocator
+// keeps freed blocks in each thread's arena, and a few large posts held hundreds of megabytes.
+constexpr std::size_t LargeBodyBytes = 1024 * 1024;
+// Large bodies parsed at once: a parsed document may take twenty times its text.
+constexpr std::ptrdiff_t LargeBodiesAtOnce = 2;
+// What the record keeps of a large refused document.
+constexpr qsizetype ExcerptBytes = 1024;
 
 void reply(Response &res, int status, const OrderedJson &body)
 {
@@ -136,6 +147,22 @@ int portOf(const sockaddr_storage &address)
 
 // Set while a request is answered without reading the body it announced.
 thread_local bool t_bodyLeftUnread = false;
+// Set while a request announces a large body.
+thread_local bool t_largeBody = false;
+
+// Hands the free memory of every arena back to the system.
+void releaseFreeMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+// The body as JSON, read in place.
+OrderedJson parseBody(const Request &req)
+{
+    return parseJson(QByteArray::fromRawData(req.body.data(), qsizetype(req.body.size())));
+}
 
 // One connection's request: every read and write waits at most until the request's
 // deadline, and the whole request (head and body, chunked or not) reads a bounded number
@@ -241,6 +268,11 @@ private:
                               MaxHeadBytes + MaxBodyBytes + MaxHeadBytes);
         bool closed = false;
         const bool ok = process_request(stream, true, closed, [](Request &) {});
+        // The request, its body and what was parsed of it are gone by now.
+        if (t_largeBody) {
+            t_largeBody = false;
+            releaseFreeMemory();
+        }
         // A body refused unread is let go before closing, so the answer is not lost to a reset.
         if (t_bodyLeftUnread) {
             t_bodyLeftUnread = false;
@@ -350,7 +382,8 @@ ErpFailureRule parseErpFailureRule(const QString &text)
         {QStringLiteral("refuse"), ErpFailure::Refuse},
         {QStringLiteral("500"), ErpFailure::ServerError},
         {QStringLiteral("notok"), ErpFailure::NotOk},
-        {QStringLiteral("hang"), ErpFailure::Hang}};
+        {QStringLiteral("hang"), ErpFailure::Hang},
+        {QStringLiteral("takehang"), ErpFailure::TakeAndHang}};
     static const QStringList resources = {
         QStringLiteral("pedidos"),        QStringLiteral("enviarEmail"), QStringLiteral("clientes"),
         QStringLiteral("consultapedido"), QStringLiteral("aplicativos"), QStringLiteral("ping")};
@@ -358,7 +391,8 @@ ErpFailureRule parseErpFailureRule(const QString &text)
     const QString resource = text.section(u':', 1);
     if (!modes.contains(mode) || (!resource.isEmpty() && !resources.contains(resource)))
         throw Error(QStringLiteral(
-                        "--fail takes refuse, 500, notok or hang, optionally followed by :RESOURCE "
+                        "--fail takes refuse, 500, notok, hang or takehang, optionally followed by "
+                        ":RESOURCE "
                         "(one of %1); got '%2'")
                         .arg(resources.join(QStringLiteral(", ")), text));
     return {modes.value(mode), resource};
@@ -370,6 +404,7 @@ public:
     explicit Service(ErpSimulatorOptions options)
         : m_options(std::move(options))
         , m_failures(m_options.failures)
+        , m_book(m_options.orderBook ? m_options.orderBook : std::make_shared<ErpOrderBook>())
     {}
 
     void start();
@@ -386,12 +421,13 @@ public:
     QVector<ErpFailureRule> m_failures;
     std::map<qint64, OrderedJson> m_customers;
     bool m_asciiCustomers = false; // customer replies with \uXXXX escapes for non-ASCII text
-    std::map<std::pair<int, qint64>, ReceivedOrder> m_orders;
+    const std::shared_ptr<ErpOrderBook> m_book;
     std::map<std::pair<int, qint64>, OrderedJson> m_histories;
     std::map<std::string, std::string> m_versions;
     QHash<QString, int> m_counts;
-    std::deque<std::pair<OrderedJson, qint64>> m_received; // line and its size in bytes
+    std::deque<std::string> m_received; // as recorded: a parsed document may take 20 times more
     qint64 m_receivedBytes = 0;
+    std::counting_semaphore<LargeBodiesAtOnce> m_largeBodies{LargeBodiesAtOnce};
 
 private:
     using Body = std::function<void(const Request &, Response &, bool notOk)>;
@@ -400,7 +436,9 @@ private:
     bool authorized(const Request &req) const;
     std::optional<ErpFailure> failureFor(const QString &resource) const;
     void waitForStop();
-    void record(const Request &req, const QString &resource, const OrderedJson &document);
+    // refused: why the document was refused; empty when it was not.
+    void record(const Request &req, const QString &resource, OrderedJson document,
+                const std::string &refused = {});
 
     void orders(const Request &req, Response &res, bool notOk);
     void reminders(const Request &req, Response &res, bool notOk);
@@ -434,29 +472,42 @@ void ErpSimulator::Service::waitForStop()
 }
 
 void ErpSimulator::Service::record(const Request &req, const QString &resource,
-                                   const OrderedJson &document)
+                                   OrderedJson document, const std::string &refused)
 {
     OrderedJson line = OrderedJson::object();
     line["time"] = QDateTime::currentDateTime().toString(Qt::ISODateWithMs).toStdString();
     line["method"] = req.method;
     line["resource"] = resource.toStdString();
-    line["document"] = document;
-    const QByteArray text = jsonText(line).toUtf8() + '\n';
+    if (!refused.empty()) {
+        line["refused"] = refused;
+        line["bytes"] = req.body.size();
+    }
+    // Refused documents cost the sender nothing: a large one leaves only its beginning.
+    if (refused.empty() || qint64(req.body.size()) <= m_options.refusedDocumentBytes)
+        line["document"] = std::move(document);
+    else
+        line["excerpt"] =
+            QString::fromUtf8(req.body.data(), std::min(qsizetype(req.body.size()), ExcerptBytes))
+                .toStdString();
+    std::string text = jsonText(line).toStdString();
+    line = OrderedJson();
+    text += '\n';
     std::lock_guard lock(m_mutex);
+    if (!m_options.recordFile.isEmpty()) {
+        QFile file(m_options.recordFile);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Append) ||
+            file.write(text.data(), qint64(text.size())) != qint64(text.size()))
+            qWarning("ERP simulator: cannot write %s", qPrintable(m_options.recordFile));
+    }
     // Only the most recent documents stay in memory; the record file has them all.
-    m_received.emplace_back(std::move(line), text.size());
-    m_receivedBytes += text.size();
+    m_receivedBytes += qint64(text.size());
+    m_received.push_back(std::move(text));
     while (m_received.size() > 1 &&
            (qint64(m_received.size()) > std::max(1, m_options.keptDocuments) ||
             m_receivedBytes > m_options.keptDocumentBytes)) {
-        m_receivedBytes -= m_received.front().second;
+        m_receivedBytes -= qint64(m_received.front().size());
         m_received.pop_front();
     }
-    if (m_options.recordFile.isEmpty())
-        return;
-    QFile file(m_options.recordFile);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(text) != text.size())
-        qWarning("ERP simulator: cannot write %s", qPrintable(m_options.recordFile));
 }
 
 httplib::Server::Handler ErpSimulator::Service::route(const QString &resource, Body body)
@@ -486,34 +537,47 @@ httplib::Server::Handler ErpSimulator::Service::route(const QString &resource, B
             replyError(res, 401, "Não autorizado");
             return;
         }
-        body(req, res, failure == ErpFailure::NotOk);
+        {
+            const bool large = req.body.size() >= LargeBodyBytes;
+            if (large)
+                m_largeBodies.acquire();
+            const auto release = qScopeGuard([this, large]() {
+                if (large)
+                    m_largeBodies.release();
+            });
+            if (failure != ErpFailure::TakeAndHang) {
+                body(req, res, failure == ErpFailure::NotOk);
+                return;
+            }
+            Response taken; // what it would have answered, never sent
+            body(req, taken, false);
+        }
+        waitForStop();
+        drop(res);
     };
 }
 
 void ErpSimulator::Service::orders(const Request &req, Response &res, bool notOk)
 {
-    const OrderedJson document = parseJson(QByteArray::fromStdString(req.body));
+    OrderedJson document = parseBody(req);
     if (document.is_discarded()) {
         replyError(res, 400, "Documento JSON inválido");
         return;
     }
-    record(req, QStringLiteral("pedidos"), document);
     const OrderedJson *pedido = member(document, "pedido");
     const OrderedJson *itens = member(document, "itens");
     const OrderedJson *loja = pedido ? member(*pedido, "loja") : nullptr;
     const OrderedJson *numped = pedido ? member(*pedido, "numped") : nullptr;
     const OrderedJson *empresa = pedido ? member(*pedido, "empresa") : nullptr;
+    const OrderedJson *chave = pedido ? member(*pedido, "chave") : nullptr;
     const qint64 store = loja ? wholeNumber(*loja).value_or(-1) : -1;
     const qint64 number = numped ? wholeNumber(*numped).value_or(-1) : -1;
     if (!itens || !itens->is_array() || store < 0 || store > 9999 || number < 0 || !empresa ||
         !empresa->is_string()) {
-        replyError(
-            res, 400,
-            "Pedido incompleto: \"pedido\" com \"empresa\", \"loja\" e \"numped\", e \"itens\"");
-        return;
-    }
-    if (notOk) {
-        reply(res, 200, "Pedido não aceito pelo ERP");
+        static const std::string incomplete =
+            "Pedido incompleto: \"pedido\" com \"empresa\", \"loja\" e \"numped\", e \"itens\"";
+        record(req, QStringLiteral("pedidos"), std::move(document), incomplete);
+        replyError(res, 400, incomplete.c_str());
         return;
     }
     ReceivedOrder order;
@@ -521,34 +585,40 @@ void ErpSimulator::Service::orders(const Request &req, Response &res, bool notOk
     order.loja = int(store);
     order.numero = number;
     order.received = QDateTime::currentDateTime();
-    {
-        std::lock_guard lock(m_mutex);
-        // Bounded as the documents are: the oldest orders are forgotten first.
-        if (m_orders.size() >= MaxOrders && !m_orders.count({order.loja, order.numero})) {
-            auto oldest = m_orders.begin();
-            for (auto it = m_orders.begin(); it != m_orders.end(); ++it)
-                if (it->second.received < oldest->second.received)
-                    oldest = it;
-            m_orders.erase(oldest);
-        }
-        m_orders[{order.loja, order.numero}] = order;
+    // The account as the service sees it: the key the document carries.
+    const QString account = chave ? plainText(*chave) : QString();
+    if (notOk) {
+        record(req, QStringLiteral("pedidos"), std::move(document));
+        reply(res, 200, "Pedido não aceito pelo ERP");
+        return;
     }
+    if (!m_book->take(order, account)) {
+        const std::string refusal = "Pedido já recebido pelo ERP (loja " +
+                                    std::to_string(store) + ", pedido " +
+                                    std::to_string(number) + ")";
+        record(req, QStringLiteral("pedidos"), std::move(document), refusal);
+        reply(res, 200, refusal);
+        return;
+    }
+    record(req, QStringLiteral("pedidos"), std::move(document));
     reply(res, 200, "OK");
 }
 
 void ErpSimulator::Service::reminders(const Request &req, Response &res, bool notOk)
 {
-    const OrderedJson document = parseJson(QByteArray::fromStdString(req.body));
+    OrderedJson document = parseBody(req);
     if (document.is_discarded()) {
         replyError(res, 400, "Documento JSON inválido");
         return;
     }
-    record(req, QStringLiteral("enviarEmail"), document);
     const OrderedJson *lembrete = member(document, "lembrete");
     if (!lembrete || !lembrete->is_object()) {
-        replyError(res, 400, "Lembrete sem \"lembrete\"");
+        static const std::string incomplete = "Lembrete sem \"lembrete\"";
+        record(req, QStringLiteral("enviarEmail"), std::move(document), incomplete);
+        replyError(res, 400, incomplete.c_str());
         return;
     }
+    record(req, QStringLiteral("enviarEmail"), std::move(document));
     reply(res, 200, notOk ? "E-mail não enviado" : "OK");
 }
 
@@ -607,9 +677,9 @@ void ErpSimulator::Service::orderStatus(const Request &req, Response &res)
         reply(res, 200, history->second);
         return;
     }
-    if (const auto order = m_orders.find(key); order != m_orders.end()) {
+    if (const std::optional<ReceivedOrder> order = m_book->find(key.first, key.second)) {
         reply(res, 200,
-              erpStatusHistory(order->second, QDateTime::currentDateTime(),
+              erpStatusHistory(*order, QDateTime::currentDateTime(),
                                m_options.statusIntervalSeconds));
         return;
     }
@@ -635,24 +705,27 @@ void ErpSimulator::Service::version(const Request &req, Response &res)
 void ErpSimulator::Service::recordVersion(const Request &req, Response &res, bool notOk)
 {
     const std::string id = req.matches[1].str();
-    const OrderedJson document = parseJson(QByteArray::fromStdString(req.body));
+    OrderedJson document = parseBody(req);
     if (!validApplicationId(id) || document.is_discarded()) {
         replyError(res, 400, "Aplicativo ou documento inválido");
         return;
     }
-    record(req, QStringLiteral("aplicativos"), document);
     const OrderedJson *versao = member(document, "versao");
     if (!versao || !versao->is_string()) {
-        replyError(res, 400, "Documento sem \"versao\"");
+        static const std::string incomplete = "Documento sem \"versao\"";
+        record(req, QStringLiteral("aplicativos"), std::move(document), incomplete);
+        replyError(res, 400, incomplete.c_str());
         return;
     }
+    const std::string version = versao->get<std::string>();
+    record(req, QStringLiteral("aplicativos"), std::move(document));
     if (notOk) {
         reply(res, 200, "Versão não registrada");
         return;
     }
     {
         std::lock_guard lock(m_mutex);
-        m_versions[id] = versao->get<std::string>();
+        m_versions[id] = version;
     }
     reply(res, 200, "OK");
 }
@@ -676,8 +749,10 @@ void ErpSimulator::Service::start()
             std::lock_guard lock(m_mutex);
             failure = failureFor(resourceOf(req.path));
         }
-        const bool body =
-            std::strtoull(req.get_header_value("Content-Length").c_str(), nullptr, 10) > 0;
+        const unsigned long long length =
+            std::strtoull(req.get_header_value("Content-Length").c_str(), nullptr, 10);
+        const bool body = length > 0;
+        t_largeBody = length >= LargeBodyBytes;
         if (body && !failure && !authorized(req)) {
             {
                 std::lock_guard lock(m_mutex);
@@ -856,9 +931,14 @@ std::vector<OrderedJson> ErpSimulator::received() const
     std::lock_guard lock(m_service->m_mutex);
     std::vector<OrderedJson> lines;
     lines.reserve(m_service->m_received.size());
-    for (const auto &[line, bytes] : m_service->m_received)
-        lines.push_back(line);
+    for (const std::string &text : m_service->m_received)
+        lines.push_back(parseJson(QByteArray::fromStdString(text)));
     return lines;
+}
+
+std::shared_ptr<ErpOrderBook> ErpSimulator::orderBook() const
+{
+    return m_service->m_book;
 }
 
 } // namespace vorpex

@@ -11,12 +11,15 @@
 
 namespace vorpex {
 
+class ErpOrderBook;
+
 // How a simulated service misbehaves.
 enum class ErpFailure {
     Refuse,      // starts a reply and drops the connection: the client sees a transport error
     ServerError, // HTTP 500
     NotOk,       // documents are answered 200 with a JSON string other than "OK"
     Hang,        // never answers; the client's time-out ends the request
+    TakeAndHang, // does what the request asks (an order is taken in), then never answers
 };
 
 struct ErpFailureRule
@@ -26,7 +29,7 @@ struct ErpFailureRule
                       // "ping"; empty for every resource
 };
 
-// "refuse", "500", "notok" or "hang", optionally followed by ":" and a resource.
+// "refuse", "500", "notok", "hang" or "takehang", optionally followed by ":" and a resource.
 // Throws Error on anything else.
 ErpFailureRule parseErpFailureRule(const QString &text);
 
@@ -44,11 +47,18 @@ struct ErpSimulatorOptions
     int workerThreads = 512;       // connections served at once; more wait for a free thread
     int keptDocuments = 256;       // received() keeps the most recent ones
     qint64 keptDocumentBytes = 16 << 20; // and at most about this many bytes of them
+    // A refused document (no valid order, a second copy) is recorded whole up to this size;
+    // a larger one only by its size and its first kilobyte.
+    qint64 refusedDocumentBytes = 64 << 10;
+    // The ERP behind the service: give two simulators the same book and they front one ERP,
+    // as the primary and the secondary service do. Empty: a book of its own.
+    std::shared_ptr<ErpOrderBook> orderBook;
 };
 
 // The distributor's ERP and version service on one address, for the tests and the
 // demonstration: takes orders ("pedidos") and reminder requests ("enviarEmail") and
-// answers "OK", answers customer queries ("clientes/<codigo>", or a customer's CNPJ or CPF
+// answers "OK" (a second copy of an order it took is refused as the service refuses one:
+// 200 with another text than "OK"), answers customer queries ("clientes/<codigo>", or a customer's CNPJ or CPF
 // digits) from its customers, the status history of the orders it took in
 // ("consultapedido/<loja>/<numero>"), the published version of an application
 // ("aplicativos/<id>", GET, and PUT to record one) and the ping ("ping/"). Every request
@@ -71,6 +81,8 @@ public:
 
     int port() const;
     QString baseUrl() const; // "http://<address>:<port>/"
+    // The orders taken in; hand it to another simulator's options to front the same ERP.
+    std::shared_ptr<ErpOrderBook> orderBook() const;
 
     void setFailures(const QVector<ErpFailureRule> &failures);
     void setCustomers(const std::vector<OrderedJson> &customers);
@@ -82,7 +94,9 @@ public:
     // Requests that reached the service for a resource (any outcome); every resource when empty.
     int requestCount(const QString &resource = {}) const;
     // The most recent lines recorded (see keptDocuments): {"time", "method", "resource",
-    // "document"}.
+    // "document"}; a refused document also has "refused" (why) and "bytes" (its size), and
+    // instead of "document" an "excerpt" (its first kilobyte) when above
+    // refusedDocumentBytes.
     std::vector<OrderedJson> received() const;
 
 private:

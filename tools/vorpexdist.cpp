@@ -321,7 +321,10 @@ int erp(const QStringList &args)
     const QCommandLineOption interval(
         "status-interval", "Seconds between the statuses of a received order.", "S", "60");
     const QCommandLineOption fail(
-        "fail", "Misbehave: refuse, 500, notok or hang, optionally :RESOURCE; repeatable.", "MODE");
+        "fail",
+        "Misbehave: refuse, 500, notok, hang or takehang (does the work, never answers), "
+        "optionally :RESOURCE; repeatable.",
+        "MODE");
     parser.addOptions({address, port, record, user, password, version, customers, catalogue,
                        edition, history, interval, fail});
     parser.process(args);

@@ -9,6 +9,7 @@
 #include "data/tablechange.h"
 #include "orders/concludedorder.h"
 #include "orders/orderslog.h"
+#include "orders/transmissionmarks.h"
 #include "services/twebquorel.h"
 
 #include <QStringList>
@@ -54,6 +55,28 @@ QString writeHeader(TDmDados &dm, OrderKind kind, const QString &numero, const Q
 QString orderName(OrderKind kind, const QString &numero)
 {
     return QStringLiteral("order %1 (%2)").arg(numero, kindCode(kind));
+}
+
+QString alreadyReceived(const QString &numero)
+{
+    return QStringLiteral("Transmissão do pedido completada!\r\rO distribuidor já tinha recebido o "
+                          "pedido ") +
+           numero + QStringLiteral("; ele não foi enviado de novo.");
+}
+
+QString mayHaveArrived(const QString &numero)
+{
+    return QStringLiteral("Não foi possível enviar o pedido.\r\rO pedido ") + numero +
+           QStringLiteral(" pode já ter chegado ao distribuidor, mas não foi possível confirmar; "
+                          "para não enviá-lo em duplicidade, ele não foi enviado de novo. Tente "
+                          "novamente mais tarde.");
+}
+
+// Drops the order's mark; a mark left behind only costs a query the next time.
+void dropMark(TransmissionMarks &marks, OrderKind kind, const QString &numero)
+{
+    if (const QString failed = marks.remove(kind, numero); !failed.isEmpty())
+        qCWarning(lcOrders).noquote() << orderName(kind, numero) << "stays marked:" << failed;
 }
 
 } // namespace
@@ -107,20 +130,16 @@ ErpOrderTransmitter::Sender ErpOrderTransmitter::viaErp(Transfers &transfers,
                                                         const HttpCredentials &credentials,
                                                         const TransferLimits &limits)
 {
-    return [&transfers, credentials,
-            limits](const ErpOrder &pedido, const OrderSendData &d, QObject *receiver, Done done,
-                    std::function<void(const TransferProgress &)> progress) {
+    return [&transfers, credentials, limits](
+               const ErpOrder &pedido, const OrderSendData &d, const OrderSendCheck &check,
+               QObject *receiver, Done done,
+               std::function<void(const TransferProgress &)> progress) {
         // The client copies what it needs: it may go at once.
         TWebQuorel web(transfers, credentials);
         web.setLimits(limits);
-        return web.EnviarPedido(
-            pedido, d.Chave, d.nomeFormaPagamento, d.NomeTransportadora, d.wTpUsu, d.wEmailTrans,
-            d.wFoneTrans, d.wNomeTrans, receiver,
-            [done](const ErpResult &result) {
-                if (done)
-                    done(result.ok, result.message);
-            },
-            std::move(progress));
+        return web.EnviarPedido(pedido, d.Chave, d.nomeFormaPagamento, d.NomeTransportadora,
+                                d.wTpUsu, d.wEmailTrans, d.wFoneTrans, d.wNomeTrans, receiver,
+                                std::move(done), std::move(progress), check);
     };
 }
 
@@ -130,6 +149,7 @@ ErpOrderTransmitter::ErpOrderTransmitter(TDmDados &dm, Sender sender, Show error
     , m_error(std::move(error))
     , m_information(std::move(information))
     , m_today([] { return QDate::currentDate(); })
+    , m_now([] { return QDateTime::currentDateTimeUtc(); })
 {
 }
 
@@ -156,8 +176,11 @@ TransferHandle ErpOrderTransmitter::TransmitePedido(OrderKind kind, const QStrin
         return {};
     }
 
+    const QString folder = m_dm.folders().user();
+    TransmissionMarks marks(folder);
     // 2. Sent once only.
     if (order->transmitted()) {
+        dropMark(marks, kind, numero); // left by an end between the recording and the drop
         m_error(QStringLiteral("Pedido ") + order->NUM + QStringLiteral(" já transmitido em: ") +
                 order->DTATRANSM.toString(QStringLiteral("dd/MM/yyyy")));
         finish();
@@ -186,6 +209,22 @@ TransferHandle ErpOrderTransmitter::TransmitePedido(OrderKind kind, const QStrin
         data.wEmailTrans = settingText(m_dm, "EMAILTRANS");
         data.wFoneTrans = fone;
         data.wNomeTrans = nome;
+        // In transmission from before the request goes out, so that no end can send it twice.
+        OrderSendCheck check;
+        if (const std::optional<TransmissionMark> earlier = marks.find(*order)) {
+            check.askFirst = true;
+            check.since = earlier->enviado.toLocalTime().date();
+            qCInfo(lcOrders).noquote()
+                << orderName(kind, numero)
+                << "went out before without an answer: the ERP is asked for it first";
+        } else if (const QString failed = marks.add(TransmissionMarks::markOf(*order, m_now()));
+                   !failed.isEmpty()) {
+            qCWarning(lcOrders).noquote()
+                << orderName(kind, numero) << "not transmitted, no mark:" << failed;
+            m_error(QStringLiteral("Não foi possível enviar o pedido.\r\rDETALHE: ") + failed);
+            finish();
+            return {};
+        }
         qCInfo(lcOrders).noquote() << "transmitting" << orderName(kind, numero) << "with"
                                    << order->itens.size() << "items";
 
@@ -195,22 +234,38 @@ TransferHandle ErpOrderTransmitter::TransmitePedido(OrderKind kind, const QStrin
         const Show information = m_information;
         const std::function<QDate()> today = m_today;
         return m_sender(
-            erpOrder(*order), data, observer.receiver,
-            [&dm, kind, numero, error, information, today, finish](bool accepted,
-                                                                   const QString &message) {
+            erpOrder(*order), data, check, observer.receiver,
+            [&dm, kind, numero, folder, error, information, today,
+             finish](const OrderSendResult &result) {
                 try {
-                    if (!accepted) {
+                    TransmissionMarks marks(folder);
+                    if (result.ok) {
+                        if (const QString failed = writeHeader(
+                                dm, kind, numero, QStringLiteral("DTATRANSM"), today());
+                            !failed.isEmpty()) {
+                            // Still marked: the next transmission finds it at the ERP.
+                            error(failed);
+                        } else {
+                            dropMark(marks, kind, numero);
+                            qCInfo(lcOrders).noquote()
+                                << orderName(kind, numero)
+                                << (result.alreadyReceived ? "was at the ERP already: recorded"
+                                                           : "transmitted");
+                            information(result.alreadyReceived
+                                            ? alreadyReceived(numero)
+                                            : QStringLiteral("Transmissão do pedido completada!"));
+                        }
+                    } else if (result.mayHaveArrived) {
                         qCWarning(lcOrders).noquote()
-                            << orderName(kind, numero) << "not transmitted:" << message;
-                        error(QStringLiteral("Não foi possível enviar o pedido.\r\rDETALHE: ") +
-                              message);
-                    } else if (const QString failed = writeHeader(
-                                   dm, kind, numero, QStringLiteral("DTATRANSM"), today());
-                               !failed.isEmpty()) {
-                        error(failed);
+                            << orderName(kind, numero)
+                            << "may be at the ERP, which could not tell: not sent again";
+                        error(mayHaveArrived(numero));
                     } else {
-                        qCInfo(lcOrders).noquote() << orderName(kind, numero) << "transmitted";
-                        information(QStringLiteral("Transmissão do pedido completada!"));
+                        dropMark(marks, kind, numero);
+                        qCWarning(lcOrders).noquote()
+                            << orderName(kind, numero) << "not transmitted:" << result.message;
+                        error(QStringLiteral("Não foi possível enviar o pedido.\r\rDETALHE: ") +
+                              result.message);
                     }
                 } catch (const std::exception &e) {
                     qCWarning(lcOrders).noquote()

@@ -3,6 +3,7 @@
 #include "orders/ordertransmission.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 
 #include <functional>
@@ -13,6 +14,8 @@ class TDmDados;
 struct ConcludedOrder;
 struct ErpOrder;
 struct HttpCredentials;
+struct OrderSendCheck;
+struct OrderSendResult;
 struct TransferLimits;
 
 // What the ERP client is handed for one order (EnviarPedido's texts after the order).
@@ -36,19 +39,23 @@ QString nomeFormaPagamento(int codForma, int QtParcelas, int DiaPrimeiraParcela,
 ErpOrder erpOrder(const ConcludedOrder &order);
 
 // TransmitePedido over the ERP client, working from the order's number: checks the
-// transmitter's data, refuses an order already transmitted, recomputes and writes VBRU, sends
-// the order and, once the service accepted it, writes today's DTATRANSM (each write all or
-// nothing, through TableChange). The outcome is shown through the two callbacks. Nothing of
-// the transmitter is needed once TransmitePedido returned: it may be a temporary.
+// transmitter's data, refuses an order already transmitted, recomputes and writes VBRU, marks
+// the order as in transmission (TransmissionMarks), sends the order and, once the service
+// accepted it, writes today's DTATRANSM (each table write all or nothing, through TableChange)
+// and drops the mark. An order still marked from a transmission that got no answer is asked
+// for at the ERP first: when the ERP holds it, the transmission is recorded without sending it
+// again; when no service can tell, it is not sent (a duplicate is worse than a delay). The
+// outcome is shown through the two callbacks. Nothing of the transmitter is needed once
+// TransmitePedido returned: it may be a temporary.
 class ErpOrderTransmitter : public OrderTransmitter
 {
 public:
-    // The service's answer: accepted, or not with its message.
-    using Done = std::function<void(bool accepted, const QString &MensagemRetorno)>;
+    // The service's answer (TWebQuorel::EnviarPedido's).
+    using Done = std::function<void(const OrderSendResult &result)>;
     // Starts sending the order; done follows on the receiver's thread unless cancelled.
     using Sender = std::function<TransferHandle(
-        const ErpOrder &pedido, const OrderSendData &data, QObject *receiver, Done done,
-        std::function<void(const TransferProgress &)> progress)>;
+        const ErpOrder &pedido, const OrderSendData &data, const OrderSendCheck &check,
+        QObject *receiver, Done done, std::function<void(const TransferProgress &)> progress)>;
     using Show = std::function<void(const QString &)>;
 
     ErpOrderTransmitter(TDmDados &dm, Sender sender, Show error, Show information);
@@ -59,6 +66,8 @@ public:
                          const TransferLimits &limits);
 
     void setToday(std::function<QDate()> today) { m_today = std::move(today); }
+    // When a request goes out (the time of a new mark).
+    void setNow(std::function<QDateTime()> now) { m_now = std::move(now); }
 
     TransferHandle TransmitePedido(OrderKind kind, const QString &numero,
                                    int DiasIntervaloEntreParcelas, int DiaPrimeiraParcela,
@@ -70,6 +79,7 @@ private:
     Show m_error;
     Show m_information;
     std::function<QDate()> m_today;
+    std::function<QDateTime()> m_now;
 };
 
 } // namespace vorpex

@@ -31,9 +31,10 @@ public:
     virtual ~OrderTransmitter() = default;
 
     // Transmits the concluded order of that kind and number (wtipoped, "C" for VC and "P" for
-    // PD, follows from the kind). Shows its outcome and records it in the header, then calls
-    // the observer's finished(). The handle cancels the transfer: nothing more is shown or
-    // written, and the order stays untransmitted.
+    // PD, follows from the kind) once, whatever ends the program meanwhile. Shows its outcome
+    // and records it in the header, then calls the observer's finished(). The handle cancels
+    // the transfer: nothing more is shown or written, and the order stays untransmitted (and
+    // in transmission: the next try asks the ERP whether it arrived).
     virtual TransferHandle TransmitePedido(OrderKind kind, const QString &numero,
                                            int DiasIntervaloEntreParcelas, int DiaPrimeiraParcela,
                                            int QtParcelas,

@@ -7,6 +7,9 @@
 
 #include <QDateTime>
 
+#include <atomic>
+#include <memory>
+
 namespace vorpex {
 
 namespace {
@@ -71,6 +74,77 @@ Attempt<ErpResult> postDocument(const Call &call, const QString &baseUrl, const 
     return Attempt<ErpResult>::failed(replyFailure(reply, call.limits));
 }
 
+// The status records of an order as one service answers them. Another status than 200 is an
+// answer, false with no message.
+Attempt<OrderStatusResult> queryOrderStatus(const Call &call, const QString &baseUrl,
+                                            const QString &resource, TransferControl &control)
+{
+    const HttpReply reply =
+        call.perform(serviceRequest("GET", baseUrl, resource, call.credentials), control);
+    if (!reply.completed)
+        return Attempt<OrderStatusResult>::failed(replyFailure(reply, call.limits));
+    if (reply.status != 200) {
+        OrderStatusResult answered;
+        answered.status = reply.status;
+        return Attempt<OrderStatusResult>::answer(std::move(answered),
+                                                  replyFailure(reply, call.limits));
+    }
+    const OrderedJson records = parseJson(reply.body);
+    if (!records.is_array())
+        return Attempt<OrderStatusResult>::failed(QStringLiteral("reply is no list: ") +
+                                                  serverText(reply.body));
+    OrderStatusResult found;
+    found.ok = true;
+    found.status = reply.status;
+    found.records.reserve(records.size());
+    for (const OrderedJson &record : records) {
+        if (!record.is_object())
+            return Attempt<OrderStatusResult>::failed(QStringLiteral("a record is no object"));
+        OrderStatusRecord r;
+        for (std::size_t f = 0; f < std::size(StatusMembers); ++f) {
+            const auto value = record.find(StatusMembers[f]);
+            if (value != record.end() && !value->is_null())
+                r.*StatusFields[f] = plainText(*value);
+        }
+        found.records.push_back(std::move(r));
+    }
+    return Attempt<OrderStatusResult>::answer(std::move(found));
+}
+
+QString orderStatusResource(int loja, qint64 pedido)
+{
+    return QStringLiteral("consultapedido/") + QString::number(loja) + u'/' +
+           QString::number(pedido);
+}
+
+enum class Presence { Held, NotHeld, Unknown };
+
+// Whether the ERP holds the order, from a service's status answer: records of it (some dated
+// from the day before `since` on, or undated) say it does; none, or "not found", that it does
+// not; anything else leaves it unknown.
+Presence orderPresence(const Attempt<OrderStatusResult> &asked, const QDate &since)
+{
+    if (!asked.value)
+        return Presence::Unknown;
+    const OrderStatusResult &answer = *asked.value;
+    if (!answer.ok)
+        return answer.status == 404 ? Presence::NotHeld : Presence::Unknown;
+    for (const OrderStatusRecord &record : answer.records) {
+        const QDate day = QDate::fromString(record.DT_STATUS, QStringLiteral("yyyyMMdd"));
+        if (!day.isValid() || day >= since.addDays(-1))
+            return Presence::Held;
+    }
+    return Presence::NotHeld;
+}
+
+// A request that got no answer of the service itself may have been passed on to the ERP.
+bool mayHaveReachedTheErp(const HttpReply &reply)
+{
+    if (!reply.completed)
+        return reply.failure != TransferFailure::Connect;
+    return reply.status == 502 || reply.status == 504;
+}
+
 // The outcome of a run: the answer, or the fixed message when no service gave one.
 template<class R> R outcome(FailoverResult<R> run)
 {
@@ -117,24 +191,72 @@ TransferHandle TWebQuorel::EnviarPedido(const ErpOrder &pedido, const QString &C
                                         const QString &NomeTransportadora, const QString &wTpUsu,
                                         const QString &wEmailTrans, const QString &wFoneTrans,
                                         const QString &wNomeTrans, QObject *receiver,
-                                        std::function<void(const ErpResult &)> done,
-                                        Progress progress)
+                                        std::function<void(const OrderSendResult &)> done,
+                                        Progress progress, const OrderSendCheck &check)
 {
     const Call call{serviceEndpoints(FirstBaseURL, SecondBaseURL), m_credentials, m_limits};
     const OrderSender sender{Chave,       nomeFormaPagamento, NomeTransportadora, wTpUsu,
                              wEmailTrans, wFoneTrans,         wNomeTrans};
     const QString empresa = Sistema;
+    const QDate since = check.since.isValid() ? check.since : QDate::currentDate();
+    bool numbered = false;
+    const qint64 number = pedido.NUM.trimmed().toLongLong(&numbered);
+    const QString statusResource =
+        numbered ? orderStatusResource(pedido.LOJA.trimmed().toInt(), number) : QString();
+    // Whether the ERP may hold the order as far as this run knows; the attempts run one after
+    // the other on one worker.
+    const auto mayHold = std::make_shared<std::atomic_bool>(check.askFirst);
     const FailoverClient client(m_transfers, call.endpoints);
-    return client.run<ErpResult>(
-        receiver, QStringLiteral("ERP pedidos (pedido %1)").arg(pedido.NUM),
-        [call, pedido, sender, empresa](const ServiceEndpoint &service, TransferControl &control) {
+    return client.run<OrderSendResult>(
+        receiver, QStringLiteral("ERP pedidos (pedido ") + pedido.NUM + u')',
+        [call, pedido, sender, empresa, since, statusResource,
+         mayHold](const ServiceEndpoint &service, TransferControl &control) {
+            if (*mayHold) {
+                if (statusResource.isEmpty())
+                    return Attempt<OrderSendResult>::failed(
+                        QStringLiteral("the order number is no number: not asked, not sent"));
+                const Attempt<OrderStatusResult> asked =
+                    queryOrderStatus(call, service.address, statusResource, control);
+                switch (orderPresence(asked, since)) {
+                case Presence::Held: {
+                    OrderSendResult held;
+                    held.ok = true;
+                    held.alreadyReceived = true;
+                    return Attempt<OrderSendResult>::answer(
+                        std::move(held), QStringLiteral("the ERP holds the order already: not "
+                                                        "sent again"));
+                }
+                case Presence::Unknown:
+                    return Attempt<OrderSendResult>::failed(
+                        QStringLiteral("whether the ERP holds the order is unknown, not sent: ") +
+                        asked.failure);
+                case Presence::NotHeld: *mayHold = false; break;
+                }
+            }
             // Each attempt builds its document afresh, with the time it is sent.
             const OrderedJson document =
                 orderDocument(pedido, sender, empresa, QDateTime::currentDateTime());
-            return postDocument(call, service.address, QStringLiteral("pedidos"),
-                                jsonText(document).toUtf8(), control);
+            const HttpReply reply = call.perform(
+                serviceRequest("POST", service.address, QStringLiteral("pedidos"),
+                               call.credentials, jsonText(document).toUtf8()),
+                control);
+            if (reply.completed && reply.status == 200 && reply.body.trimmed() == "\"OK\"") {
+                OrderSendResult accepted;
+                accepted.ok = true;
+                return Attempt<OrderSendResult>::answer(std::move(accepted));
+            }
+            if (mayHaveReachedTheErp(reply))
+                *mayHold = true;
+            return Attempt<OrderSendResult>::failed(replyFailure(reply, call.limits));
         },
-        deliver<ErpResult>(std::move(done)), std::move(progress));
+        [done = std::move(done), mayHold](FailoverResult<OrderSendResult> run) {
+            OrderSendResult result = outcome(std::move(run));
+            if (!result.ok)
+                result.mayHaveArrived = *mayHold;
+            if (done)
+                done(result);
+        },
+        std::move(progress));
 }
 
 TransferHandle TWebQuorel::EnviarEmail(const QString &codLoja, const QString &codLicenciado,
@@ -215,39 +337,12 @@ TransferHandle TWebQuorel::ConsultarPedido(int Loja, qint64 Pedido, QObject *rec
                                            Progress progress)
 {
     const Call call{serviceEndpoints(FirstBaseURL, SecondBaseURL), m_credentials, m_limits};
-    const QString resource = QStringLiteral("consultapedido/%1/%2").arg(Loja).arg(Pedido);
+    const QString resource = orderStatusResource(Loja, Pedido);
     const FailoverClient client(m_transfers, call.endpoints);
     return client.run<OrderStatusResult>(
         receiver, QStringLiteral("ERP ") + resource,
         [call, resource](const ServiceEndpoint &service, TransferControl &control) {
-            const HttpReply reply = call.perform(
-                serviceRequest("GET", service.address, resource, call.credentials), control);
-            if (!reply.completed)
-                return Attempt<OrderStatusResult>::failed(replyFailure(reply, call.limits));
-            // Any other status is the service's answer: false, with no message.
-            if (reply.status != 200)
-                return Attempt<OrderStatusResult>::answer(OrderStatusResult(),
-                                                          replyFailure(reply, call.limits));
-            const OrderedJson records = parseJson(reply.body);
-            if (!records.is_array())
-                return Attempt<OrderStatusResult>::failed(QStringLiteral("reply is no list: ") +
-                                                          serverText(reply.body));
-            OrderStatusResult found;
-            found.ok = true;
-            found.records.reserve(records.size());
-            for (const OrderedJson &record : records) {
-                if (!record.is_object())
-                    return Attempt<OrderStatusResult>::failed(
-                        QStringLiteral("a record is no object"));
-                OrderStatusRecord r;
-                for (std::size_t f = 0; f < std::size(StatusMembers); ++f) {
-                    const auto value = record.find(StatusMembers[f]);
-                    if (value != record.end() && !value->is_null())
-                        r.*StatusFields[f] = plainText(*value);
-                }
-                found.records.push_back(std::move(r));
-            }
-            return Attempt<OrderStatusResult>::answer(std::move(found));
+            return queryOrderStatus(call, service.address, resource, control);
         },
         deliver<OrderStatusResult>(std::move(done)), std::move(progress));
 }

@@ -6,6 +6,7 @@
 #include "services/memtableconsulta.h"
 #include "services/transfers.h"
 
+#include <QDate>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -52,6 +53,29 @@ struct CustomerResult : ErpResult
 struct OrderStatusResult : ErpResult
 {
     std::vector<OrderStatusRecord> records; // the order's status records when ok
+    int status = 0;                         // the HTTP status the service answered with
+};
+
+// What EnviarPedido is told of earlier requests for the same order.
+struct OrderSendCheck
+{
+    // An earlier request may have reached the ERP without its answer coming back (the program
+    // ended, the service kept silent): each service is asked for the order (ConsultarPedido)
+    // before the order is sent there.
+    bool askFirst = false;
+    // The day of that request: an order of that store and number that the ERP lists only with
+    // statuses from before the day before is another one. Today when not given.
+    QDate since;
+};
+
+// The outcome of EnviarPedido. A service that took a request and then failed to answer (a
+// time-out, a stall, a dropped connection, a gateway error) may have passed the order on:
+// before it is sent to another service, that service is asked whether the ERP holds it, and
+// when it cannot tell, the order is not sent again.
+struct OrderSendResult : ErpResult
+{
+    bool alreadyReceived = false; // ok: the ERP held the order already; it was not sent again
+    bool mayHaveArrived = false;  // not ok: the ERP may hold the order all the same
 };
 
 // The client of the distributor's ERP service. Every operation runs on a worker (Transfers):
@@ -73,14 +97,14 @@ public:
     const TransferLimits &limits() const { return m_limits; }
     void setTimeouts(int connectMs, int requestMs);
 
-    // Sends a concluded order.
+    // Sends a concluded order, once (see OrderSendResult).
     TransferHandle EnviarPedido(const ErpOrder &pedido, const QString &Chave,
                                 const QString &nomeFormaPagamento,
                                 const QString &NomeTransportadora, const QString &wTpUsu,
                                 const QString &wEmailTrans, const QString &wFoneTrans,
                                 const QString &wNomeTrans, QObject *receiver,
-                                std::function<void(const ErpResult &)> done,
-                                Progress progress = {});
+                                std::function<void(const OrderSendResult &)> done,
+                                Progress progress = {}, const OrderSendCheck &check = {});
 
     // Asks for a purchase-reminder e-mail about one product.
     TransferHandle EnviarEmail(const QString &codLoja, const QString &codLicenciado,

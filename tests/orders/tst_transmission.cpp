@@ -1,4 +1,5 @@
 #include "awaitresult.h"
+#include "erporderbook.h"
 #include "erpsimulator.h"
 #include "orderfixture.h"
 #include "testfiles.h"
@@ -10,9 +11,14 @@
 #include "orders/ordertransmission.h"
 #include "orders/paymentterms.h"
 #include "orders/reminderrequest.h"
+#include "orders/transmissionmarks.h"
 #include "services/transfers.h"
+#include "services/twebquorel.h"
 
+#include <QProcess>
 #include <QTest>
+
+#include <cstring>
 
 using namespace vorpex;
 using namespace orderfixture;
@@ -22,6 +28,65 @@ namespace {
 const QDate Today(2026, 3, 5);
 const QString Incomplete = QStringLiteral("Informações do Responsável pelas Transmissões estão "
                                           "incompletas.\nFavor completar informações em CONFIGURAÇÕES");
+const QString Completed = QStringLiteral("information: Transmissão do pedido completada!");
+const QString AlreadyThere =
+    QStringLiteral("information: Transmissão do pedido completada!\r\rO distribuidor já tinha "
+                   "recebido o pedido 000001; ele não foi enviado de novo.");
+const QString MayBeThere = QStringLiteral(
+    "error: Não foi possível enviar o pedido.\r\rO pedido 000001 pode já ter chegado ao "
+    "distribuidor, mas não foi possível confirmar; para não enviá-lo em duplicidade, ele não foi "
+    "enviado de novo. Tente novamente mais tarde.");
+// "--transmit-and-wait PROGRAM DOCUMENTS PRIMARY SECONDARY": transmits order 000001 in a
+// process of its own and waits for the answer, for the test to kill it.
+const char *const ChildArgument = "--transmit-and-wait";
+
+void setTransmitterOf(TDmDados &dm, const QString &nome, const QString &fone)
+{
+    Table &main = *dm.TbMain;
+    main.first();
+    main.edit();
+    main.setField("NOMETRANSM", encipher(nome, Edition));
+    main.setField("FONETRANSM", encipher(fone, Edition));
+    main.setField("EMAILTRANS", encipher("compras@autoeletrica.com.br", Edition));
+    main.post();
+}
+
+// As after a closing: 3 instalments, 28 days to the first, 14 between them.
+PaymentPolicy closingPolicy()
+{
+    PaymentPolicy policy;
+    policy.numParc = 3;
+    policy.diasPrimei = 28;
+    policy.diasEntPar = 14;
+    return policy;
+}
+
+int transmitAndWait(QCoreApplication &app, const QStringList &args)
+{
+    Installation inst(args.at(0), args.at(1));
+    Sistema = Edition;
+    TipoUsu = QStringLiteral("3");
+    FirstBaseURL = args.at(2);
+    SecondBaseURL = args.at(3);
+    setTransmitterOf(*inst.dm, QStringLiteral("MARIA DAS GRAÇAS"),
+                     QStringLiteral("(85)3224-1000"));
+    Transfers transfers;
+    // It waits for the answer as long as the test needs to kill it.
+    TransferLimits patient;
+    patient.timeoutMs = 120000;
+    patient.stallSeconds = 0;
+    ErpOrderTransmitter transmitter(
+        *inst.dm,
+        ErpOrderTransmitter::viaErp(transfers, ServerSettings::defaults().httpCredentials(),
+                                    patient),
+        [](const QString &) {}, [](const QString &) {});
+    TransmissionObserver observer;
+    observer.receiver = &app;
+    observer.finished = [&app]() { app.exit(3); };
+    transmitConcluded(transmitter, OrderKind::VC, QStringLiteral("000001"), closingPolicy(),
+                      observer);
+    return app.exec();
+}
 
 } // namespace
 
@@ -48,6 +113,8 @@ private slots:
     void transmissionWorksFromTheNumber();
     void silentPrimaryIsLeftAfterTheStallLimit();
     void cancelledTransmissionShowsAndWritesNothing();
+    void sentOnceWhateverEndedTheTryBefore_data();
+    void sentOnceWhateverEndedTheTryBefore();
 
 private:
     void setTransmitter(const QString &nome, const QString &fone);
@@ -57,6 +124,11 @@ private:
     bool transmit(const QString &numero = "000001", const TransferLimits &limits = {});
     // The header of order 000001 as its file holds it: VBRU and DTATRANSM.
     QPair<double, QDate> savedHeader() const;
+    // Order 000001 is in transmission.
+    bool marked() const;
+    // Order 000001 transmitted by a process of its own, killed once the primary took the order
+    // and before any answer came; then the program started again.
+    void killTransmissionAfterThePrimaryTookIt();
 
     QTemporaryDir m_dir;
     std::unique_ptr<Installation> m_inst;
@@ -83,9 +155,13 @@ void TestTransmission::init()
         t->clear();
         m_inst->dm->saveUserTable(t);
     }
+    QFile::remove(m_inst->userFile(TransmissionMarks::fileName()));
     setTransmitter(QStringLiteral("MARIA DAS GRAÇAS"), QStringLiteral("(85)3224-1000"));
+    // Two services in front of one ERP.
     m_primary = std::make_unique<ErpSimulator>();
-    m_secondary = std::make_unique<ErpSimulator>();
+    ErpSimulatorOptions secondary;
+    secondary.orderBook = m_primary->orderBook();
+    m_secondary = std::make_unique<ErpSimulator>(secondary);
     m_primary->start();
     m_secondary->start();
     FirstBaseURL = m_primary->baseUrl();
@@ -101,13 +177,7 @@ void TestTransmission::cleanup()
 
 void TestTransmission::setTransmitter(const QString &nome, const QString &fone)
 {
-    Table &main = *m_inst->dm->TbMain;
-    main.first();
-    main.edit();
-    main.setField("NOMETRANSM", encipher(nome, Edition));
-    main.setField("FONETRANSM", encipher(fone, Edition));
-    main.setField("EMAILTRANS", encipher("compras@autoeletrica.com.br", Edition));
-    main.post();
+    setTransmitterOf(*m_inst->dm, nome, fone);
 }
 
 void TestTransmission::addConcludedOrder(const QVariant &dtaTransm, const QString &numero)
@@ -141,17 +211,52 @@ bool TestTransmission::transmit(const QString &numero, const TransferLimits &lim
                                     limits),
         show("error: "), show("information: "));
     transmitter.setToday([] { return Today; });
-    PaymentPolicy policy;
-    policy.numParc = 3;
-    policy.diasPrimei = 28;
-    policy.diasEntPar = 14;
     const auto ended = testfiles::awaitResult<bool>([&](QObject *receiver, auto done) {
         TransmissionObserver observer;
         observer.receiver = receiver;
         observer.finished = [done]() { done(true); };
-        transmitConcluded(transmitter, OrderKind::VC, numero, policy, observer);
+        transmitConcluded(transmitter, OrderKind::VC, numero, closingPolicy(), observer);
     });
     return ended.has_value();
+}
+
+bool TestTransmission::marked() const
+{
+    const std::optional<ConcludedOrder> order =
+        readConcludedOrder(*m_inst->dm, OrderKind::VC, QStringLiteral("000001"));
+    return order && TransmissionMarks(m_inst->dm->folders().user()).find(*order).has_value();
+}
+
+void TestTransmission::killTransmissionAfterThePrimaryTookIt()
+{
+    m_primary->setFailures({parseErpFailureRule(QStringLiteral("takehang:pedidos"))});
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QLatin1String(ChildArgument), m_inst->program, m_inst->documents, FirstBaseURL,
+                 SecondBaseURL});
+    QVERIFY(child.waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(m_primary->orderBook()->size() == 1 ||
+                                 child.state() == QProcess::NotRunning,
+                             60000);
+    child.kill();
+    QVERIFY(child.waitForFinished(10000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(m_primary->orderBook()->size(), std::size_t(1));
+    m_primary->setFailures({});
+
+    // Started again: the tables as their files hold them.
+    const QString program = m_inst->program;
+    const QString documents = m_inst->documents;
+    m_inst.reset();
+    m_inst = std::make_unique<Installation>(program, documents);
+    Sistema = Edition;
+    TipoUsu = QStringLiteral("3");
+    FirstBaseURL = m_primary->baseUrl();
+    SecondBaseURL = m_secondary->baseUrl();
+    setTransmitter(QStringLiteral("MARIA DAS GRAÇAS"), QStringLiteral("(85)3224-1000"));
+    QVERIFY(marked());
+    QCOMPARE(savedHeader(), qMakePair(301.5, QDate()));
 }
 
 QPair<double, QDate> TestTransmission::savedHeader() const
@@ -411,7 +516,96 @@ void TestTransmission::cancelledTransmissionShowsAndWritesNothing()
     QCOMPARE(m_shown, QStringList());
     QCOMPARE(m_secondary->requestCount(), 0);
     QCOMPARE(savedHeader(), qMakePair(301.5, QDate())); // the value was written before sending
+    QVERIFY(marked()); // the primary may have it: the next try asks first
 }
 
-QTEST_MAIN(TestTransmission)
+void TestTransmission::sentOnceWhateverEndedTheTryBefore_data()
+{
+    // How the try before ended: "" there was none; "killed" the program was killed once the
+    // primary took the order; "marked" it ended before its request reached the ERP; "another"
+    // a mark is left by an earlier order that had the number.
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("primary"); // how each service fails in this try, if it does
+    QTest::addColumn<QString>("secondary");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("posts"); // orders that reached a service, the try before's included
+    QTest::addColumn<int>("asked"); // status queries
+    QTest::addColumn<bool>("transmitted");
+    QTest::addColumn<bool>("stillMarked");
+    QTest::newRow("killed after the ERP took it: recorded, not sent again")
+        << "killed" << "" << "" << AlreadyThere << 1 << 1 << true << false;
+    QTest::newRow("killed; now the primary drops, the secondary knows it")
+        << "killed" << "refuse" << "" << AlreadyThere << 1 << 2 << true << false;
+    QTest::newRow("the primary takes it and keeps silent: the secondary knows it")
+        << "" << "takehang:pedidos" << "" << AlreadyThere << 1 << 1 << true << false;
+    QTest::newRow("the primary takes it and keeps silent, the secondary cannot tell: not sent")
+        << "" << "takehang:pedidos" << "500:consultapedido" << MayBeThere << 1 << 1 << false
+        << true;
+    QTest::newRow("marked, not at the ERP: sent once")
+        << "marked" << "" << "" << Completed << 1 << 1 << true << false;
+    QTest::newRow("marked, no service can tell: not sent")
+        << "marked" << "refuse" << "500" << MayBeThere << 0 << 2 << false << true;
+    QTest::newRow("a mark of an earlier order of that number: sent without asking")
+        << "another" << "" << "" << Completed << 1 << 0 << true << false;
+}
+
+// Primary and secondary front one ERP, which refuses a second copy of an order: whatever ended
+// the try before, or a service that takes the order and keeps silent, the ERP gets the order
+// once. When no service can tell whether it arrived, it is not sent and stays marked.
+void TestTransmission::sentOnceWhateverEndedTheTryBefore()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, primary);
+    QFETCH(QString, secondary);
+    QFETCH(int, posts);
+    QFETCH(int, asked);
+    QFETCH(bool, transmitted);
+    QFETCH(bool, stillMarked);
+    addConcludedOrder();
+    const QString folder = m_inst->dm->folders().user();
+    if (before == QLatin1String("killed")) {
+        killTransmissionAfterThePrimaryTookIt();
+        if (QTest::currentTestFailed())
+            return;
+    } else if (before == QLatin1String("marked")) {
+        const std::optional<ConcludedOrder> order =
+            readConcludedOrder(*m_inst->dm, OrderKind::VC, QStringLiteral("000001"));
+        QVERIFY(TransmissionMarks(folder)
+                    .add(TransmissionMarks::markOf(*order, QDateTime::currentDateTime()))
+                    .isEmpty());
+    } else if (before == QLatin1String("another")) {
+        QVERIFY(TransmissionMarks(folder)
+                    .add({OrderKind::VC, QStringLiteral("01"), QStringLiteral("000001"),
+                          QStringLiteral("2025-11-03 08:40"), QDateTime::currentDateTime()})
+                    .isEmpty());
+    }
+    if (!primary.isEmpty())
+        m_primary->setFailures({parseErpFailureRule(primary)});
+    if (!secondary.isEmpty())
+        m_secondary->setFailures({parseErpFailureRule(secondary)});
+
+    TransferLimits limits;
+    limits.timeoutMs = 60000;
+    limits.stallSeconds = 1;
+    QVERIFY(transmit(QStringLiteral("000001"), limits));
+    QTEST(m_shown.join(u'|'), "shown");
+    QCOMPARE(m_primary->requestCount("pedidos") + m_secondary->requestCount("pedidos"), posts);
+    QCOMPARE(m_primary->requestCount("consultapedido") +
+                 m_secondary->requestCount("consultapedido"),
+             asked);
+    QCOMPARE(m_primary->orderBook()->size(), std::size_t(posts > 0 ? 1 : 0));
+    QCOMPARE(savedHeader(), qMakePair(301.5, transmitted ? Today : QDate()));
+    QCOMPARE(marked(), stillMarked);
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 6 && std::strcmp(argv[1], ChildArgument) == 0)
+        return transmitAndWait(app, app.arguments().mid(2));
+    TestTransmission test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_transmission.moc"

@@ -3,6 +3,7 @@
 #include "testfiles.h"
 
 #include "erpcustomers.h"
+#include "erporderbook.h"
 #include "erpstatushistory.h"
 #include "samplecatalogue.h"
 
@@ -54,6 +55,9 @@ private slots:
     void requests();
     void failureRules_data();
     void failureRules();
+    void secondCopyRefused_data();
+    void secondCopyRefused();
+    void takeAndHang();
     void statusHistory_data();
     void statusHistory();
     void customersFromFiles();
@@ -152,6 +156,8 @@ void TestErpSimulator::failureRules_data()
     QTest::newRow("every resource") << "hang" << true << int(ErpFailure::Hang) << "";
     QTest::newRow("one resource") << "500:clientes" << true << int(ErpFailure::ServerError)
                                   << "clientes";
+    QTest::newRow("takes the order, never answers")
+        << "takehang:pedidos" << true << int(ErpFailure::TakeAndHang) << "pedidos";
     QTest::newRow("unknown mode") << "slow" << false << 0 << "";
     QTest::newRow("unknown resource") << "notok:produtos" << false << 0 << "";
 }
@@ -170,6 +176,99 @@ void TestErpSimulator::failureRules()
     } catch (const Error &) {
         QVERIFY(!valid);
     }
+}
+
+namespace {
+
+QByteArray orderDocument(const char *empresa, int loja, const char *numped, const char *chave)
+{
+    return QStringLiteral(R"({"pedido": {"empresa": "%1", "numped": "%2", "loja": %3, "chave": "%4"}, "itens": [{"codigo": "90001.01", "quant": 2, "preco": 120}]})")
+        .arg(QLatin1String(empresa), QLatin1String(numped), QString::number(loja),
+             QLatin1String(chave))
+        .toUtf8();
+}
+
+} // namespace
+
+void TestErpSimulator::secondCopyRefused_data()
+{
+    QTest::addColumn<QByteArray>("second");
+    QTest::addColumn<bool>("sameErp");  // the second copy goes to a simulator sharing the book
+    QTest::addColumn<bool>("accepted"); // answered "OK"
+    const QByteArray first = orderDocument("VR", 1, "000001", "CHAVE-A");
+    QTest::newRow("the same order again") << first << true << false;
+    QTest::newRow("the same number written otherwise")
+        << orderDocument("VR", 1, "1", "CHAVE-A") << true << false;
+    QTest::newRow("through the other service of the same ERP") << first << false << false;
+    QTest::newRow("another store") << orderDocument("VR", 2, "000001", "CHAVE-A") << true << true;
+    QTest::newRow("another account") << orderDocument("VR", 1, "000001", "CHAVE-B") << true << true;
+    QTest::newRow("another edition") << orderDocument("ZL", 1, "000001", "CHAVE-A") << true << true;
+}
+
+// An ERP takes an order once: a second copy, through either service in front of it, is refused
+// as the service refuses an order (200 with another text than "OK") and is still recorded.
+void TestErpSimulator::secondCopyRefused()
+{
+    QFETCH(QByteArray, second);
+    QFETCH(bool, sameErp);
+    QFETCH(bool, accepted);
+    ErpSimulator primary;
+    primary.start();
+    ErpSimulatorOptions options;
+    options.orderBook = primary.orderBook();
+    ErpSimulator secondary(options);
+    secondary.start();
+    const HttpCredentials good = ServerSettings::defaults().httpCredentials();
+    const HttpReply first =
+        request(primary, "POST", "/pedidos", orderDocument("VR", 1, "000001", "CHAVE-A"), good);
+    QCOMPARE(first.status, 200);
+    QCOMPARE(first.body, QByteArray("\"OK\""));
+
+    ErpSimulator &target = sameErp ? primary : secondary;
+    const HttpReply again = request(target, "POST", "/pedidos", second, good);
+    QVERIFY2(again.completed, qPrintable(again.error));
+    QCOMPARE(again.status, 200);
+    if (accepted) {
+        QCOMPARE(again.body, QByteArray("\"OK\""));
+    } else {
+        QVERIFY2(parseJson(again.body).is_string() && again.body.contains("recebido"),
+                 again.body.constData());
+    }
+    QCOMPARE(primary.orderBook()->size(), std::size_t(accepted ? 2 : 1));
+    // Recorded either way, the refusal with its reason.
+    const OrderedJson line = target.received().back();
+    QVERIFY(line.at("document") == parseJson(second));
+    QCOMPARE(line.contains("refused"), !accepted);
+    // Either service answers the status of the order taken through the other.
+    QCOMPARE(request(secondary, "GET", "/consultapedido/1/1", {}, good).status, 200);
+}
+
+// "takehang" takes the order in and never answers: the status query of the other service of the
+// same ERP finds it.
+void TestErpSimulator::takeAndHang()
+{
+    ErpSimulator primary;
+    primary.setFailures({parseErpFailureRule(QStringLiteral("takehang:pedidos"))});
+    primary.start();
+    ErpSimulatorOptions options;
+    options.orderBook = primary.orderBook();
+    ErpSimulator secondary(options);
+    secondary.start();
+    const HttpCredentials good = ServerSettings::defaults().httpCredentials();
+    HttpRequest r;
+    r.method = "POST";
+    r.url = primary.baseUrl() + QStringLiteral("pedidos");
+    r.headers = {{"Content-Type", "application/json"}};
+    r.body = orderDocument("VR", 3, "000042", "CHAVE-A");
+    r.user = good.user;
+    r.password = good.password;
+    HttpClient client;
+    client.setTimeout(1500);
+    QVERIFY(!client.perform(r).completed);
+    QCOMPARE(primary.orderBook()->size(), std::size_t(1));
+    const HttpReply status = request(secondary, "GET", "/consultapedido/3/42", {}, good);
+    QCOMPARE(status.status, 200);
+    QVERIFY2(parseJson(status.body).at(0).at("NR_PED") == "42", status.body.constData());
 }
 
 void TestErpSimulator::statusHistory_data()

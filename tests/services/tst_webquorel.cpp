@@ -252,6 +252,8 @@ private slots:
     void reminderDocument();
     void sendFailover_data();
     void sendFailover();
+    void sendAskingFirst_data();
+    void sendAskingFirst();
     void customerQuery_data();
     void customerQuery();
     void customerFieldsCopied();
@@ -425,6 +427,69 @@ void TestWebQuorel::sendFailover()
     // The secondary service gets the very same order.
     if (secondaryDocuments > 0 && operation == QLatin1String("pedido"))
         QVERIFY(atSecondary.front().at("document").at("pedido").at("numped") == "000123");
+}
+
+void TestWebQuorel::sendAskingFirst_data()
+{
+    QTest::addColumn<QString>("listed"); // what the services list for order 123 of store 6:
+                                          // "none", "empty", a status day "yyyyMMdd", "undated"
+    QTest::addColumn<QString>("primary"); // how the primary fails, if it does
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<bool>("alreadyReceived");
+    QTest::addColumn<bool>("mayHaveArrived");
+    QTest::addColumn<int>("posts");
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    const QString yesterday = QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyyMMdd"));
+    QTest::newRow("listed from today: not sent again") << today << "" << true << true << false << 0;
+    QTest::newRow("listed from yesterday: a clock a day behind")
+        << yesterday << "" << true << true << false << 0;
+    QTest::newRow("listed without a day") << "undated" << "" << true << true << false << 0;
+    QTest::newRow("an order of that number from long ago: sent")
+        << "20240315" << "" << true << false << false << 1;
+    QTest::newRow("not found: sent") << "none" << "" << true << false << false << 1;
+    QTest::newRow("no status: sent") << "empty" << "" << true << false << false << 1;
+    QTest::newRow("the primary cannot tell, the secondary can")
+        << today << "500:consultapedido" << true << true << false << 0;
+    QTest::newRow("no service can tell: not sent")
+        << "none" << "refuse:consultapedido" << false << false << true << 0;
+}
+
+// An order an earlier request may have brought to the ERP: each service is asked for it first.
+void TestWebQuorel::sendAskingFirst()
+{
+    QFETCH(QString, listed);
+    QFETCH(QString, primary);
+    QFETCH(int, posts);
+    for (ErpSimulator *sim : {m_services->primary.get(), m_services->secondary.get()}) {
+        if (listed == QLatin1String("empty"))
+            sim->setStatusHistory(6, 123, OrderedJson::array());
+        else if (listed == QLatin1String("undated"))
+            sim->setStatusHistory(6, 123, OrderedJson::array({statusRecord("PIN", "", "93015")}));
+        else if (listed != QLatin1String("none"))
+            sim->setStatusHistory(
+                6, 123,
+                OrderedJson::array({statusRecord("PIN", listed.toLatin1().constData(), "93015")}));
+    }
+    if (!primary.isEmpty())
+        m_services->primary->setFailures({parseErpFailureRule(primary)});
+    // Without it the secondary cannot tell either.
+    if (primary.startsWith(QLatin1String("refuse")))
+        m_services->secondary->setFailures({parseErpFailureRule(primary)});
+
+    TWebQuorel web(m_transfers, testCredentials());
+    OrderSendCheck check;
+    check.askFirst = true;
+    const auto result = awaitResult<OrderSendResult>([&](QObject *receiver, auto done) {
+        web.EnviarPedido(order123(1.0, true), "CHAVE-42", FormaPrazo, "RAPIDO NORTE", "R",
+                         Email80, "(85) 3333-4444 ramal 12", Nome30, receiver, done, {}, check);
+    });
+    QVERIFY(result);
+    QTEST(result->ok, "ok");
+    QTEST(result->alreadyReceived, "alreadyReceived");
+    QTEST(result->mayHaveArrived, "mayHaveArrived");
+    QCOMPARE(m_services->primary->requestCount(QStringLiteral("pedidos")) +
+                 m_services->secondary->requestCount(QStringLiteral("pedidos")),
+             posts);
 }
 
 void TestWebQuorel::customerQuery_data()

@@ -5,6 +5,8 @@
 
 #include "data/serversettings.h"
 
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
@@ -107,6 +109,8 @@ class TestErpSimulatorLimits : public QObject
 
 private slots:
     void keepsOnlyRecentDocuments();
+    void refusedDocumentsRecordedByTheirBeginning_data();
+    void refusedDocumentsRecordedByTheirBeginning();
     void refusesChunkedBodies();
     void refusesUnauthenticatedBodyBeforeReadingIt();
     void slowClientsDoNotStarveOthers();
@@ -123,7 +127,7 @@ void TestErpSimulatorLimits::keepsOnlyRecentDocuments()
         QCOMPARE(statusOf(exchange(sim.port(), post("/pedidos", big))), 400);
     std::size_t bytes = 0;
     for (const OrderedJson &line : sim.received())
-        bytes += line.at("document").at("lixo").get_ref<const std::string &>().size();
+        bytes += jsonText(line).size();
     QVERIFY2(bytes <= (16u << 20), qPrintable(QString::number(bytes)));
 
     // Many small ones: the most recent are kept, the oldest go.
@@ -141,6 +145,73 @@ void TestErpSimulatorLimits::keepsOnlyRecentDocuments()
     QCOMPARE(received.back().at("document").at("pedido").at("numped").get<std::string>(),
              std::string("299"));
     QCOMPARE(sim.requestCount("pedidos"), 320);
+#else
+    QSKIP("raw sockets");
+#endif
+}
+
+void TestErpSimulatorLimits::refusedDocumentsRecordedByTheirBeginning_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("whole"); // recorded whole, else by its size and beginning
+    // Under 4 MB each: a long text, a long list of numbers (a parsed tree twenty times the text).
+    const QByteArray text = "{\"lixo\": \"" + QByteArray(3900000, 'x') + "\"}";
+    QByteArray numbers = "{\"lixo\": [1";
+    numbers.reserve(3900000);
+    while (numbers.size() < 3800000)
+        numbers += ",1";
+    numbers += "]}";
+    const QByteArray order =
+        R"({"pedido": {"empresa": "VR", "numped": "000001", "loja": 1}, "itens": []})";
+    QTest::newRow("a long text") << text << 400 << false;
+    QTest::newRow("a long list of numbers") << numbers << 400 << false;
+    QTest::newRow("a small refused order") << QByteArray(R"({"pedido": {"loja": 1}})") << 400 << true;
+    QTest::newRow("a second copy of an order") << order << 200 << true;
+}
+
+// A client posting refused documents again and again grows neither the record file nor the
+// service: only the beginning of a large refused document is kept. The memory left behind is
+// reported, not judged.
+void TestErpSimulatorLimits::refusedDocumentsRecordedByTheirBeginning()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(QByteArray, document);
+    QFETCH(int, status);
+    QFETCH(bool, whole);
+    QTemporaryDir dir;
+    ErpSimulatorOptions options;
+    options.recordFile = dir.filePath(QStringLiteral("recebidos.jsonl"));
+    ErpSimulator sim(options);
+    sim.start();
+    const QByteArray order =
+        R"({"pedido": {"empresa": "VR", "numped": "000001", "loja": 1}, "itens": []})";
+    QCOMPARE(statusOf(exchange(sim.port(), post("/pedidos", order))), 200);
+    const qint64 before = QFileInfo(options.recordFile).size();
+    constexpr int Posts = 6;
+    for (int i = 0; i < Posts; ++i) {
+        const QByteArray answer = exchange(sim.port(), post("/pedidos", document), 30000);
+        QCOMPARE(statusOf(answer), status);
+        if (status == 200)
+            QVERIFY2(!answer.endsWith("\"OK\""), answer.constData());
+    }
+    const qint64 recorded = QFileInfo(options.recordFile).size() - before;
+    const qint64 limit = Posts * (whole ? document.size() + 400 : 2048);
+    QVERIFY2(recorded <= limit, qPrintable(QString::number(recorded)));
+
+    const OrderedJson line = sim.received().back();
+    QVERIFY(line.contains("refused"));
+    QCOMPARE(line.at("bytes").get<qint64>(), qint64(document.size()));
+    QCOMPARE(line.contains("document"), whole);
+    if (!whole)
+        QCOMPARE(QByteArray::fromStdString(line.at("excerpt").get<std::string>()),
+                 document.left(1024));
+    QFile process("/proc/self/status");
+    if (process.open(QIODevice::ReadOnly))
+        for (const QByteArray &l : process.readAll().split('\n'))
+            if (l.startsWith("VmRSS") || l.startsWith("VmHWM"))
+                qInfo("%s after %d posts of %lld bytes", l.simplified().constData(), Posts,
+                      qint64(document.size()));
 #else
     QSKIP("raw sockets");
 #endif
