@@ -7,6 +7,7 @@
 #include "data/filejournal.h"
 #include "data/folders.h"
 #include "data/globals.h"
+#include "data/journaledfolders.h"
 #include "data/serversettings.h"
 #include "data/session.h"
 #include "data/storefields.h"
@@ -94,7 +95,7 @@ bool Startup::finishChanges()
     // A change of several files that a killed run left half made is finished (or undone)
     // before any of them is read.
     const Folders folders = m_session.dm().folders(m_session.Sistema);
-    for (const QString &folder : {folders.user(), m_env.programFolder}) {
+    for (const QString &folder : journaledFolders(folders)) {
         if (const QString error = FileJournal::recover(folder); !error.isEmpty())
             return end(QStringLiteral("Não foi possível concluir uma gravação interrompida em ") +
                        QDir::toNativeSeparators(folder) + QStringLiteral(":\n") + error);

@@ -3,6 +3,7 @@
 #include "testfiles.h"
 
 #include "data/dmdados.h"
+#include "data/filejournal.h"
 #include "data/session.h"
 #include "data/table.h"
 #include "data/utils.h"
@@ -92,6 +93,8 @@ private slots:
     void dailyUpdateOnlyWhenTheDataIsOld();
     void stepsThatEndTheProgram_data();
     void stepsThatEndTheProgram();
+    void unfinishedChangesAreFinishedFirst_data();
+    void unfinishedChangesAreFinishedFirst();
 
 private:
     QTemporaryDir m_catalogue;
@@ -220,6 +223,34 @@ void TestStartup::stepsThatEndTheProgram()
     QCOMPARE(f.contentInstalls, fault == "table" ? 1 : 0);
     if (fault != "table") // nothing of the user's is written before the steps that end
         QVERIFY(QDir(f.documents).isEmpty());
+}
+
+void TestStartup::unfinishedChangesAreFinishedFirst_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("user folder") << "documentos/VR";
+    QTest::newRow("program folder") << "programa";
+    QTest::newRow("photos of the edition") << "programa/Fotos/VR";
+    QTest::newRow("photos of the other edition") << "programa/Fotos/ZL";
+}
+
+// A killed run left a change of files half made there (its journal names a new file still
+// staged): start-up finishes it before anything is read.
+void TestStartup::unfinishedChangesAreFinishedFirst()
+{
+    QFETCH(QString, folder);
+    Fixture f(m_catalogue.path());
+    const QString path = f.dir.filePath(folder);
+    QVERIFY(QDir().mkpath(path + "/.novos"));
+    QVERIFY(writeFile(path + "/X.FDS", "old"));
+    QVERIFY(writeFile(path + "/.novos/X.FDS", "new"));
+    QVERIFY(writeFile(FileJournal::journalPath(path),
+                      R"({"state": "forward", "steps": [
+                          {"staged": ".novos/X.FDS", "target": "X.FDS", "aside": ".X.anterior"}]})"));
+    Startup startup(f.session, f.env);
+    QVERIFY(startup.readEdition());
+    QCOMPARE(readFile(path + "/X.FDS"), QByteArray("new"));
+    QVERIFY(!QFileInfo::exists(FileJournal::journalPath(path)));
 }
 
 QTEST_GUILESS_MAIN(TestStartup)
