@@ -1,6 +1,7 @@
 #include "shell/startup.h"
 
 #include "data/cripto.h"
+#include "data/datainstallation.h"
 #include "data/dmdados.h"
 #include "data/edition.h"
 #include "data/error.h"
@@ -158,10 +159,16 @@ bool Startup::markInstallation()
     return true;
 }
 
-void Startup::updateContent()
+bool Startup::updateContent()
 {
     if (m_env.installMissingContent)
         m_env.installMissingContent();
+    // An installation still not made (offline, a failed download) would only end in a
+    // missing file; the user is told what it takes instead.
+    if (!DataInstallation(m_env.programFolder, m_session.Sistema).isComplete()) {
+        record(QStringLiteral("conteúdo"));
+        return end(StartupRules::unfinishedInstallationMessage());
+    }
     try {
         if (m_session.dm().updateControl(m_session.Sistema).DataUltimaAtualizacaoDados() <
                 m_env.now().date() &&
@@ -171,6 +178,7 @@ void Startup::updateContent()
         // An update that fails leaves the data as it was.
     }
     record(QStringLiteral("conteúdo"));
+    return true;
 }
 
 void Startup::createUserFolder()
