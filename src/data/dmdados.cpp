@@ -4,6 +4,7 @@
 #include "data/cripto.h"
 #include "data/datalog.h"
 #include "data/error.h"
+#include "data/loadedtablefiles.h"
 #include "data/prompts.h"
 #include "data/session.h"
 #include "data/table.h"
@@ -249,6 +250,15 @@ void TDmDados::CarregarTabela(Table *table, const QString &fileName)
         throw Error(QStringLiteral("ARQUIVO DA PASTA DADOS CORROMPIDO: ") + Folders::native(catalogueFile) + u'\r'
                     + OutOfMemory);
     }
+}
+
+QStringList loadedTableFiles()
+{
+    QStringList names;
+    for (const LoadStep &s : LoadSteps)
+        names << QLatin1String(s.file);
+    names << QStringLiteral("SIMILARIDADES.FDS") << QStringLiteral("CESIMIL.FDS");
+    return names;
 }
 
 void TDmDados::CarregarDados()

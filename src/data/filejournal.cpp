@@ -137,6 +137,10 @@ QString forward(const QList<FileJournal::Step> &steps)
     for (const FileJournal::Step &s : steps) {
         if (!s.staged.isEmpty() && !exists(s.staged))
             continue; // in place already
+        if (const QFileInfo target(s.target); target.isDir() && !target.isSymLink())
+            // A rename would set the whole folder aside, and the end would never remove it.
+            return QStringLiteral("Não foi possível substituir %1: existe uma pasta com esse nome")
+                .arg(native(s.target));
         if (exists(s.target))
             if (QString error = move(s.target, s.aside); !error.isEmpty())
                 return error;

@@ -1,12 +1,14 @@
 #include "shell/startup.h"
 
 #include "data/cripto.h"
+#include "data/datainstallation.h"
 #include "data/dmdados.h"
 #include "data/edition.h"
 #include "data/error.h"
 #include "data/filejournal.h"
 #include "data/folders.h"
 #include "data/globals.h"
+#include "data/journaledfolders.h"
 #include "data/serversettings.h"
 #include "data/session.h"
 #include "data/storefields.h"
@@ -94,7 +96,7 @@ bool Startup::finishChanges()
     // A change of several files that a killed run left half made is finished (or undone)
     // before any of them is read.
     const Folders folders = m_session.dm().folders(m_session.Sistema);
-    for (const QString &folder : {folders.user(), m_env.programFolder}) {
+    for (const QString &folder : journaledFolders(folders)) {
         if (const QString error = FileJournal::recover(folder); !error.isEmpty())
             return end(QStringLiteral("Não foi possível concluir uma gravação interrompida em ") +
                        QDir::toNativeSeparators(folder) + QStringLiteral(":\n") + error);
@@ -157,10 +159,16 @@ bool Startup::markInstallation()
     return true;
 }
 
-void Startup::updateContent()
+bool Startup::updateContent()
 {
     if (m_env.installMissingContent)
         m_env.installMissingContent();
+    // An installation still not made (offline, a failed download) would only end in a
+    // missing file; the user is told what it takes instead.
+    if (!DataInstallation(m_env.programFolder, m_session.Sistema).isComplete()) {
+        record(QStringLiteral("conteúdo"));
+        return end(StartupRules::unfinishedInstallationMessage());
+    }
     try {
         if (m_session.dm().updateControl(m_session.Sistema).DataUltimaAtualizacaoDados() <
                 m_env.now().date() &&
@@ -170,6 +178,7 @@ void Startup::updateContent()
         // An update that fails leaves the data as it was.
     }
     record(QStringLiteral("conteúdo"));
+    return true;
 }
 
 void Startup::createUserFolder()

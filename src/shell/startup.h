@@ -43,8 +43,9 @@ public:
     bool selfUpdate();
     // 10. The update-control record marks the installation on this computer.
     bool markInstallation();
-    // 11-12. Content missing on a first installation, then the daily data update.
-    void updateContent();
+    // 11-12. Content missing on a first installation (a data installation that is still not
+    // complete afterwards ends the program), then the daily data update.
+    bool updateContent();
     // 14. The user data folder.
     void createUserFolder();
     // 15. Every table, the store fields, then the backup.

@@ -22,6 +22,12 @@ QString StartupRules::freeSpaceMessage(qint64 freeGigabytes, bool installed, con
            + QStringLiteral("' possui menos de 4Gb livres.");
 }
 
+QString StartupRules::unfinishedInstallationMessage()
+{
+    return QStringLiteral("A instalação dos dados não foi concluída. Conecte-se à internet e abra "
+                          "o Vorpex novamente para concluí-la.");
+}
+
 bool StartupRules::isNightTime(const QTime &time)
 {
     const int minutes = time.hour() * 60 + time.minute();

@@ -18,6 +18,10 @@ QString dateFormatMessage(const QString &shortDateFormat);
 // Empty when the program may run: enough free space, or already installed here.
 QString freeSpaceMessage(qint64 freeGigabytes, bool installed, const QString &driveRoot);
 
+// The data installation is not complete after start-up tried to make it (offline, a failed
+// download): the program cannot run yet.
+QString unfinishedInstallationMessage();
+
 // One hour without input closes the program from 23:00 to 06:00 (minutes inclusive).
 bool isNightTime(const QTime &time);
 

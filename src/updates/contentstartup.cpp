@@ -1,5 +1,6 @@
 #include "updates/contentstartup.h"
 
+#include "data/datainstallation.h"
 #include "data/error.h"
 #include "data/prompts.h"
 #include "services/transfers.h"
@@ -61,12 +62,17 @@ void installMissingContent(const ContentStartup &startup)
     const UpdateContext &context = startup.update;
     const QString program = context.programFolder;
     const QString edition = context.edition;
-    if (!QFileInfo(existingFolder(program, QStringLiteral("Dados"))).isDir()) {
+    if (const auto state = DataInstallation(program, edition).state();
+        state != DataInstallation::State::Complete) {
+        if (state == DataInstallation::State::Unfinished)
+            qCWarning(lcUpdates) << "data installation unfinished: installing again";
         runOperation(startup, "data installation", [](const UpdateContext &own) {
             TDmInstalarFotosDados install(own);
             install.setFTPDirDados(RemoteFolders::dados());
             return install.InstalarDados();
         });
+        if (!DataInstallation(program, edition).isComplete())
+            return; // start-up ends; the photos wait for a catalogue
     }
     if (QFileInfo(photoFolder(program, edition)).isDir())
         return;

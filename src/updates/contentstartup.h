@@ -17,9 +17,10 @@ struct ContentStartup
     Prompts *prompts = nullptr;
 };
 
-// Start-up step 11: the data package when the program folder has no "Dados" yet, then the
-// running edition's photos when its photo folder is missing and the question has not been
-// asked before (asked here, without forcing it). Each transfer runs on a worker while the
+// Start-up step 11: the data package when the program folder has no complete data
+// installation (no "Dados", or one a crash or a failure cut short), then, with the data
+// installed, the running edition's photos when its photo folder is missing and the question
+// has not been asked before (asked here, without forcing it). Each transfer runs on a worker while the
 // calling thread keeps painting (the splash, the progress window) and takes no input; what
 // the operations have for the user is shown when each ends.
 void installMissingContent(const ContentStartup &startup);

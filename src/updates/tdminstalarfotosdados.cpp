@@ -1,5 +1,6 @@
 #include "updates/tdminstalarfotosdados.h"
 
+#include "data/datainstallation.h"
 #include "data/error.h"
 #include "data/updatecontrol.h"
 #include "updates/photoarchives.h"
@@ -20,7 +21,8 @@ UpdateResult TDmInstalarFotosDados::InstalarDados()
     UpdateResult &result = transfer.result();
     const QString program = m_context.programFolder;
     try {
-        if (QFileInfo(existingFolder(program, QStringLiteral("Dados"))).isDir()) {
+        const DataInstallation installation(program, m_context.edition);
+        if (installation.isComplete()) {
             result.ok = true;
             return result;
         }
@@ -43,6 +45,8 @@ UpdateResult TDmInstalarFotosDados::InstalarDados()
             qCInfo(lcUpdates).noquote()
                 << "data package of" << date.date().toString(Qt::ISODate) << "installed";
         }
+        // Last: from now on the installation counts as done.
+        installation.markComplete();
         result.ok = true;
     } catch (const Error &e) {
         result.failure = e.message();

@@ -18,10 +18,10 @@ public:
     QString FTPDirDados() const { return m_ftpDirDados; }
     QString FTPDirFotosInstalacao() const { return m_ftpDirFotosInstalacao; }
 
-    // Installs the data package when the program folder has no "Dados" folder (does
-    // nothing otherwise): creates "Cabecalhos", downloads and unpacks "Instalacao.zip",
-    // and once it is in place stores the package's date as generation date and last
-    // data update.
+    // Installs the data package unless the data installation is complete (DataInstallation:
+    // a "Dados" folder without its completion mark is installed again): creates
+    // "Cabecalhos", downloads and unpacks "Instalacao.zip", and once it is in place stores
+    // the package's date as generation date and last data update, then the completion mark.
     UpdateResult InstalarDados();
 
     // The photo installation of an edition, in two halves around the question

@@ -1,5 +1,6 @@
 #include "updates/zipunpacker.h"
 
+#include "data/filejournal.h"
 #include "data/platform.h"
 #include "updates/updateslog.h"
 #include "updates/ziparchive.h"
@@ -35,11 +36,6 @@ qint64 systemFreeSpace(const QString &folder)
     if (error)
         return -1;
     return qint64(space.available);
-}
-
-bool rename(const QString &from, const QString &to, QString *error)
-{
-    return platform::replaceFile(from, to, error);
 }
 
 // Finds existing folders and files the way a case-insensitive file system would, so that
@@ -108,59 +104,6 @@ private:
 
     QString m_base;
     QHash<QString, QHash<QString, QString>> m_names;
-};
-
-// The moves into place, undone in reverse order when one fails.
-class Placement
-{
-public:
-    explicit Placement(QString asideFolder)
-        : m_aside(std::move(asideFolder))
-    {}
-
-    // Sets an existing file aside (it comes back on undo, goes with the staging folder
-    // otherwise).
-    bool setAside(const QString &path, QString *error)
-    {
-        const QString aside = QDir(m_aside).filePath(QString::number(m_steps.size()));
-        if (!rename(path, aside, error)) {
-            *error = QStringLiteral("Não foi possível substituir %1: %2").arg(native(path), *error);
-            return false;
-        }
-        m_steps.append({aside, path});
-        return true;
-    }
-
-    bool place(const QString &staged, const QString &target, QString *error)
-    {
-        if (!rename(staged, target, error)) {
-            *error = QStringLiteral("Não foi possível gravar %1: %2").arg(native(target), *error);
-            return false;
-        }
-        m_steps.append({target, staged});
-        return true;
-    }
-
-    void folderCreated(const QStringList &folders) { m_folders << folders; }
-
-    // Puts every file back where it was; new folders go when empty.
-    void undo()
-    {
-        for (qsizetype i = m_steps.size() - 1; i >= 0; --i) {
-            QString error;
-            if (!rename(m_steps.at(i).first, m_steps.at(i).second, &error))
-                qCCritical(lcUpdates) << "could not put back" << m_steps.at(i).second << error;
-        }
-        for (qsizetype i = m_folders.size() - 1; i >= 0; --i)
-            QDir().rmdir(m_folders.at(i));
-        m_steps.clear();
-        m_folders.clear();
-    }
-
-private:
-    QString m_aside;
-    QList<QPair<QString, QString>> m_steps; // moved from, to be put back to
-    QStringList m_folders;
 };
 
 struct Extraction
@@ -266,7 +209,12 @@ bool ZipUnpacker::unpack(const QString &archivePath, const QString &targetFolder
                           .arg(listing.totalSize)
                           .arg(available));
 
-    // What a killed unpack left behind.
+    // What a killed unpack left behind: its moves into place are finished (or undone) first,
+    // for they may name files of its staging folder.
+    if (const QString unfinished = FileJournal::recover(target); !unfinished.isEmpty())
+        return failed(QStringLiteral("Não foi possível concluir uma descompactação interrompida "
+                                     "em ") +
+                      native(target) + QStringLiteral(": ") + unfinished);
     const QStringList stale = QDir(target).entryList(
         {stagingPrefix() + u'*'}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString &name : stale)
@@ -312,22 +260,28 @@ bool ZipUnpacker::unpack(const QString &archivePath, const QString &targetFolder
         m_progress(x.count, x.count, x.total, x.total);
     const qint64 extractMs = clock.restart();
 
-    // Every entry is there and checked: into place.
+    // Every entry is there and checked: into place, through a journal of the target, so that
+    // a crash at any moment leaves every file old or every file new (every start finishes or
+    // undoes what a killed unpack left). Folders are made first; they go again on a failure.
     CaseResolver resolver(target);
-    Placement placement(aside);
-    auto undo = [&placement, &failed](const QString &reason) {
-        placement.undo();
+    FileJournal journal(target);
+    QStringList created;
+    auto undo = [&created, &failed](const QString &reason) {
+        for (qsizetype i = created.size() - 1; i >= 0; --i)
+            QDir().rmdir(created.at(i));
         return failed(reason);
     };
-    for (const QString &path : std::as_const(m_retired))
-        if (QFileInfo(path).isFile() && !placement.setAside(path, &error))
-            return undo(error);
+    const QDir asideFolder(aside);
+    int steps = 0;
+    auto asidePath = [&asideFolder, &steps]() {
+        return asideFolder.filePath(QString::number(steps++));
+    };
     QSet<QString> done; // of several entries of one name, the last one is in staging
+    QSet<QString> destinations;
+    int placed = 0;
     for (const ZipEntry &entry : listing.entries) {
-        QStringList created;
         if (entry.directory) {
             resolver.resolve(entry.path, true, &created, &error);
-            placement.folderCreated(created);
             if (!error.isEmpty())
                 return undo(error);
             continue;
@@ -336,20 +290,33 @@ bool ZipUnpacker::unpack(const QString &archivePath, const QString &targetFolder
             continue;
         done.insert(entry.path);
         const QString destination = resolver.resolve(entry.path, false, &created, &error);
-        placement.folderCreated(created);
         if (!error.isEmpty())
             return undo(error);
         const QFileInfo existing(destination);
         if (existing.isDir() && !existing.isSymLink())
             return undo(QStringLiteral("Não foi possível gravar %1: existe uma pasta com esse nome")
                             .arg(native(destination)));
-        if ((existing.exists() || existing.isSymLink()) && !placement.setAside(destination, &error))
-            return undo(error);
-        if (!placement.place(fresh.filePath(entry.path), destination, &error))
-            return undo(error);
+        journal.replace(fresh.filePath(entry.path), destination, asidePath());
+        destinations.insert(QDir::cleanPath(destination));
         resolver.added(destination);
-        ++m_filesWritten;
+        ++placed;
     }
+    // A retired file the archive brings again is only replaced: a removal and a replacement of
+    // one file would undo each other when a recovery goes over the steps again.
+    for (const QString &path : std::as_const(m_retired)) {
+        const QString retired = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+        if (QFileInfo(retired).isFile() && !destinations.contains(retired))
+            journal.remove(retired, asidePath());
+    }
+    if (const QString problem = journal.commit(); !problem.isEmpty()) {
+        if (QFileInfo::exists(FileJournal::journalPath(target))) {
+            // Not even undone: the next start goes on with it, and needs the staged files.
+            staging.setAutoRemove(false);
+            return failed(problem);
+        }
+        return undo(problem);
+    }
+    m_filesWritten = placed;
     platform::syncDirectory(target);
     qCInfo(lcUpdates).noquote()
         << QStringLiteral("unpacked %1 into %2: %3 files, %4 bytes; extract %5 ms, place %6 ms")

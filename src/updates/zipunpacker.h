@@ -10,8 +10,11 @@ namespace vorpex {
 
 // Unpacks a package archive into a folder all or nothing. Every entry is first extracted
 // into a staging folder inside the target and checked (size and CRC); only when all of
-// them are there are the files moved into place, each replaced file set aside until the
-// last one is in, so that a failure at any point leaves the folder as it was. An archive
+// them are there are the files moved into place through a journal of the target
+// (FileJournal), each replaced file set aside until the last one is in, so that a failure
+// leaves the folder as it was and a crash leaves it wholly old or wholly new once the
+// journal is recovered (at every start, and by the next unpack before it clears what a
+// killed one left). An archive
 // with an unsafe entry (absolute path, drive letter, ".." out of the target, symbolic
 // link) or bigger than the free space is refused before anything is written. Existing
 // folders and files are matched without regard to case ("DADOS/VR" lands in "Dados/VR").

@@ -19,6 +19,7 @@
 #include "quotations/ui/tforcamento.h"
 #include "services/transfers.h"
 #include "shell/inifile.h"
+#include "shell/startuprules.h"
 #include "shell/ui/auxiliarywindows.h"
 #include "shell/ui/tfcalculadora.h"
 #include "shell/ui/tfinicialvorpex.h"
@@ -106,6 +107,7 @@ private slots:
     void dateFormatEndsBeforeAnythingElse();
     void freeSpaceRule_data();
     void freeSpaceRule();
+    void unfinishedInstallationEndsWithItsMessage();
     void showsCatalogueAndStatusBar();
     void screenSettingsRoundTrip();
     void fixedSizesWhenNotMaximized();
@@ -215,6 +217,22 @@ void TestMainWindow::freeSpaceRule()
                      "'C:\\' possui menos de 4Gb livres."});
         QVERIFY(!QFile::exists(QDir(f.program).filePath("atualizacao.fds")));
     }
+}
+
+// Offline, a "Dados" a killed installation left with one file: the user learns what to do
+// instead of which file is missing, and no table is read.
+void TestMainWindow::unfinishedInstallationEndsWithItsMessage()
+{
+    Fixture f(m_catalogue.path());
+    const QDir catalogue(QDir(f.program).filePath("Dados/VR"));
+    for (const QString &name : catalogue.entryList(QDir::Files))
+        if (name != "MAIN.FDS")
+            QVERIFY(QFile::remove(catalogue.filePath(name)));
+    TfInicialVorpex &w = f.start();
+    QVERIFY(w.startupEnded());
+    QCOMPARE(f.prompts.shownTexts(), QStringList{StartupRules::unfinishedInstallationMessage()});
+    QCOMPARE(f.dm->TbMain->physicalRowCount(), 0);
+    QCOMPARE(w.startupLog().last(), QString("conteúdo"));
 }
 
 void TestMainWindow::showsCatalogueAndStatusBar()

@@ -2,7 +2,9 @@
 #include "samplecatalogue.h"
 #include "testfiles.h"
 
+#include "data/datainstallation.h"
 #include "data/dmdados.h"
+#include "data/filejournal.h"
 #include "data/session.h"
 #include "data/table.h"
 #include "data/utils.h"
@@ -69,7 +71,8 @@ struct Fixture
             return "selfUpdate";
         if (!startup.markInstallation())
             return "markInstallation";
-        startup.updateContent();
+        if (!startup.updateContent())
+            return "updateContent";
         startup.createUserFolder();
         if (!startup.loadTables())
             return "loadTables";
@@ -92,6 +95,8 @@ private slots:
     void dailyUpdateOnlyWhenTheDataIsOld();
     void stepsThatEndTheProgram_data();
     void stepsThatEndTheProgram();
+    void unfinishedChangesAreFinishedFirst_data();
+    void unfinishedChangesAreFinishedFirst();
 
 private:
     QTemporaryDir m_catalogue;
@@ -190,6 +195,17 @@ void TestStartup::stepsThatEndTheProgram_data()
     QTest::newRow("damaged catalogue") << "table"
                                        << "loadTables"
                                        << "*" << false;
+    // Offline (the installer does nothing here): said instead of a file found missing.
+    QTest::newRow("data never installed")
+        << "no data"
+        << "updateContent" << StartupRules::unfinishedInstallationMessage() << false;
+    QTest::newRow("data installation cut short")
+        << "cut short"
+        << "updateContent" << StartupRules::unfinishedInstallationMessage() << false;
+    // A whole installation that lost a file later is a missing file, as ever.
+    QTest::newRow("installed catalogue missing a file")
+        << "marked, file gone"
+        << "loadTables" << "*" << false;
 }
 
 void TestStartup::stepsThatEndTheProgram()
@@ -208,18 +224,57 @@ void TestStartup::stepsThatEndTheProgram()
         f.env.selfUpdate = []() { return true; };
     else if (fault == "table")
         QVERIFY(writeFile(QDir(f.program).filePath("Dados/VR/PRODUTO.FDS"), "not a table"));
+    else if (fault == "no data")
+        QVERIFY(QDir(QDir(f.program).filePath("Dados")).removeRecursively());
+    else if (fault == "cut short")
+        QVERIFY(QFile::remove(QDir(f.program).filePath("Dados/VR/FRASES.FDS")));
+    else if (fault == "marked, file gone")
+        QVERIFY(DataInstallation(f.program, "VR").markComplete().isEmpty() &&
+                QFile::remove(QDir(f.program).filePath("Dados/VR/FRASES.FDS")));
 
     Startup startup(f.session, f.env);
     QCOMPARE(f.run(startup), endedAt);
     if (message == "*")
-        QVERIFY(!startup.endMessage().isEmpty());
+        QVERIFY2(!startup.endMessage().isEmpty() &&
+                     startup.endMessage() != StartupRules::unfinishedInstallationMessage(),
+                 qPrintable(startup.endMessage()));
     else
         QCOMPARE(startup.endMessage(), message);
     // The steps never tell the user themselves: the caller shows the message and ends.
     QVERIFY(f.prompts.log.isEmpty());
-    QCOMPARE(f.contentInstalls, fault == "table" ? 1 : 0);
-    if (fault != "table") // nothing of the user's is written before the steps that end
+    const bool contentStep = endedAt == "updateContent" || endedAt == "loadTables";
+    QCOMPARE(f.contentInstalls, contentStep ? 1 : 0);
+    QCOMPARE(f.dailyUpdates, endedAt == "loadTables" ? 1 : 0); // none without a catalogue
+    if (endedAt != "loadTables") // nothing of the user's is written before the steps that end
         QVERIFY(QDir(f.documents).isEmpty());
+}
+
+void TestStartup::unfinishedChangesAreFinishedFirst_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("user folder") << "documentos/VR";
+    QTest::newRow("program folder") << "programa";
+    QTest::newRow("photos of the edition") << "programa/Fotos/VR";
+    QTest::newRow("photos of the other edition") << "programa/Fotos/ZL";
+}
+
+// A killed run left a change of files half made there (its journal names a new file still
+// staged): start-up finishes it before anything is read.
+void TestStartup::unfinishedChangesAreFinishedFirst()
+{
+    QFETCH(QString, folder);
+    Fixture f(m_catalogue.path());
+    const QString path = f.dir.filePath(folder);
+    QVERIFY(QDir().mkpath(path + "/.novos"));
+    QVERIFY(writeFile(path + "/X.FDS", "old"));
+    QVERIFY(writeFile(path + "/.novos/X.FDS", "new"));
+    QVERIFY(writeFile(FileJournal::journalPath(path),
+                      R"({"state": "forward", "steps": [
+                          {"staged": ".novos/X.FDS", "target": "X.FDS", "aside": ".X.anterior"}]})"));
+    Startup startup(f.session, f.env);
+    QVERIFY(startup.readEdition());
+    QCOMPARE(readFile(path + "/X.FDS"), QByteArray("new"));
+    QVERIFY(!QFileInfo::exists(FileJournal::journalPath(path)));
 }
 
 QTEST_GUILESS_MAIN(TestStartup)

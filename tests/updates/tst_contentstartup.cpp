@@ -4,13 +4,20 @@
 #include "samplecatalogue.h"
 #include "testfiles.h"
 
+#include "data/datainstallation.h"
+#include "data/filejournal.h"
+#include "data/journaledfolders.h"
+#include "data/platform.h"
 #include "data/updatecontrol.h"
 #include "services/transfers.h"
 #include "updates/contentstartup.h"
 #include "updates/photoarchives.h"
 #include "updates/remotefolders.h"
+#include "updates/tdmatualizarfotosdados.h"
+#include "updates/tdminstalarfotosdados.h"
 
 #include <QDirIterator>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 
@@ -33,6 +40,42 @@ QMap<QString, QByteArray> snapshot(const QString &folder)
         files.insert(QDir(folder).relativeFilePath(path), digest(path));
     }
     return files;
+}
+
+// What the data package places: the catalogue and the advertisements, without the completion
+// mark (its text is the time it was written).
+QMap<QString, QByteArray> placed(const QString &program)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString &folder : {QStringLiteral("Dados"), QStringLiteral("Anuncios")}) {
+        const auto below = snapshot(QDir(program).filePath(folder));
+        for (auto it = below.begin(); it != below.end(); ++it)
+            files.insert(folder + u'/' + it.key(), it.value());
+    }
+    files.remove("Dados/.instalacao-completa");
+    return files;
+}
+
+const QString ChildArgument = QStringLiteral("--content-child");
+
+// "--content-child install|update PROGRAM PORT1 PORT2 RENAMES": the start-up's data
+// installation or data update in a process of its own, which ends abruptly (as killed) right
+// after its RENAMES-th rename (0: never); 42 when it ended well first.
+[[noreturn]] void childMain(const QStringList &arguments)
+{
+    UpdateContext context;
+    context.programFolder = arguments.at(3);
+    context.edition = "VR";
+    context.ftp = ServerSettings::defaults().ftp();
+    context.ftp.primary = {"127.0.0.1", arguments.at(4).toInt()};
+    context.ftp.secondary = {"127.0.0.1", arguments.at(5).toInt()};
+    context.ftp.connectTimeoutSeconds = 5;
+    context.ftp.stallTimeoutSeconds = 5;
+    platform::stopAfterRenames(arguments.at(6).toInt());
+    const UpdateResult result = arguments.at(2) == "install"
+                                    ? TDmInstalarFotosDados(context).InstalarDados()
+                                    : TDmAtualizarFotosDados(context).AtualizarDados();
+    std::_Exit(result.ok ? 42 : 1);
 }
 
 void setModified(const QString &path, const QDateTime &when)
@@ -72,6 +115,10 @@ private slots:
     void declinedPhotosAreNotAskedAgain();
     void dailyUpdate_data();
     void dailyUpdate();
+    void dataInstallationMadeAgainWhenNotWhole_data();
+    void dataInstallationMadeAgainWhenNotWhole();
+    void killedAtMovesOfThePackageEndsWhole_data();
+    void killedAtMovesOfThePackageEndsWhole();
 
 private:
     ContentStartup startup()
@@ -89,6 +136,19 @@ private:
     QString remote(const QString &folder, const QString &name = {}) const
     {
         return QDir(m_tree.filePath(folder.mid(1))).filePath(name);
+    }
+    // A program folder as an installation of an earlier day left it: the sample's catalogue
+    // and advertisement, each file with other bytes than the packages bring.
+    void earlierInstallation(const QString &program) const
+    {
+        copyTree(m_sample.path(), program);
+        QDir(QDir(program).filePath("Fotos")).removeRecursively();
+        const auto files = placed(program);
+        for (auto it = files.cbegin(); it != files.cend(); ++it) {
+            const QString path = QDir(program).filePath(it.key());
+            QVERIFY(writeFile(path, readFile(path) + "anterior"));
+        }
+        UpdateControl(program, "VR").GerarTabelaAtualizacao();
     }
 
     QTemporaryDir m_sample;
@@ -142,7 +202,8 @@ void TestContentStartup::freshFolderInstallsCatalogueAndPhotos()
     installMissingContent(startup());
 
     QVERIFY(loop.ticks() > 0);
-    QCOMPARE(snapshot(m_program + "/Dados"), snapshot(m_sample.filePath("Dados")));
+    QCOMPARE(placed(m_program), placed(m_sample.path()));
+    QVERIFY(QFileInfo(DataInstallation(m_program, "VR").markPath()).isFile());
     QCOMPARE(snapshot(m_program + "/Fotos/VR"), snapshot(m_sample.filePath("Fotos/VR")));
     QVERIFY(!QFileInfo::exists(m_program + "/Fotos/ZL"));
     QVERIFY(!QFile::exists(m_program + "/Instalacao.zip"));
@@ -225,5 +286,121 @@ void TestContentStartup::dailyUpdate()
     QVERIFY(!QFile::exists(m_program + "/Atualizacao.zip"));
 }
 
-QTEST_GUILESS_MAIN(TestContentStartup)
+void TestContentStartup::dataInstallationMadeAgainWhenNotWhole_data()
+{
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<bool>("installed");
+    // A crash of an earlier version while it moved the files in: one file of the catalogue.
+    QTest::newRow("one file of a killed installation") << "MAIN.FDS" << true;
+    QTest::newRow("an empty Dados") << "" << true;
+    // Installed before the completion mark existed: nothing is fetched again.
+    QTest::newRow("whole catalogue without the mark") << "*" << false;
+}
+
+// "Dados" without the completion mark: installed again unless every table file is there.
+void TestContentStartup::dataInstallationMadeAgainWhenNotWhole()
+{
+    QFETCH(QString, left);
+    QFETCH(bool, installed);
+    QDir().mkpath(m_program + "/Dados/VR");
+    if (left == "*") {
+        copyTree(m_sample.filePath("Dados"), m_program + "/Dados");
+    } else if (!left.isEmpty()) {
+        QVERIFY(QFile::copy(m_sample.filePath("Dados/VR/" + left), m_program + "/Dados/VR/" + left));
+    }
+    QCOMPARE(DataInstallation(m_program, "VR").isComplete(), !installed);
+    m_prompts.confirmAnswer = false;
+
+    installMissingContent(startup());
+
+    const QStringList fetched = m_servers.primary.events().filter("Instalacao.zip");
+    QCOMPARE(fetched.size(), installed ? 1 : 0);
+    QCOMPARE(snapshot(m_program + "/Dados").contains(".instalacao-completa"), installed);
+    QVERIFY(DataInstallation(m_program, "VR").isComplete());
+    QCOMPARE(snapshot(m_program + "/Dados/VR"), snapshot(m_sample.filePath("Dados/VR")));
+    // The photo question follows a whole catalogue.
+    QCOMPARE(m_prompts.questions, QStringList({photoEdition("VR").pergunta}));
+}
+
+void TestContentStartup::killedAtMovesOfThePackageEndsWhole_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::newRow("first installation") << "install";
+    QTest::newRow("data update") << "update";
+}
+
+// The real installation or update from the servers ends abruptly (as killed) right after the
+// journal is written, the first move, half the moves, the last move and the first rename after
+// them (the update-control record); the next start's recovery then finds the catalogue and the
+// advertisements wholly as before or wholly new, byte for byte, and the installation complete
+// exactly when they are new. tst_unpacker goes through every rename of a smaller archive.
+void TestContentStartup::killedAtMovesOfThePackageEndsWhole()
+{
+    QFETCH(QString, operation);
+    const bool install = operation == "install";
+    const auto prepare = [&](const QString &program) {
+        QDir().mkpath(program);
+        if (install)
+            UpdateControl(program, "VR").GerarTabelaAtualizacao();
+        else
+            earlierInstallation(program);
+    };
+    const QString before = m_dir.filePath(operation + "-antes");
+    prepare(before);
+    const auto old = placed(before);
+    const QString after = m_dir.filePath(operation + "-depois");
+    prepare(after);
+    UpdateContext context = startup().update;
+    context.programFolder = after;
+    context.progress = nullptr;
+    const UpdateResult reference = install ? TDmInstalarFotosDados(context).InstalarDados()
+                                           : TDmAtualizarFotosDados(context).AtualizarDados();
+    QVERIFY(reference.ok);
+    const auto whole = placed(after);
+    QVERIFY(whole != old);
+    // The journal, then a file that replaces another is two renames (the old one set aside),
+    // a new one or a removal one.
+    int moves = 1;
+    for (auto it = whole.cbegin(); it != whole.cend(); ++it)
+        if (old.value(it.key()) != it.value())
+            moves += old.contains(it.key()) ? 2 : 1;
+    for (auto it = old.cbegin(); it != old.cend(); ++it)
+        moves += whole.contains(it.key()) ? 0 : 1;
+
+    for (const int renames : {1, 2, moves / 2, moves, moves + 1, 0}) {
+        const QString program = m_dir.filePath(QString("%1-%2").arg(operation).arg(renames));
+        prepare(program);
+        QProcess child;
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {ChildArgument, operation, program,
+                     QString::number(m_servers.primary.port()),
+                     QString::number(m_servers.secondary.port()), QString::number(renames)});
+        QVERIFY(child.waitForFinished(60000));
+        const QString where = QString("%1 stopped after rename %2").arg(operation).arg(renames);
+        QVERIFY2(child.exitCode() == (renames > 0 ? 137 : 42),
+                 qPrintable(where + ": " + QString::fromUtf8(child.readAll())));
+
+        const Folders folders(program, m_dir.filePath("documentos"), "VR");
+        for (const QString &folder : journaledFolders(folders))
+            QCOMPARE(FileJournal::recover(folder), QString());
+        QVERIFY(!QFileInfo::exists(FileJournal::journalPath(program)));
+        const auto found = placed(program);
+        QVERIFY2(found == whole || found == old, qPrintable(where));
+        QVERIFY2(DataInstallation(program, "VR").isComplete() == (found == whole || !install),
+                 qPrintable(where));
+        QDir(program).removeRecursively();
+    }
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 7 && app.arguments().at(1) == ChildArgument)
+        childMain(app.arguments());
+    TestContentStartup test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_contentstartup.moc"

@@ -197,7 +197,9 @@ void TestPackages::installsTheDataPackageOnce()
     QVERIFY(!QFile::exists(m_program + "/Instalacao.zip"));
     // Every catalogue file and advertisement of the package, as the distributor made it.
     const auto sample = snapshot(m_sample.filePath("Dados"));
-    QCOMPARE(snapshot(m_program + "/Dados"), sample);
+    auto installed = snapshot(m_program + "/Dados");
+    QCOMPARE(installed.remove(".instalacao-completa"), 1); // the completion mark
+    QCOMPARE(installed, sample);
     QCOMPARE(snapshot(m_program + "/Anuncios"), snapshot(m_sample.filePath("Anuncios")));
     QCOMPARE(control.DataConfiguracao("DT_GERACAO_DADOS"), published.date());
     QCOMPARE(control.DataUltimaAtualizacaoDados(), published.date());

@@ -2,6 +2,9 @@
 #include "testfiles.h"
 #include "zipwriter.h"
 
+#include "data/filejournal.h"
+#include "data/journaledfolders.h"
+#include "data/platform.h"
 #include "updates/packagetransfer.h"
 #include "updates/updateerrorlog.h"
 #include "updates/ziparchive.h"
@@ -14,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdlib>
 #include <cstring>
 
 #ifdef Q_OS_UNIX
@@ -88,6 +92,10 @@ private slots:
     void archiveBiggerThanTheFreeSpaceIsRefused();
     void failedPlacementPutsEverythingBack();
     void leftoversOfAKilledUnpackGo();
+    void killedPlacementIsFinishedByTheNextUnpack_data();
+    void killedPlacementIsFinishedByTheNextUnpack();
+    void killedAtEachRenameEndsWhole_data();
+    void killedAtEachRenameEndsWhole();
     void fullDiskDuringUnpack();
     void errorLogOfAMissingArchive();
     void inspectionOfBytesInMemory();
@@ -344,6 +352,135 @@ void TestUnpacker::leftoversOfAKilledUnpackGo()
     QVERIFY(!QFileInfo::exists(program + "/" + ZipUnpacker::stagingPrefix() + "abc123"));
 }
 
+void TestUnpacker::killedPlacementIsFinishedByTheNextUnpack_data()
+{
+    // The update's renames: the journal, then each replaced file set aside and the new one
+    // moved in, the new advertisement, the retired one set aside.
+    QTest::addColumn<int>("renames");
+    QTest::newRow("journal written") << 1;
+    QTest::newRow("a table set aside") << 2;
+    QTest::newRow("one table of two in place") << 3;
+    QTest::newRow("the retired advertisement set aside") << 7;
+}
+
+// A process killed while the update moves its files in leaves a journal; no start comes
+// between it and the next unpack into the folder, which must finish those moves before it
+// clears what the killed one left, its staged files included.
+void TestUnpacker::killedPlacementIsFinishedByTheNextUnpack()
+{
+    QFETCH(int, renames);
+    QTemporaryDir dir;
+    const QString program = dir.filePath("programa");
+    makeProgramFolder(program);
+    const QString archive = dir.filePath("Atualizacao.zip");
+    writeGoodArchive(archive);
+    QProcess child;
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--unpack-child", program, archive, QString::number(renames)});
+    QVERIFY(child.waitForFinished(30000));
+    QVERIFY2(child.exitCode() == 137, child.readAll().constData());
+
+    const QString next = dir.filePath("Mensagens.zip");
+    {
+        ZipWriter zip(next);
+        zip.addData("Dados/VR/MENS.FDS", "messages");
+        zip.close();
+    }
+    ZipUnpacker unpacker;
+    QVERIFY2(unpacker.unpack(next, program), qPrintable(unpacker.errorString()));
+
+    // Wholly the update and the next archive; the journal and the staging folder are gone.
+    const auto sha = [](const QByteArray &bytes) {
+        return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    };
+    const QMap<QString, QByteArray> expected = {
+        {"Anuncios", "<folder>"},
+        {"Anuncios/VR", "<folder>"},
+        {"Anuncios/VR/ANUNCIO01.ms", sha("new ad")},
+        {"Dados", "<folder>"},
+        {"Dados/VR", "<folder>"},
+        {"Dados/VR/LOJAS.FDS", sha("new stores")},
+        {"Dados/VR/MENS.FDS", sha("messages")},
+        {"Dados/VR/PRODUTO.FDS", sha(pattern(200000, 1))}};
+    QCOMPARE(snapshot(program), expected);
+}
+
+void TestUnpacker::killedAtEachRenameEndsWhole_data()
+{
+    QTest::addColumn<bool>("installed");
+    QTest::newRow("first installation") << false;
+    QTest::newRow("update") << true;
+}
+
+// The unpack of a package (the update's: the advertisements retired) ends abruptly, as if
+// killed, right after each of its renames in turn; the recovery of the next start then finds
+// the program folder wholly as before or wholly as the archive makes it, byte for byte.
+void TestUnpacker::killedAtEachRenameEndsWhole()
+{
+    QFETCH(bool, installed);
+    QTemporaryDir dir;
+    const QString archive = dir.filePath("pacote.zip");
+    {
+        ZipWriter zip(archive);
+        zip.addDirectory("Dados/");
+        zip.addDirectory("Dados/VR/");
+        zip.addData("Dados/VR/PRODUTO.FDS", pattern(70000, 1));
+        zip.addData("Dados/VR/FRASES.FDS", "new phrases");
+        zip.addData("Dados/VR/LOJAS.FDS", "new stores");
+        zip.addData("Anuncios/VR/ANUNCIO.ms", "new ad"); // the retired one's name
+        zip.close();
+    }
+    const auto prepare = [&](const QString &program) {
+        QDir().mkpath(program);
+        if (installed) {
+            makeProgramFolder(program);
+            writeFile(program + "/Dados/VR/FRASES.FDS", "old phrases");
+            writeFile(program + "/Anuncios/VR/VELHO.ms", "old ad, retired");
+        }
+    };
+    // Without the staging folder a recovery may leave behind (the next unpack clears it).
+    const auto placedFiles = [](const QString &program) {
+        QMap<QString, QByteArray> files;
+        const auto all = snapshot(program);
+        for (auto it = all.cbegin(); it != all.cend(); ++it)
+            if (!it.key().startsWith(ZipUnpacker::stagingPrefix()))
+                files.insert(it.key(), it.value());
+        return files;
+    };
+    prepare(dir.filePath("antes"));
+    const auto old = placedFiles(dir.filePath("antes"));
+    const QString after = dir.filePath("depois");
+    prepare(after);
+    QProcess reference;
+    reference.start(QCoreApplication::applicationFilePath(), {"--unpack-child", after, archive});
+    QVERIFY(reference.waitForFinished(30000));
+    QCOMPARE(reference.exitCode(), 0);
+    const auto whole = placedFiles(after);
+    QVERIFY(!whole.contains("Anuncios/VR/VELHO.ms"));
+    QCOMPARE(readFile(after + "/Anuncios/VR/ANUNCIO.ms"), QByteArray("new ad"));
+
+    bool finished = false;
+    for (int renames = 1; renames < 40 && !finished; ++renames) {
+        const QString program = dir.filePath(QString::number(renames));
+        prepare(program);
+        QProcess child;
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {"--unpack-child", program, archive, QString::number(renames)});
+        QVERIFY(child.waitForFinished(30000));
+        finished = child.exitCode() == 0;
+        QVERIFY2(finished || child.exitCode() == 137, child.readAll().constData());
+
+        for (const QString &folder : journaledFolders(Folders(program, dir.filePath("docs"), "VR")))
+            QCOMPARE(FileJournal::recover(folder), QString());
+        const auto found = placedFiles(program);
+        const QString where = QString("stopped after rename %1").arg(renames);
+        QVERIFY2(found == whole || found == old, qPrintable(where));
+    }
+    QVERIFY(finished);
+}
+
 // The disk fills (a file-size limit in a child process) while an entry is written: the
 // unpack fails, the catalogue is as before, the archive stays, the error log says why.
 void TestUnpacker::fullDiskDuringUnpack()
@@ -436,11 +573,13 @@ void TestUnpacker::inspectionOfBytesInMemory()
     }
 }
 
-// "--unpack-child PROGRAM ARCHIVE": the update's unpack step in a process of its own.
+// "--unpack-child PROGRAM ARCHIVE [RENAMES]": the update's unpack step in a process of its own.
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    if (argc == 4 && std::strcmp(argv[1], "--unpack-child") == 0) {
+    if (argc >= 4 && std::strcmp(argv[1], "--unpack-child") == 0) {
+        if (argc == 5) // ends abruptly, as if killed, right after that many renames
+            platform::stopAfterRenames(std::atoi(argv[4]));
         UpdateContext context;
         context.programFolder = QString::fromLocal8Bit(argv[2]);
         context.edition = "VR";

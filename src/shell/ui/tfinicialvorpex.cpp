@@ -564,7 +564,8 @@ void TfInicialVorpex::FormCreate()
     startup.readBaseAddresses();
     if (!startup.selfUpdate() || !startup.markInstallation())
         return stop();
-    startup.updateContent();
+    if (!startup.updateContent())
+        return stop();
     // 13. Screen settings; 14. the user data folder.
     CarregaConfig();
     startup.record(QStringLiteral("configuração de tela"));
