@@ -59,6 +59,7 @@ bool setUp(World &world, const QString &published)
     options.hosts = {world.primary.address(), world.secondary.address()};
     options.services = {world.service1->baseUrl(), world.service2->baseUrl()};
     options.credentials = credentials();
+    options.signingKey = testsigning::secretKey();
     try {
         return publishVersion(options) == NewVersion;
     } catch (const Error &e) {
