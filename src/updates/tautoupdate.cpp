@@ -313,7 +313,9 @@ void TAutoUpdate::UpdateToServer(const FtpHost &host, const QString &label, cons
                 return result;
             }
             if (signature.kind == SignatureVerdict::Kind::AcceptedUnsigned)
-                qCWarning(lcUpdates).noquote() << remote + QStringLiteral(": ") + signature.detail;
+                qCWarning(lcUpdates).noquote()
+                    << remote + QStringLiteral(" from ") + label + QStringLiteral(": ") +
+                           signature.detail;
         }
         result.failure = checkDownload(files, result.bytes, version, &result.detail);
         if (!result.failure.isEmpty())

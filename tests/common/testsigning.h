@@ -7,9 +7,10 @@
 #include "updates/signature.h"
 #include "updates/signingkeys.h"
 
-#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
+#include <QTest>
 
 #ifndef VORPEX_TEST_SIGNING_KEY
 #error "VORPEX_TEST_SIGNING_KEY names the build's secret key (tests/CMakeLists.txt)"
@@ -52,6 +53,39 @@ inline QByteArray readBytes(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A published file (and its signature) put in the state a case names:
+//   "signed"     as the distributor published it
+//   "none"       no signature beside it
+//   "other file" the signature of another published file, other
+//   "other key"  signed by a key the program does not know
+//   "truncated"  the signature cut short
+//   "changed"    the file changed after it was signed
+//   "renamed"    another package, other, with its own good signature, under this file's name
+inline void applyFault(const QString &fault, const QString &path, const QString &other)
+{
+    const QString sig = signatureOf(path);
+    if (fault == QLatin1String("none")) {
+        QVERIFY(QFile::remove(sig));
+    } else if (fault == QLatin1String("other file")) {
+        QVERIFY(writeBytes(sig, readBytes(signatureOf(other))));
+    } else if (fault == QLatin1String("other key")) {
+        const QByteArray foreign = foreignSignature(QFileInfo(path).fileName(), path);
+        QCOMPARE(foreign.size(), 64);
+        QVERIFY(writeBytes(sig, foreign));
+    } else if (fault == QLatin1String("truncated")) {
+        QVERIFY(writeBytes(sig, readBytes(sig).left(40)));
+    } else if (fault == QLatin1String("changed")) {
+        QByteArray bytes = readBytes(path);
+        bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x01);
+        QVERIFY(writeBytes(path, bytes));
+    } else if (fault == QLatin1String("renamed")) {
+        QVERIFY(writeBytes(path, readBytes(other)));
+        QVERIFY(writeBytes(sig, readBytes(signatureOf(other))));
+    } else {
+        QCOMPARE(fault, QStringLiteral("signed"));
+    }
 }
 
 } // namespace testsigning

@@ -80,42 +80,6 @@ private:
     QMap<QString, std::optional<QByteArray>> m_saved;
 };
 
-// A published file (and its signature) in the state a case names:
-//   "signed"     as the distributor published it
-//   "none"       no signature beside it
-//   "other file" the signature of another published file
-//   "other key"  signed by a key the program does not know
-//   "truncated"  the signature cut short
-//   "changed"    the file changed after it was signed
-//   "renamed"    another package, with its own good signature, under this file's name
-void applyFault(TreeRestore &restore, const QString &fault, const QString &path,
-                const QString &other)
-{
-    const QString sig = testsigning::signatureOf(path);
-    restore.keep(path);
-    restore.keep(sig);
-    if (fault == "none") {
-        QVERIFY(QFile::remove(sig));
-    } else if (fault == "other file") {
-        QVERIFY(writeFile(sig, readFile(testsigning::signatureOf(other))));
-    } else if (fault == "other key") {
-        const QByteArray foreign = testsigning::foreignSignature(QFileInfo(path).fileName(), path);
-        QCOMPARE(foreign.size(), 64);
-        QVERIFY(writeFile(sig, foreign));
-    } else if (fault == "truncated") {
-        QVERIFY(writeFile(sig, readFile(sig).left(40)));
-    } else if (fault == "changed") {
-        QByteArray bytes = readFile(path);
-        bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x01);
-        QVERIFY(writeFile(path, bytes));
-    } else if (fault == "renamed") {
-        QVERIFY(writeFile(path, readFile(other)));
-        QVERIFY(writeFile(sig, readFile(testsigning::signatureOf(other))));
-    } else {
-        QCOMPARE(fault, QString("signed"));
-    }
-}
-
 void setModified(const QString &path, const QDateTime &when)
 {
     QFile file(path);
@@ -244,8 +208,10 @@ void TestPackageSignatures::updatePackage()
     QVERIFY(writeFile(product, "changed by hand"));
     const QString published = remote(RemoteFolders::dados(), RemoteFolders::atualizacaoZip());
     TreeRestore restore;
-    applyFault(restore, fault, published,
-               remote(RemoteFolders::dados(), RemoteFolders::instalacaoZip()));
+    restore.keep(published);
+    restore.keep(testsigning::signatureOf(published));
+    testsigning::applyFault(fault, published,
+                            remote(RemoteFolders::dados(), RemoteFolders::instalacaoZip()));
     setModified(published, QDateTime::currentDateTime());
     const auto before = snapshot(m_program);
     const QDate lastUpdate = UpdateControl(m_program, "VR").DataUltimaAtualizacaoDados();
@@ -315,8 +281,10 @@ void TestPackageSignatures::everyKindOfPackage()
         files << remote(RemoteFolders::cabecalhos(), companies().first() + ".ms");
     }
     TreeRestore restore;
-    for (const QString &file : files)
-        applyFault(restore, "other key", file, QString());
+    for (const QString &file : files) {
+        restore.keep(testsigning::signatureOf(file));
+        testsigning::applyFault("other key", file, QString());
+    }
     const auto before = snapshot(m_program);
 
     UpdateResult result;
