@@ -32,8 +32,8 @@ struct PublishOptions
 // Places the executable in the executables folder of every host and tree (each under a
 // temporary name first, after its signature when there is a signing key; without one, a
 // tree loses the signature of the file it replaces), then records the version on every
-// service, so that no program hears of the version before the file is there. Returns the version published. Throws
-// vorpex::Error naming the step that failed; what was placed before stays.
+// service, so that no program hears of the version before the file is there. Returns the version
+// published. Throws vorpex::Error naming the step that failed; what was placed before stays.
 QString publishVersion(const PublishOptions &options);
 
 // What a program answers to "--version"; empty when it does not answer.

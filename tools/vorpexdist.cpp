@@ -238,8 +238,8 @@ QDate requireDate(const QCommandLineParser &parser, const QCommandLineOption &op
 
 // The secret key of --signing-key, read before anything is written; empty, with a warning,
 // when the option is not given: the program refuses unsigned files unless told otherwise.
-QByteArray readSigningKeyOption(const QCommandLineParser &parser,
-                                const QCommandLineOption &option, const QString &what)
+QByteArray readSigningKeyOption(const QCommandLineParser &parser, const QCommandLineOption &option,
+                                const QString &what)
 {
     if (parser.isSet(option))
         return readSigningKey(parser.value(option));
@@ -455,8 +455,8 @@ int publish(const QStringList &args)
     const QCommandLineOption password("password", "Service password (default: the program's).",
                                       "PASSWORD", http.password);
     const QCommandLineOption key = signingKeyFlag();
-    parser.addOptions(
-        {executable, name, version, host, ftpUser, ftpPassword, tree, service, user, password, key});
+    parser.addOptions({executable, name, version, host, ftpUser, ftpPassword, tree, service, user,
+                       password, key});
     parser.process(args);
     if (!parser.isSet(executable))
         throw Error("publish needs --executable FILE");
@@ -486,8 +486,9 @@ int keygen(const QStringList &args)
           "PREFIX.pub, the public key a program is built with (CMake: "
           "-DVORPEX_SIGNING_PUBLIC_KEY=PREFIX.pub). Both are two lines of text: a header and "
           "the key in base64. An existing key is never written over.");
-    const QCommandLineOption prefix({"o", "out"}, "Path and name of the two files, without "
-                                                  "the extension.",
+    const QCommandLineOption prefix({"o", "out"},
+                                    "Path and name of the two files, without "
+                                    "the extension.",
                                     "PREFIX");
     parser.addOption(prefix);
     parser.process(args);

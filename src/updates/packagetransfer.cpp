@@ -130,22 +130,22 @@ bool PackageTransfer::BaixarArquivo(const QString &PastaOrigem, const QString &P
             if (!ftp.download(ArquivoOrigem, pending))
                 return false;
             ftp.setProgress({}); // the bytes shown are the package's
-            const SignatureVerdict signature = checkDownloadSignature(
-                ftp, ArquivoOrigem, pending, m_context.ftp.acceptUnsigned);
-            if (!signature.accepted()) {
+            const SignatureVerdict verdict =
+                checkDownloadSignature(ftp, ArquivoOrigem, pending, m_context.ftp.acceptUnsigned);
+            if (!verdict.accepted()) {
                 QFile::remove(pending);
-                refused = signature.refused();
-                if (refused && (!refusal || signature.kind == SignatureVerdict::Kind::Invalid)) {
-                    refusal = signature;
+                refused = verdict.refused();
+                if (refused && (!refusal || verdict.kind == SignatureVerdict::Kind::Invalid)) {
+                    refusal = verdict;
                     refusedBy = attempt.label;
                 }
-                error = signature.detail;
+                error = verdict.detail;
                 return false;
             }
-            if (signature.kind == SignatureVerdict::Kind::AcceptedUnsigned)
-                qCWarning(lcUpdates).noquote()
-                    << ArquivoOrigem + QStringLiteral(" from ") + attempt.label + QStringLiteral(": ") +
-                           signature.detail;
+            if (verdict.kind == SignatureVerdict::Kind::AcceptedUnsigned)
+                qCWarning(lcUpdates).noquote() << ArquivoOrigem + QStringLiteral(" from ") +
+                                                      attempt.label + QStringLiteral(": ") +
+                                                      verdict.detail;
             modified = ftp.modificationTime(ArquivoOrigem);
             QString placed;
             if (!platform::replaceFile(pending, local, &placed)) {

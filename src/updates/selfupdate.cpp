@@ -50,7 +50,8 @@ void NeedDeploy(const SelfUpdateContext &context, TAutoUpdate &sender)
     }
     if (!deploy.signingKeyFile.isEmpty()) {
         QString error;
-        const std::optional<QByteArray> key = signingkeys::readSecretKey(deploy.signingKeyFile, &error);
+        const std::optional<QByteArray> key =
+            signingkeys::readSecretKey(deploy.signingKeyFile, &error);
         if (!key) {
             qCWarning(lcUpdates).noquote() << "deploy: no signing key:" << error;
             context.prompts->plain(QStringLiteral("Não foi possível ler a chave de assinatura do "

@@ -107,8 +107,7 @@ bool verify(const QString &name, const QString &path, const QByteArray &signatur
         return false;
     if (crypto_sign_verify_detached(
             reinterpret_cast<const unsigned char *>(signature.constData()),
-            reinterpret_cast<const unsigned char *>(message->constData()),
-            quint64(message->size()),
+            reinterpret_cast<const unsigned char *>(message->constData()), quint64(message->size()),
             reinterpret_cast<const unsigned char *>(publicKey.constData())) != 0) {
         *error = QStringLiteral("the signature is not the distributor's for these bytes");
         return false;

@@ -33,8 +33,9 @@ SignatureVerdict checkDownloadSignature(FtpClient &ftp, const QString &name,
                            QStringLiteral("no ") + remote +
                                QStringLiteral(" on the host, accepted unsigned "
                                               "(AceitarSemAssinatura=true)"));
-        return verdict(Kind::Missing, QStringLiteral("no ") + remote + QStringLiteral(" on the host (") +
-                                          ftp.errorString() + u')');
+        return verdict(Kind::Missing, QStringLiteral("no ") + remote +
+                                          QStringLiteral(" on the host (") + ftp.errorString() +
+                                          u')');
     }
     // Never more than a signature's bytes from a host, whatever it announces.
     if (size != signature::SignatureBytes)

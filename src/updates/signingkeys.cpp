@@ -56,8 +56,8 @@ std::optional<QByteArray> readKey(const QString &path, const QByteArray &header,
     }
     const QByteArray text = file.read(MaxKeyFileBytes + 1);
     const QList<QByteArray> lines = text.trimmed().split('\n');
-    const bool other = header == PublicHeader ? text.startsWith(SecretHeader)
-                                              : text.startsWith(PublicHeader);
+    const bool other =
+        header == PublicHeader ? text.startsWith(SecretHeader) : text.startsWith(PublicHeader);
     if (text.size() > MaxKeyFileBytes || lines.size() != 2 || lines[0].trimmed() != header) {
         *error = native(path) +
                  (other ? QStringLiteral(" holds the other key of the pair, not the ")

@@ -300,22 +300,20 @@ void TAutoUpdate::UpdateToServer(const FtpHost &host, const QString &label, cons
             // The distributor's signature, from the same host, before anything else is done
             // with the file (it is not even made executable before).
             ftp.setProgress({});
-            const SignatureVerdict signature =
+            const SignatureVerdict verdict =
                 checkDownloadSignature(ftp, remote, files.download, acceptUnsigned);
             ftp.disconnect();
-            if (!signature.accepted()) {
+            if (!verdict.accepted()) {
                 QFile::remove(files.download);
-                result.failure = signature.kind == SignatureVerdict::Kind::Missing ? Unsigned
-                                 : signature.kind == SignatureVerdict::Kind::Invalid
-                                     ? BadSignature
-                                     : DownloadFailed;
-                result.detail = signature.detail;
+                result.failure = verdict.kind == SignatureVerdict::Kind::Missing   ? Unsigned
+                                 : verdict.kind == SignatureVerdict::Kind::Invalid ? BadSignature
+                                                                                   : DownloadFailed;
+                result.detail = verdict.detail;
                 return result;
             }
-            if (signature.kind == SignatureVerdict::Kind::AcceptedUnsigned)
-                qCWarning(lcUpdates).noquote()
-                    << remote + QStringLiteral(" from ") + label + QStringLiteral(": ") +
-                           signature.detail;
+            if (verdict.kind == SignatureVerdict::Kind::AcceptedUnsigned)
+                qCWarning(lcUpdates).noquote() << remote + QStringLiteral(" from ") + label +
+                                                      QStringLiteral(": ") + verdict.detail;
         }
         result.failure = checkDownload(files, result.bytes, version, &result.detail);
         if (!result.failure.isEmpty())
@@ -343,7 +341,7 @@ void TAutoUpdate::UpdateToServer(const FtpHost &host, const QString &label, cons
 void TAutoUpdate::Deploy()
 {
     const QString name = QFileInfo(m_executable).fileName();
-    QByteArray signature;
+    QByteArray signatureBytes;
     if (!m_deploySigningKey.isEmpty()) {
         QString error;
         const std::optional<QByteArray> signed_ =
@@ -353,19 +351,19 @@ void TAutoUpdate::Deploy()
             throw Error(QStringLiteral("Não foi possível assinar o aplicativo. O deploy não será "
                                        "realizado"));
         }
-        signature = *signed_;
+        signatureBytes = *signed_;
     } else {
         qCWarning(lcUpdates).noquote()
             << "deploy without a signing key (ChaveAssinaturaDeploy in Servidores.ini): shops "
                "refuse version"
             << m_runningVersion << "unless they accept unsigned versions (AceitarSemAssinatura)";
     }
-    DeployToServer(m_host1, QStringLiteral("host 1"), signature);
-    DeployToServer(m_host2, QStringLiteral("host 2"), signature);
+    DeployToServer(m_host1, QStringLiteral("host 1"), signatureBytes);
+    DeployToServer(m_host2, QStringLiteral("host 2"), signatureBytes);
 }
 
 void TAutoUpdate::DeployToServer(const FtpHost &host, const QString &label,
-                                 const QByteArray &signature)
+                                 const QByteArray &signatureBytes)
 {
     if (host.host.isEmpty())
         throw Error(QStringLiteral("FTPHost não definido"));
@@ -388,19 +386,21 @@ void TAutoUpdate::DeployToServer(const FtpHost &host, const QString &label,
             return result;
         }
         // The signature goes first: the program it belongs to is never there without it.
-        if (!signature.isEmpty()) {
+        if (!signatureBytes.isEmpty()) {
             QTemporaryDir temporary;
             const QString local = temporary.filePath(signature::fileName(name));
             QFile file(local);
             if (!temporary.isValid() || !file.open(QIODevice::WriteOnly) ||
-                file.write(signature) != signature.size() || !file.flush()) {
-                result.failure = QStringLiteral("Não foi possível enviar o aplicativo para: ") + where;
+                file.write(signatureBytes) != signatureBytes.size() || !file.flush()) {
+                result.failure =
+                    QStringLiteral("Não foi possível enviar o aplicativo para: ") + where;
                 result.detail = QStringLiteral("cannot write the signature: ") + file.errorString();
                 return result;
             }
             file.close();
             if (!ftp.upload(local, signature::fileName(name))) {
-                result.failure = QStringLiteral("Não foi possível enviar o aplicativo para: ") + where;
+                result.failure =
+                    QStringLiteral("Não foi possível enviar o aplicativo para: ") + where;
                 result.detail = ftp.errorString();
                 return result;
             }

@@ -103,7 +103,8 @@ public:
 private:
     FtpEndpoint endpoint(const FtpHost &host, const FtpAccount &account) const;
     void UpdateToServer(const FtpHost &host, const QString &label, const QString &version);
-    void DeployToServer(const FtpHost &host, const QString &label, const QByteArray &signature);
+    void DeployToServer(const FtpHost &host, const QString &label,
+                        const QByteArray &signatureBytes);
     Transfers &transfers();
 
     FtpHost m_host1;

@@ -444,7 +444,9 @@ void TestDist::packageAndPublishSignEveryFile()
     QTemporaryDir dir;
     const QString program = dir.filePath("programa");
     QCOMPARE(runDist({"sample", "--edition", "VR", "--products", "10", "--stores", "1", "--out",
-                      program}).exitCode, 0);
+                      program})
+                 .exitCode,
+             0);
     const QString key = dir.filePath("chave");
     QCOMPARE(runDist({"keygen", "--out", key}).exitCode, 0);
     const QString tree = dir.filePath("ftp");
@@ -498,11 +500,12 @@ void TestDist::packageAndPublishSignEveryFile()
     run = runDist({"publish", "--executable", build, "--name", "Vorpex", "--tree",
                    dir.filePath("ftp"), "--signing-key", key + ".key"});
     QCOMPARE(run.exitCode, 0);
-    QVERIFY2(signature::verify("Vorpex", exes + "Vorpex", readFile(exes + "Vorpex.sig"), pub, &error),
-             qPrintable(error));
+    QVERIFY2(
+        signature::verify("Vorpex", exes + "Vorpex", readFile(exes + "Vorpex.sig"), pub, &error),
+        qPrintable(error));
     // Published again without a key, the old signature goes with the old program.
-    run = runDist({"publish", "--executable", build, "--name", "Vorpex", "--tree",
-                   dir.filePath("ftp")});
+    run = runDist(
+        {"publish", "--executable", build, "--name", "Vorpex", "--tree", dir.filePath("ftp")});
     QCOMPARE(run.exitCode, 0);
     QVERIFY(run.err.contains("warning: the program is not signed"));
     QVERIFY(QFile::exists(exes + "Vorpex"));
@@ -533,8 +536,8 @@ void TestDist::commandErrors_data()
         << QStringList{"package", "-i", "a", "-o", "x", "--signing-key", "/nonexistent/x.key"}
         << "signing key: cannot read /nonexistent/x.key";
     QTest::newRow("publish with a public key")
-        << QStringList{"publish", "--executable", "a", "--tree", "x", "--signing-key",
-                       buildPublicKey()}
+        << QStringList{"publish",       "--executable",  "a", "--tree", "x",
+                       "--signing-key", buildPublicKey()}
         << "holds the other key of the pair";
     QTest::newRow("sign without key") << QStringList{"sign", "a"} << "--signing-key";
     QTest::newRow("verify without key") << QStringList{"verify", "a"} << "--public-key";

@@ -3,8 +3,8 @@
 #include "packagebuilder.h"
 #include "samplecatalogue.h"
 #include "testfiles.h"
-#include "testsigning.h"
 #include "testsession.h"
+#include "testsigning.h"
 #include "zipwriter.h"
 
 #include "data/accounts.h"
@@ -544,8 +544,8 @@ void TestPackages::photoInstallation()
     QVERIFY(installer.OferecerInstalacaoFotos("VR", true));
 
     // One download and one unpack per archive, numbered.
-    const QStringList archives =
-        QDir(remote(RemoteFolders::fotosInstalacao(), "VR")).entryList({"*.zip"}, QDir::Files, QDir::Name);
+    const QStringList archives = QDir(remote(RemoteFolders::fotosInstalacao(), "VR"))
+                                     .entryList({"*.zip"}, QDir::Files, QDir::Name);
     QVERIFY(archives.size() > 1);
     const auto steps = m_progress->steps();
     QCOMPARE(steps.size(), 2 * archives.size());

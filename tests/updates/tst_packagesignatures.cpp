@@ -64,7 +64,8 @@ public:
     void keep(const QString &path)
     {
         if (!m_saved.contains(path))
-            m_saved.insert(path, QFile::exists(path) ? std::optional(readFile(path)) : std::nullopt);
+            m_saved.insert(path,
+                           QFile::exists(path) ? std::optional(readFile(path)) : std::nullopt);
     }
     ~TreeRestore()
     {
@@ -223,8 +224,7 @@ void TestPackageSignatures::updatePackage()
         QVERIFY(result.ok);
         QCOMPARE(result.messages, QList<UserMessage>());
         QCOMPARE(readFile(product), readFile(m_sample.filePath("Dados/VR/PRODUTO.FDS")));
-        QCOMPARE(UpdateControl(m_program, "VR").DataUltimaAtualizacaoDados(),
-                 QDate::currentDate());
+        QCOMPARE(UpdateControl(m_program, "VR").DataUltimaAtualizacaoDados(), QDate::currentDate());
         QCOMPARE(log.text().contains("accepted unsigned (AceitarSemAssinatura=true)"),
                  fault == "none");
         return;
@@ -240,8 +240,9 @@ void TestPackageSignatures::updatePackage()
     QVERIFY2(errorLog.contains("Motivo = " + refusal), qPrintable(errorLog));
     // Both hosts were tried, and each refusal names the file and the host.
     const QString text = log.text();
-    for (const QString &attempt : {QString("attempt 1 (primary host, account 1) refused, deleted"),
-                                   QString("attempt 2 (secondary host, account 2) refused, deleted")})
+    for (const QString &attempt :
+         {QString("attempt 1 (primary host, account 1) refused, deleted"),
+          QString("attempt 2 (secondary host, account 2) refused, deleted")})
         QVERIFY2(text.contains("download of Atualizacao.zip " + attempt), qPrintable(text));
     QVERIFY(!text.contains("127.0.0.1") && !text.contains(account1().password));
 }
@@ -329,8 +330,9 @@ void TestPackageSignatures::hostWithoutSignatureLeavesItToTheOther()
     installedProgramFolder();
     const QString unsignedTree = m_dir.filePath("sem-assinatura");
     copyTree(m_tree.path(), unsignedTree);
-    QVERIFY(QFile::remove(QDir(unsignedTree).filePath(RemoteFolders::dados().mid(1) +
-                                                      RemoteFolders::atualizacaoZip() + ".sig")));
+    QVERIFY(QFile::remove(
+        QDir(unsignedTree)
+            .filePath(RemoteFolders::dados().mid(1) + RemoteFolders::atualizacaoZip() + ".sig")));
     FtpServers hosts;
     QVERIFY(hosts.primary.start(unsignedTree, {account1(), account2()}));
     QVERIFY(hosts.secondary.start(m_tree.path(), {account1(), account2()}));
@@ -357,8 +359,8 @@ void TestPackageSignatures::signaturesAreNeverListedAsPackages_data()
 {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("mask");
-    QTest::newRow("photo installation, every name")
-        << RemoteFolders::fotosInstalacao() + "VR/" << "*";
+    QTest::newRow("photo installation, every name") << RemoteFolders::fotosInstalacao() + "VR/"
+                                                    << "*";
     QTest::newRow("photo installation, archives") << RemoteFolders::fotosInstalacao() + "VR/"
                                                   << "*.zip*";
     QTest::newRow("photo update, by prefix") << RemoteFolders::fotosAtualizacao() + "VR/"

@@ -154,7 +154,8 @@ void TestReplacement::oldProgramStays_data()
         << "none"
         << "Não foi possivel atualizar:O arquivo baixado não tem a assinatura do distribuidor.";
     QTest::newRow("signed by another key")
-        << "other key" << "Não foi possivel atualizar:A assinatura do arquivo baixado é inválida.";
+        << "other key"
+        << "Não foi possivel atualizar:A assinatura do arquivo baixado é inválida.";
 }
 
 void TestReplacement::oldProgramStays()

@@ -465,8 +465,8 @@ void TestSelfUpdate::signatureOfANewVersion()
     QVERIFY(copyProgram(QStringLiteral(STANDIN_OLD_PATH), world.program()));
     const QByteArray before = readAll(world.program());
     const QString mark = world.work.filePath(QStringLiteral("executado"));
-    const QByteArray program = "#!/bin/sh\ntouch '" + mark.toUtf8() + "'\necho " +
-                               NewVersion.toUtf8() + "\n";
+    const QByteArray program =
+        "#!/bin/sh\ntouch '" + mark.toUtf8() + "'\necho " + NewVersion.toUtf8() + "\n";
     const QString other = world.work.filePath(QStringLiteral("outro/Vorpex"));
     QVERIFY(copyProgram(QStringLiteral(STANDIN_NEW_PATH), other));
     testsigning::sign(other);

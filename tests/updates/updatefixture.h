@@ -103,7 +103,8 @@ struct Host
     {
         int count = 0;
         for (const QString &event : server.events())
-            if (event.startsWith(QStringLiteral("retr ")) && !event.endsWith(QStringLiteral(".sig")))
+            if (event.startsWith(QStringLiteral("retr ")) &&
+                !event.endsWith(QStringLiteral(".sig")))
                 ++count;
         return count;
     }
