@@ -1,6 +1,7 @@
 // vorpex-bench: figures on a large generated catalogue. Each scenario prints its figures
 // and, last, one summary line "SCENARIO: key=value ...".
 
+#include "filesigner.h"
 #include "labelsbench.h"
 #include "packagebuilder.h"
 #include "samplecatalogue.h"
@@ -662,15 +663,23 @@ int scenarioUpdates(const QString &base, int products)
     const QString folder = catalogueFolder(base, products);
     ensureCatalogue(folder, products);
     const QString tree = QDir(base).filePath(QStringLiteral("ftp-%1").arg(products));
-    if (!QFile::exists(QDir(tree).filePath(QStringLiteral("complete")))) {
+    // Signed with the build's key, as the program checks; a tree signed with another (a build
+    // folder made anew) is built again.
+    const QByteArray key = readSigningKey(QStringLiteral(VORPEX_BENCH_SIGNING_KEY));
+    QFile complete(QDir(tree).filePath(QStringLiteral("complete")));
+    if (!complete.open(QIODevice::ReadOnly) || complete.readAll() != key.toBase64()) {
+        complete.close();
         QDir(tree).removeRecursively();
         PackageOptions options;
         options.inputDir = folder;
         options.outDir = tree;
         options.editions = {QStringLiteral("VR")};
+        options.signingKey = key;
         buildPackages(options);
-        QFile(QDir(tree).filePath(QStringLiteral("complete"))).open(QIODevice::WriteOnly);
+        if (complete.open(QIODevice::WriteOnly))
+            complete.write(key.toBase64());
     }
+    complete.close();
     QTemporaryDir work;
     const FtpSettings defaults = ServerSettings::defaults().ftp();
     QFile users(work.filePath(QStringLiteral("users")));

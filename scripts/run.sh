@@ -18,20 +18,27 @@ if [ "${VORPEX_DEMO_FRESH:-0}" = 1 ]; then
     rm -rf "$bin/Dados" "$bin/Fotos" "$bin/Anuncios" "$bin/Cabecalhos" "$bin/atualizacao.fds"
 fi
 # The distributor's side: a sample catalogue of both editions (build/distribuidor/) and the
-# FTP tree of content packages that "vorpex-dist package" builds from it (build/demo-ftp/tree/).
+# FTP tree of content packages that "vorpex-dist package" builds from it (build/demo-ftp/tree/),
+# signed with the build's own key (build/keys/distribuidor.key, the one the program trusts
+# unless it was built with VORPEX_SIGNING_PUBLIC_KEY; VORPEX_SIGNING_KEY names the secret key
+# that goes with that one).
 dist="$root/build/distribuidor"
 ftp="$root/build/demo-ftp"
 tree="$ftp/tree"
 fdss="$tree/catalogo/newVorpex/Desktop/FDSs"
+key="${VORPEX_SIGNING_KEY:-$root/build/keys/distribuidor.key}"
 for e in VR ZL; do
     if [ ! -f "$dist/Dados/$e/PRODUTO.FDS" ]; then
         "$bin/vorpex-dist" sample --edition "$e" --products 5000 --out "$dist" 2>/dev/null
         rm -f "$fdss/Instalacao.zip"
     fi
 done
-if [ ! -f "$fdss/Instalacao.zip" ]; then
+# A tree signed with another key (a build folder made anew) is packaged again.
+signed_with="$(sha256sum "$key" | cut -d' ' -f1)"
+if [ ! -f "$fdss/Instalacao.zip" ] || [ "$(cat "$ftp/assinatura" 2>/dev/null)" != "$signed_with" ]; then
     rm -rf "$tree/catalogo/newVorpex/Desktop/"{FDSs,FOTOS,CABECALHOS}
-    "$bin/vorpex-dist" package --input "$dist" --out "$tree" >/dev/null
+    "$bin/vorpex-dist" package --input "$dist" --out "$tree" --signing-key "$key" >/dev/null
+    echo "$signed_with" >"$ftp/assinatura"
 fi
 # The distributor publishes an update every day: today's is there.
 touch "$fdss/Atualizacao.zip"
@@ -143,7 +150,7 @@ for item in Dados Fotos Anuncios Cabecalhos atualizacao.fds; do
 done
 "$bin/vorpex-dist" publish --executable "$root/build/next/Vorpex" --name Vorpex \
     --ftp "127.0.0.1:$port1" --ftp "127.0.0.1:$port2" --ftp-user demo-envio --ftp-password "$pass2" \
-    --service "http://127.0.0.1:$first/" --service "http://127.0.0.1:$second/"
+    --service "http://127.0.0.1:$first/" --service "http://127.0.0.1:$second/" --signing-key "$key"
 (umask 077 && grep -v '^;' "$servers" >"$demo/Servidores.ini")
 echo "Vorpex $("$demo/Vorpex" --version) starts in $demo; version $("$root/build/next/Vorpex" --version) is published"
 run_program "$demo/Vorpex" "$edition" || true

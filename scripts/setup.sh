@@ -8,7 +8,7 @@ packages=(
     g++ cmake ninja-build pkg-config git
     qt6-base-dev libqt6sql6-sqlite qt6-svg-dev
     libsqlite3-dev sqlite3 zlib1g-dev libzip-dev libqrencode-dev
-    libcurl4-openssl-dev nlohmann-json3-dev libcpp-httplib-dev libxlsxwriter-dev
+    libcurl4-openssl-dev nlohmann-json3-dev libcpp-httplib-dev libxlsxwriter-dev libsodium-dev
     fonts-dejavu-core qt6-translations-l10n xvfb xauth imagemagick poppler-utils zbar-tools
     locales
     # test and demo FTP servers (run as children of the tests and the demo)

@@ -1,5 +1,6 @@
 #include "packagebuilder.h"
 
+#include "filesigner.h"
 #include "samplephotos.h"
 #include "zipwriter.h"
 
@@ -243,7 +244,12 @@ PackageSummary buildPackages(const PackageOptions &options)
     if (options.photoArchiveBytes < 1)
         throw Error(QStringLiteral("the photo archive size must be at least 1 byte"));
     Builder builder(options);
-    return builder.run();
+    PackageSummary summary = builder.run();
+    QStringList written;
+    for (const QString &file : std::as_const(summary.files))
+        written << QDir(options.outDir).absoluteFilePath(file);
+    signFiles(written, options.signingKey);
+    return summary;
 }
 
 } // namespace vorpex

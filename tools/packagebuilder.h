@@ -18,6 +18,8 @@ struct PackageOptions
     QDate photoDate;      // date in the update archive's name; invalid: today
     QDate photosSince;    // photos modified on or after go into the update archive; invalid: all
     qint64 photoArchiveBytes = 64 * 1024 * 1024;   // installation archives split at about this
+    QByteArray signingKey; // the distributor's secret key: "<file>.sig" beside each file
+                           // written; empty: none, and old ones beside them are deleted
     std::function<void(const QString &)> progress; // optional, one line per file written
 };
 
@@ -39,7 +41,8 @@ struct PackageSummary
 //                                                    (Cabecalhos/*.ms of the input when
 //                                                    there, else drawn from the account)
 // Archive entries carry the program-folder paths ("Dados/VR/PRODUTO.FDS"); photo
-// archives hold the photo files at their root. Throws vorpex::Error.
+// archives hold the photo files at their root. Each file written is signed when there is a
+// signing key (filesigner.h). Throws vorpex::Error.
 PackageSummary buildPackages(const PackageOptions &options);
 
 // The name of an edition's dated photo update archive: the date stands in characters 10

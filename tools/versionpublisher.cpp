@@ -7,11 +7,14 @@
 #include "updates/compareversion.h"
 #include "updates/ftpclient.h"
 #include "updates/remotefolders.h"
+#include "updates/signature.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSaveFile>
+#include <QTemporaryDir>
 
 namespace vorpex {
 
@@ -23,11 +26,34 @@ void say(const PublishOptions &options, const QString &line)
         options.progress(line);
 }
 
-void copyIntoTree(const QString &executable, const QString &tree, const QString &name)
+// The signature file of the published name, in a folder of its own.
+QString signatureFile(const QTemporaryDir &folder, const QString &name, const QByteArray &bytes)
+{
+    QSaveFile file(folder.filePath(signature::fileName(name)));
+    if (!folder.isValid() || !file.open(QIODevice::WriteOnly) ||
+        file.write(bytes) != bytes.size() || !file.commit())
+        throw Error(QStringLiteral("cannot write the signature: ") + file.errorString());
+    return file.fileName();
+}
+
+void copyIntoTree(const QString &executable, const QString &tree, const QString &name,
+                  const QString &signatureFile)
 {
     const QDir folder(QDir(tree).filePath(RemoteFolders::executaveis().mid(1)));
     if (!QDir().mkpath(folder.path()))
         throw Error(QStringLiteral("cannot create %1").arg(folder.path()));
+    const QString signed_ = folder.filePath(signature::fileName(name));
+    if (signatureFile.isEmpty()) {
+        if (QFile::exists(signed_) && !QFile::remove(signed_))
+            throw Error(QStringLiteral("cannot delete ") + signed_);
+    } else {
+        QFile::remove(signed_ + QStringLiteral(".upload"));
+        if (!QFile::copy(signatureFile, signed_ + QStringLiteral(".upload")))
+            throw Error(QStringLiteral("cannot copy the signature to ") + signed_);
+        QFile::remove(signed_);
+        if (!QFile::rename(signed_ + QStringLiteral(".upload"), signed_))
+            throw Error(QStringLiteral("cannot rename the signature to ") + signed_);
+    }
     const QString target = folder.filePath(name);
     const QString temporary = target + QStringLiteral(".upload");
     QFile::remove(temporary);
@@ -39,12 +65,14 @@ void copyIntoTree(const QString &executable, const QString &tree, const QString 
         throw Error(QStringLiteral("cannot rename %1 to %2").arg(temporary, target));
 }
 
-void upload(const PublishOptions &options, const FtpHost &host, const QString &name)
+void upload(const PublishOptions &options, const FtpHost &host, const QString &name,
+            const QString &signatureFile)
 {
-    const QString where = QStringLiteral("%1:%2").arg(host.host).arg(host.port);
+    const QString where = host.host + u':' + QString::number(host.port);
     FtpClient ftp({host.host, host.port, options.account.user, options.account.password},
                   options.timeouts);
     if (!ftp.connect() || !ftp.changeDirectory(RemoteFolders::executaveis()) ||
+        (!signatureFile.isEmpty() && !ftp.upload(signatureFile, signature::fileName(name))) ||
         !ftp.upload(options.executable, name))
         throw Error(QStringLiteral("FTP host %1: %2").arg(where, ftp.errorString()));
     ftp.disconnect();
@@ -97,14 +125,25 @@ QString publishVersion(const PublishOptions &options)
                         .arg(options.executable, answered, version));
     const QString name =
         options.name.isEmpty() ? QFileInfo(options.executable).fileName() : options.name;
+    QTemporaryDir signatureFolder;
+    QString signed_;
+    if (!options.signingKey.isEmpty()) {
+        QString error;
+        const std::optional<QByteArray> bytes =
+            signature::sign(name, options.executable, options.signingKey, &error);
+        if (!bytes)
+            throw Error(QStringLiteral("cannot sign ") + options.executable + QStringLiteral(": ") +
+                        error);
+        signed_ = signatureFile(signatureFolder, name, *bytes);
+    }
 
     for (const QString &tree : options.trees) {
-        copyIntoTree(options.executable, tree, name);
+        copyIntoTree(options.executable, tree, name, signed_);
         say(options, QStringLiteral("copied into %1")
                          .arg(QDir(tree).filePath(RemoteFolders::executaveis().mid(1) + name)));
     }
     for (const FtpHost &host : options.hosts) {
-        upload(options, host, name);
+        upload(options, host, name, signed_);
         say(options, QStringLiteral("uploaded to %1:%2").arg(host.host).arg(host.port));
     }
     for (const QString &service : options.services) {

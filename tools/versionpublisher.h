@@ -25,13 +25,15 @@ struct PublishOptions
     QStringList services; // base URLs of the version services the version is recorded on
     HttpCredentials credentials = ServerSettings::defaults().httpCredentials();
     QString application = QStringLiteral("1");
+    QByteArray signingKey; // the distributor's secret key: "<name>.sig" goes before the file
     std::function<void(const QString &)> progress; // one line per step
 };
 
 // Places the executable in the executables folder of every host and tree (each under a
-// temporary name first), then records the version on every service, so that no program
-// hears of the version before the file is there. Returns the version published. Throws
-// vorpex::Error naming the step that failed; what was placed before stays.
+// temporary name first, after its signature when there is a signing key; without one, a
+// tree loses the signature of the file it replaces), then records the version on every
+// service, so that no program hears of the version before the file is there. Returns the version
+// published. Throws vorpex::Error naming the step that failed; what was placed before stays.
 QString publishVersion(const PublishOptions &options);
 
 // What a program answers to "--version"; empty when it does not answer.

@@ -5,6 +5,7 @@
 #include "csvtable.h"
 #include "erpcustomers.h"
 #include "erpsimulator.h"
+#include "filesigner.h"
 #include "packagebuilder.h"
 #include "samplecatalogue.h"
 #include "versionpublisher.h"
@@ -14,6 +15,8 @@
 #include "data/edition.h"
 #include "data/error.h"
 #include "data/tableschema.h"
+#include "updates/signature.h"
+#include "updates/signingkeys.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -58,6 +61,9 @@ Commands:
   erp       serve the ERP and version web service on an address until interrupted
   publish   publish a build of the program: place it on the FTP hosts (or trees) the
             self-update fetches it from and record its version on the version services
+  keygen    make the distributor's signing key pair (PREFIX.key, PREFIX.pub)
+  sign      sign files with the distributor's key ("<file>.sig" beside each)
+  verify    check the signatures beside files against a public key
 
 Run "vorpex-dist COMMAND --help" for the options of a command.
 )";
@@ -230,6 +236,28 @@ QDate requireDate(const QCommandLineParser &parser, const QCommandLineOption &op
     return date;
 }
 
+// The secret key of --signing-key, read before anything is written; empty, with a warning,
+// when the option is not given: the program refuses unsigned files unless told otherwise.
+QByteArray readSigningKeyOption(const QCommandLineParser &parser, const QCommandLineOption &option,
+                                const QString &what)
+{
+    if (parser.isSet(option))
+        return readSigningKey(parser.value(option));
+    err() << "vorpex-dist: warning: " << what
+          << " not signed (no --signing-key): the program refuses unsigned files unless its "
+             "Servidores.ini says AceitarSemAssinatura=true"
+          << Qt::endl;
+    return {};
+}
+
+QCommandLineOption signingKeyFlag()
+{
+    return QCommandLineOption("signing-key",
+                              "The distributor's secret key (vorpex-dist keygen's .key) to sign "
+                              "with: \"<file>.sig\" beside each file.",
+                              "FILE");
+}
+
 int package(const QStringList &args)
 {
     QCommandLineParser parser;
@@ -256,7 +284,8 @@ int package(const QStringList &args)
                                    "YYYYMMDD");
     const QCommandLineOption size("photo-archive-mb", "Size of the installation photo archives.",
                                   "MB", "64");
-    parser.addOptions({in, outDir, edition, date, since, size});
+    const QCommandLineOption key = signingKeyFlag();
+    parser.addOptions({in, outDir, edition, date, since, size, key});
     parser.process(args);
     if (!parser.isSet(in) || !parser.isSet(outDir))
         throw Error("package needs --input DIR and --out OUT");
@@ -275,6 +304,7 @@ int package(const QStringList &args)
     if (!ok || megabytes <= 0)
         throw Error("--photo-archive-mb must be a positive number");
     options.photoArchiveBytes = qint64(megabytes * 1024 * 1024);
+    options.signingKey = readSigningKeyOption(parser, key, QStringLiteral("the packages are"));
     options.progress = [](const QString &line) { out() << line << Qt::endl; };
     buildPackages(options);
     return 0;
@@ -427,8 +457,9 @@ int publish(const QStringList &args)
                                   http.user);
     const QCommandLineOption password("password", "Service password (default: the program's).",
                                       "PASSWORD", http.password);
-    parser.addOptions(
-        {executable, name, version, host, ftpUser, ftpPassword, tree, service, user, password});
+    const QCommandLineOption key = signingKeyFlag();
+    parser.addOptions({executable, name, version, host, ftpUser, ftpPassword, tree, service, user,
+                       password, key});
     parser.process(args);
     if (!parser.isSet(executable))
         throw Error("publish needs --executable FILE");
@@ -442,10 +473,91 @@ int publish(const QStringList &args)
     options.trees = parser.values(tree);
     options.services = parser.values(service);
     options.credentials = {parser.value(user), parser.value(password)};
+    options.signingKey = readSigningKeyOption(parser, key, QStringLiteral("the program is"));
     options.progress = [](const QString &line) { out() << line << Qt::endl; };
     const QString published = publishVersion(options);
     out() << "published version " << published << Qt::endl;
     return 0;
+}
+
+int keygen(const QStringList &args)
+{
+    QCommandLineParser parser;
+    setup(parser,
+          "Makes the distributor's signing key pair (Ed25519): PREFIX.key, the secret key, "
+          "readable by its owner only, to sign with (package, publish, sign --signing-key), and "
+          "PREFIX.pub, the public key a program is built with (CMake: "
+          "-DVORPEX_SIGNING_PUBLIC_KEY=PREFIX.pub). Both are two lines of text: a header and "
+          "the key in base64. An existing key is never written over.");
+    const QCommandLineOption prefix({"o", "out"},
+                                    "Path and name of the two files, without "
+                                    "the extension.",
+                                    "PREFIX");
+    parser.addOption(prefix);
+    parser.process(args);
+    if (!parser.isSet(prefix) || parser.value(prefix).isEmpty())
+        throw Error("keygen needs --out PREFIX");
+    const QString base = parser.value(prefix);
+    const signingkeys::KeyPair pair = signingkeys::generate();
+    QString error;
+    if (!signingkeys::write(base, pair, false, &error))
+        throw Error(error);
+    out() << "secret key: " << signingkeys::secretKeyPath(base) << " (keep it to yourself)"
+          << Qt::endl
+          << "public key: " << signingkeys::publicKeyPath(base) << Qt::endl;
+    return 0;
+}
+
+int sign(const QStringList &args)
+{
+    QCommandLineParser parser;
+    setup(parser, "Signs each FILE as published under its own name: writes \"FILE.sig\" beside "
+                  "it, the 64 bytes of its signature (e.g. a header added to the FTP tree by "
+                  "hand).");
+    const QCommandLineOption key = signingKeyFlag();
+    parser.addOption(key);
+    parser.addPositionalArgument("FILE", "File to sign; several may be given.", "FILE...");
+    parser.process(args);
+    if (!parser.isSet(key) || parser.positionalArguments().isEmpty())
+        throw Error("sign needs --signing-key FILE and at least one FILE");
+    const QByteArray secret = readSigningKey(parser.value(key));
+    for (const QString &file : parser.positionalArguments()) {
+        writeSignature(file, secret);
+        out() << signature::fileName(file) << Qt::endl;
+    }
+    return 0;
+}
+
+int verify(const QStringList &args)
+{
+    QCommandLineParser parser;
+    setup(parser, "Checks each FILE against the signature beside it (\"FILE.sig\") with a "
+                  "public key, as the program does. Exits with 1 when any does not hold.");
+    const QCommandLineOption key("public-key", "The public key (.pub) to check with.", "FILE");
+    parser.addOption(key);
+    parser.addPositionalArgument("FILE", "File to check; several may be given.", "FILE...");
+    parser.process(args);
+    if (!parser.isSet(key) || parser.positionalArguments().isEmpty())
+        throw Error("verify needs --public-key FILE and at least one FILE");
+    QString error;
+    const std::optional<QByteArray> publicKey =
+        signingkeys::readPublicKey(parser.value(key), &error);
+    if (!publicKey)
+        throw Error(QStringLiteral("public key: ") + error);
+    int bad = 0;
+    for (const QString &file : parser.positionalArguments()) {
+        QFile sig(signature::fileName(file));
+        QString why;
+        const bool good =
+            sig.open(QIODevice::ReadOnly)
+                ? signature::verify(QFileInfo(file).fileName(), file,
+                                    sig.read(signature::SignatureBytes + 1), *publicKey, &why)
+                : (why = QStringLiteral("no ") + sig.fileName(), false);
+        out() << file << (good ? QStringLiteral(": good") : QStringLiteral(": BAD, ") + why)
+              << Qt::endl;
+        bad += good ? 0 : 1;
+    }
+    return bad == 0 ? 0 : 1;
 }
 
 } // namespace
@@ -476,6 +588,12 @@ int main(int argc, char *argv[])
             return erp(args.mid(1));
         if (command == "publish")
             return publish(args.mid(1));
+        if (command == "keygen")
+            return keygen(args.mid(1));
+        if (command == "sign")
+            return sign(args.mid(1));
+        if (command == "verify")
+            return verify(args.mid(1));
         if (command == "--help" || command == "-h" || command == "help") {
             out() << Usage;
             return 0;

@@ -2,6 +2,7 @@
 
 #include "data/folders.h"
 
+#include <QDir>
 #include <QSettings>
 
 namespace vorpex {
@@ -50,6 +51,7 @@ FtpSettings loadFtp(const QSettings &file)
         positive(file, QStringLiteral("FTPTempoConexao"), ftp.connectTimeoutSeconds);
     ftp.stallTimeoutSeconds =
         positive(file, QStringLiteral("FTPTempoSemDados"), ftp.stallTimeoutSeconds);
+    ftp.acceptUnsigned = file.value(QStringLiteral("AceitarSemAssinatura"), false).toBool();
     return ftp;
 }
 
@@ -80,6 +82,9 @@ ServerSettings ServerSettings::load(const QString &programFolder)
     s.m_deploy.enabled = file.value(QStringLiteral("PublicarVersao"), false).toBool();
     s.m_deploy.password =
         file.value(QStringLiteral("SenhaDeploy"), DefaultDeployPassword).toString();
+    if (const QString key = file.value(QStringLiteral("ChaveAssinaturaDeploy")).toString();
+        !key.isEmpty())
+        s.m_deploy.signingKeyFile = QDir(programFolder).absoluteFilePath(key);
     return s;
 }
 
@@ -91,7 +96,7 @@ ServerSettings ServerSettings::defaults()
     s.m_remoteSupport = supportAddress(DefaultRemoteSupport);
     s.m_httpCredentials = {DefaultHttpUser, DefaultHttpPassword};
     s.m_ftp = defaultFtp();
-    s.m_deploy = {false, DefaultDeployPassword};
+    s.m_deploy = {false, DefaultDeployPassword, QString()};
     return s;
 }
 

@@ -36,6 +36,9 @@ struct FtpSettings
     FtpAccount account2;            // tried second (and the self-update's uploads)
     int connectTimeoutSeconds = 20; // no connection after this: the attempt fails
     int stallTimeoutSeconds = 60;   // no byte for this long: the attempt fails
+    // AceitarSemAssinatura: a download with no distributor's signature beside it is taken
+    // (for a distributor that does not sign yet); one whose signature does not hold never is.
+    bool acceptUnsigned = false;
 };
 
 // Publishing a new version from a developer's computer (the deploy of the self-update): off
@@ -45,6 +48,9 @@ struct DeploySettings
 {
     bool enabled = false;
     QString password;
+    // ChaveAssinaturaDeploy: the distributor's secret key file (vorpex-dist keygen's .key) the
+    // deploy signs the program with, relative to the program folder or absolute; empty: none.
+    QString signingKeyFile;
 };
 
 // Addresses of the distributor's servers. The built-in values are defaults only: a file
@@ -62,7 +68,7 @@ public:
     QString remoteSupportAddress() const { return m_remoteSupport; } // ends with "/guest/catalogo"
     HttpCredentials httpCredentials() const { return m_httpCredentials; }
     FtpSettings ftp() const { return m_ftp; }
-    // Keys PublicarVersao (true/false) and SenhaDeploy.
+    // Keys PublicarVersao (true/false), SenhaDeploy and ChaveAssinaturaDeploy.
     DeploySettings deploy() const { return m_deploy; }
 
 private:

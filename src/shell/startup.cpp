@@ -122,6 +122,11 @@ void Startup::readBaseAddresses()
     m_session.FirstBaseURL = servers.firstBaseUrl();
     m_session.SecondBaseURL = servers.secondBaseUrl();
     m_session.httpCredentials = servers.httpCredentials();
+    // Said at every start, so that a computer left taking unsigned files is not forgotten.
+    if (servers.ftp().acceptUnsigned)
+        qCWarning(lcStartup) << "AceitarSemAssinatura=true in Servidores.ini: content packages "
+                                "and program versions without the distributor's signature are "
+                                "accepted";
     if (QFileInfo(mainFile).isFile()) {
         Table settings(QStringLiteral("TbMain"));
         applySchema(settings, *findSchema(QStringLiteral("TbMain")));

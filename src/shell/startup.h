@@ -37,7 +37,8 @@ public:
     // 5. Free space, checked only where the program was never installed.
     bool checkFreeSpace();
     // 7. Base addresses of the web services and the HTTP credentials: the settings file, then
-    // the settings record when it gives them.
+    // the settings record when it gives them. Warns in the log when the settings accept
+    // unsigned downloads.
     void readBaseAddresses();
     // 8-9. The self-update check may hand over to a new version.
     bool selfUpdate();

@@ -3,10 +3,14 @@
 #include "updates/ftpattempts.h"
 #include "updates/ftpclient.h"
 #include "updates/progressthrottle.h"
+#include "updates/signature.h"
+#include "updates/signeddownload.h"
 #include "updates/updateerrorlog.h"
 #include "updates/updateprogress.h"
 #include "updates/updateslog.h"
 #include "updates/zipunpacker.h"
+
+#include "data/platform.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -84,6 +88,11 @@ bool PackageTransfer::BaixarArquivo(const QString &PastaOrigem, const QString &P
 {
     UpdateProgress *progress = m_context.progress;
     const QString local = QDir(PastaDestino).filePath(ArquivoOrigem);
+    // The download waits under this name until its signature holds: a refused one never
+    // replaces the file in place (a header) nor leaves an archive to unpack.
+    const QString pending = local + QStringLiteral(".baixado");
+    std::optional<SignatureVerdict> refusal; // an invalid one over a missing one
+    QString refusedBy;
     int number = 0;
     for (const FtpAttempt &attempt : ftpAttempts(m_context.ftp, m_context.primaryFirst)) {
         ++number;
@@ -105,6 +114,7 @@ bool PackageTransfer::BaixarArquivo(const QString &PastaOrigem, const QString &P
         QDateTime modified;
         qint64 size = -1;
         QString error;
+        bool refused = false;
         auto run = [&]() {
             if (!ftp.connect() || !ftp.changeDirectory(PastaOrigem))
                 return false;
@@ -117,9 +127,33 @@ bool PackageTransfer::BaixarArquivo(const QString &PastaOrigem, const QString &P
                 error = QStringLiteral("cannot create ") + QDir::toNativeSeparators(PastaDestino);
                 return false;
             }
-            if (!ftp.download(ArquivoOrigem, local))
+            if (!ftp.download(ArquivoOrigem, pending))
                 return false;
+            ftp.setProgress({}); // the bytes shown are the package's
+            const SignatureVerdict verdict =
+                checkDownloadSignature(ftp, ArquivoOrigem, pending, m_context.ftp.acceptUnsigned);
+            if (!verdict.accepted()) {
+                QFile::remove(pending);
+                refused = verdict.refused();
+                if (refused && (!refusal || verdict.kind == SignatureVerdict::Kind::Invalid)) {
+                    refusal = verdict;
+                    refusedBy = attempt.label;
+                }
+                error = verdict.detail;
+                return false;
+            }
+            if (verdict.kind == SignatureVerdict::Kind::AcceptedUnsigned)
+                qCWarning(lcUpdates).noquote() << ArquivoOrigem + QStringLiteral(" from ") +
+                                                      attempt.label + QStringLiteral(": ") +
+                                                      verdict.detail;
             modified = ftp.modificationTime(ArquivoOrigem);
+            QString placed;
+            if (!platform::replaceFile(pending, local, &placed)) {
+                QFile::remove(pending);
+                error = QStringLiteral("cannot replace ") + QDir::toNativeSeparators(local) +
+                        QStringLiteral(": ") + placed;
+                return false;
+            }
             return true;
         };
         const bool ok = run();
@@ -143,16 +177,33 @@ bool PackageTransfer::BaixarArquivo(const QString &PastaOrigem, const QString &P
         }
         if (ftp.wasCancelled())
             break;
-        qCWarning(lcUpdates).noquote()
-            << QStringLiteral("download of %1 attempt %2 (%3) failed: %4")
-                   .arg(ArquivoOrigem)
-                   .arg(number)
-                   .arg(attempt.label, error);
+        if (refused)
+            qCWarning(lcUpdates).noquote()
+                << QStringLiteral("download of ") + ArquivoOrigem + QStringLiteral(" attempt ") +
+                       QString::number(number) + QStringLiteral(" (") + attempt.label +
+                       QStringLiteral(") refused, deleted: ") + error;
+        else
+            qCWarning(lcUpdates).noquote()
+                << QStringLiteral("download of %1 attempt %2 (%3) failed: %4")
+                       .arg(ArquivoOrigem)
+                       .arg(number)
+                       .arg(attempt.label, error);
     }
     if (cancelled()) {
         qCInfo(lcUpdates).noquote()
             << QStringLiteral("download of %1 cancelled").arg(ArquivoOrigem);
         m_result.cancelled = true;
+        return false;
+    }
+    if (refusal) {
+        // A host handed out a file the distributor did not sign: the user hears of that,
+        // not of a connection.
+        const QString text = refusedFileText(ArquivoOrigem, *refusal);
+        m_result.error(text);
+        writeUpdateErrorLog(m_context.programFolder,
+                            text + QStringLiteral(" (") + refusedBy + QStringLiteral(": ") +
+                                refusal->detail + u')',
+                            now());
         return false;
     }
     m_result.error(failureText(m_module, ArquivoOrigem));
@@ -226,6 +277,9 @@ std::optional<QStringList> PackageTransfer::listarArquivos(const QString &PastaO
         std::optional<QStringList> names;
         if (ftp.connect() && ftp.changeDirectory(PastaOrigem))
             names = ftp.nameList(mask);
+        // Signatures travel beside the packages; a wide mask must not take one for a package.
+        if (names)
+            names->removeIf(signature::isSignatureFile);
         const QString error = ftp.errorString();
         ftp.disconnect();
         if (names) {

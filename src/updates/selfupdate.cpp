@@ -3,6 +3,7 @@
 #include "data/error.h"
 #include "data/prompts.h"
 #include "updates/remotefolders.h"
+#include "updates/signingkeys.h"
 #include "updates/tautoupdate.h"
 #include "updates/updateslog.h"
 
@@ -47,6 +48,18 @@ void NeedDeploy(const SelfUpdateContext &context, TAutoUpdate &sender)
         context.prompts->plain(QStringLiteral("Senha Incorreta. O deploy não será realizado"));
         return;
     }
+    if (!deploy.signingKeyFile.isEmpty()) {
+        QString error;
+        const std::optional<QByteArray> key =
+            signingkeys::readSecretKey(deploy.signingKeyFile, &error);
+        if (!key) {
+            qCWarning(lcUpdates).noquote() << "deploy: no signing key:" << error;
+            context.prompts->plain(QStringLiteral("Não foi possível ler a chave de assinatura do "
+                                                  "deploy. O deploy não será realizado"));
+            return;
+        }
+        sender.setDeploySigningKey(*key);
+    }
     sender.Deploy();
     if (context.atualizarVersao)
         context.atualizarVersao(IdAplicativo, sender.runningVersion());
@@ -79,6 +92,7 @@ bool runSelfUpdate(const SelfUpdateContext &context)
     update.setDownloadAccount(ftp.account1);
     update.setUploadAccount(ftp.account2);
     update.setTimeouts({ftp.connectTimeoutSeconds, ftp.stallTimeoutSeconds});
+    update.setAcceptUnsigned(ftp.acceptUnsigned);
     update.setFTPDir(RemoteFolders::executaveis());
     update.setPrompts(context.prompts);
     update.setProgress(context.progress);

@@ -5,6 +5,8 @@
 #include "data/utils.h"
 #include "updates/compareversion.h"
 #include "updates/progressthrottle.h"
+#include "updates/signature.h"
+#include "updates/signeddownload.h"
 #include "updates/transferwait.h"
 #include "updates/updateprogress.h"
 #include "updates/updateslog.h"
@@ -15,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 
 namespace vorpex {
 
@@ -23,6 +26,8 @@ namespace {
 const QString NotAvailable = QStringLiteral("Arquivo não disponível no servidor FTP.");
 const QString NoConnection = QStringLiteral("Erro na conexão com o servidor de FTP");
 const QString DownloadFailed = QStringLiteral("Erro ao baixar a nova versão do aplicativo.");
+const QString Unsigned = QStringLiteral("O arquivo baixado não tem a assinatura do distribuidor.");
+const QString BadSignature = QStringLiteral("A assinatura do arquivo baixado é inválida.");
 
 // What a transfer's worker hands back.
 struct Outcome
@@ -250,6 +255,7 @@ void TAutoUpdate::UpdateToServer(const FtpHost &host, const QString &label, cons
     const FtpEndpoint from = endpoint(host, m_download);
     const FtpTimeouts timeouts = m_timeouts;
     const QString folder = m_ftpDir;
+    const bool acceptUnsigned = m_acceptUnsigned;
     UpdateProgress *progress = m_progress;
     const auto outcome = runAndWait<Outcome>(transfers(), [=](TransferControl &control) {
         Outcome result;
@@ -285,12 +291,29 @@ void TAutoUpdate::UpdateToServer(const FtpHost &host, const QString &label, cons
             });
             const bool ok = ftp.download(remote, files.download);
             const QString error = ftp.errorString();
-            ftp.disconnect();
             if (!ok) {
+                ftp.disconnect();
                 result.failure = DownloadFailed;
                 result.detail = error;
                 return result;
             }
+            // The distributor's signature, from the same host, before anything else is done
+            // with the file (it is not even made executable before).
+            ftp.setProgress({});
+            const SignatureVerdict verdict =
+                checkDownloadSignature(ftp, remote, files.download, acceptUnsigned);
+            ftp.disconnect();
+            if (!verdict.accepted()) {
+                QFile::remove(files.download);
+                result.failure = verdict.kind == SignatureVerdict::Kind::Missing   ? Unsigned
+                                 : verdict.kind == SignatureVerdict::Kind::Invalid ? BadSignature
+                                                                                   : DownloadFailed;
+                result.detail = verdict.detail;
+                return result;
+            }
+            if (verdict.kind == SignatureVerdict::Kind::AcceptedUnsigned)
+                qCWarning(lcUpdates).noquote() << remote + QStringLiteral(" from ") + label +
+                                                      QStringLiteral(": ") + verdict.detail;
         }
         result.failure = checkDownload(files, result.bytes, version, &result.detail);
         if (!result.failure.isEmpty())
@@ -317,11 +340,30 @@ void TAutoUpdate::UpdateToServer(const FtpHost &host, const QString &label, cons
 
 void TAutoUpdate::Deploy()
 {
-    DeployToServer(m_host1, QStringLiteral("host 1"));
-    DeployToServer(m_host2, QStringLiteral("host 2"));
+    const QString name = QFileInfo(m_executable).fileName();
+    QByteArray signatureBytes;
+    if (!m_deploySigningKey.isEmpty()) {
+        QString error;
+        const std::optional<QByteArray> signed_ =
+            signature::sign(name, m_executable, m_deploySigningKey, &error);
+        if (!signed_) {
+            qCWarning(lcUpdates).noquote() << "deploy: cannot sign the program:" << error;
+            throw Error(QStringLiteral("Não foi possível assinar o aplicativo. O deploy não será "
+                                       "realizado"));
+        }
+        signatureBytes = *signed_;
+    } else {
+        qCWarning(lcUpdates).noquote()
+            << "deploy without a signing key (ChaveAssinaturaDeploy in Servidores.ini): shops "
+               "refuse version"
+            << m_runningVersion << "unless they accept unsigned versions (AceitarSemAssinatura)";
+    }
+    DeployToServer(m_host1, QStringLiteral("host 1"), signatureBytes);
+    DeployToServer(m_host2, QStringLiteral("host 2"), signatureBytes);
 }
 
-void TAutoUpdate::DeployToServer(const FtpHost &host, const QString &label)
+void TAutoUpdate::DeployToServer(const FtpHost &host, const QString &label,
+                                 const QByteArray &signatureBytes)
 {
     if (host.host.isEmpty())
         throw Error(QStringLiteral("FTPHost não definido"));
@@ -342,6 +384,26 @@ void TAutoUpdate::DeployToServer(const FtpHost &host, const QString &label)
             result.failure = NoConnection;
             result.detail = ftp.errorString();
             return result;
+        }
+        // The signature goes first: the program it belongs to is never there without it.
+        if (!signatureBytes.isEmpty()) {
+            QTemporaryDir temporary;
+            const QString local = temporary.filePath(signature::fileName(name));
+            QFile file(local);
+            if (!temporary.isValid() || !file.open(QIODevice::WriteOnly) ||
+                file.write(signatureBytes) != signatureBytes.size() || !file.flush()) {
+                result.failure =
+                    QStringLiteral("Não foi possível enviar o aplicativo para: ") + where;
+                result.detail = QStringLiteral("cannot write the signature: ") + file.errorString();
+                return result;
+            }
+            file.close();
+            if (!ftp.upload(local, signature::fileName(name))) {
+                result.failure =
+                    QStringLiteral("Não foi possível enviar o aplicativo para: ") + where;
+                result.detail = ftp.errorString();
+                return result;
+            }
         }
         result.bytes = QFileInfo(executable).size();
         const ProgressStep step(progress, QStringLiteral("Enviando para: ") + where, result.bytes);

@@ -65,6 +65,12 @@ public:
     void setReplacement(Replacement replacement) { m_replacement = std::move(replacement); }
     // Seconds a new version must run, or end well, before the script keeps it.
     void setStartWindowSeconds(int seconds) { m_startWindowSeconds = seconds; }
+    // A new version without the distributor's signature beside it is taken (a distributor
+    // that does not sign yet); one whose signature does not hold never is.
+    void setAcceptUnsigned(bool accept) { m_acceptUnsigned = accept; }
+    // The distributor's secret key (64 bytes) the deploy signs the program with; empty: the
+    // deploy uploads no signature, and shops that check them refuse that version.
+    void setDeploySigningKey(const QByteArray &secretKey) { m_deploySigningKey = secretKey; }
 
     QString FTPDir() const { return m_ftpDir; }
     bool FTPPassive() const { return m_ftpPassive; }
@@ -86,16 +92,19 @@ public:
     // one into published. Throws when it is missing or not a version.
     int StatusVersion(QString *published = nullptr);
     // Downloads the published version from host 1 (FtpPrimario) or host 2, then the
-    // other, checks it and starts the replacement. Throws "Não foi possivel atualizar:" +
+    // other, checks it (the distributor's signature first, then the size and the version
+    // it answers) and starts the replacement. Throws "Não foi possivel atualizar:" +
     // the reason when it cannot.
     void Update(bool FtpPrimario, const QString &version);
-    // Uploads the running executable to host 1, then to host 2; an error stops it.
+    // Uploads the running executable to host 1, then to host 2, each time after its
+    // signature when there is a signing key; an error stops it.
     void Deploy();
 
 private:
     FtpEndpoint endpoint(const FtpHost &host, const FtpAccount &account) const;
     void UpdateToServer(const FtpHost &host, const QString &label, const QString &version);
-    void DeployToServer(const FtpHost &host, const QString &label);
+    void DeployToServer(const FtpHost &host, const QString &label,
+                        const QByteArray &signatureBytes);
     Transfers &transfers();
 
     FtpHost m_host1;
@@ -117,6 +126,8 @@ private:
     std::unique_ptr<Transfers> m_ownTransfers;
     Replacement m_replacement;
     int m_startWindowSeconds = 10;
+    bool m_acceptUnsigned = false;
+    QByteArray m_deploySigningKey;
     bool m_atualizou = false;
     bool m_terminated = false;
     qint64 m_bytesToTransfer = 0;

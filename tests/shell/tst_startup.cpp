@@ -82,6 +82,32 @@ struct Fixture
     }
 };
 
+// The warnings of the start-up's log category ("vorpex.startup") while it lives.
+class StartupWarnings
+{
+public:
+    StartupWarnings()
+    {
+        lines().clear();
+        m_previous = qInstallMessageHandler(&StartupWarnings::handle);
+    }
+    ~StartupWarnings() { qInstallMessageHandler(m_previous); }
+    static QStringList &lines()
+    {
+        static QStringList kept;
+        return kept;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (type == QtWarningMsg && context.category &&
+            QByteArray(context.category) == "vorpex.startup")
+            lines() << text;
+    }
+    QtMessageHandler m_previous = nullptr;
+};
+
 } // namespace
 
 class TestStartup : public QObject
@@ -97,6 +123,8 @@ private slots:
     void stepsThatEndTheProgram();
     void unfinishedChangesAreFinishedFirst_data();
     void unfinishedChangesAreFinishedFirst();
+    void unsignedFilesAcceptedSaySoAtEveryStart_data();
+    void unsignedFilesAcceptedSaySoAtEveryStart();
 
 private:
     QTemporaryDir m_catalogue;
@@ -275,6 +303,35 @@ void TestStartup::unfinishedChangesAreFinishedFirst()
     QVERIFY(startup.readEdition());
     QCOMPARE(readFile(path + "/X.FDS"), QByteArray("new"));
     QVERIFY(!QFileInfo::exists(FileJournal::journalPath(path)));
+}
+
+void TestStartup::unsignedFilesAcceptedSaySoAtEveryStart_data()
+{
+    QTest::addColumn<QString>("setting"); // the line in Servidores.ini
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("not set") << "" << false;
+    QTest::newRow("off") << "AceitarSemAssinatura=false\n" << false;
+    QTest::newRow("on") << "AceitarSemAssinatura=true\n" << true;
+}
+
+void TestStartup::unsignedFilesAcceptedSaySoAtEveryStart()
+{
+    QFETCH(QString, setting);
+    QFETCH(bool, warned);
+    Fixture f(m_catalogue.path());
+    writeFile(QDir(f.program).filePath("Servidores.ini"), ("[Servidores]\n" + setting).toUtf8());
+    for (int start = 0; start < 2; ++start) {
+        StartupWarnings warnings;
+        Fixture again(m_catalogue.path());
+        again.env.programFolder = f.program;
+        again.env.documentsFolder = f.documents;
+        Startup startup(again.session, again.env);
+        QCOMPARE(again.run(startup), QString());
+        const QStringList said = warnings.lines().filter("AceitarSemAssinatura=true");
+        QCOMPARE(said.size(), warned ? 1 : 0);
+        if (warned)
+            QVERIFY(said.first().contains("without the distributor's signature are accepted"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestStartup)

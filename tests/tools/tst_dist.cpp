@@ -1,6 +1,9 @@
 #include "csvtable.h"
 #include "testfiles.h"
 
+#include "updates/signature.h"
+#include "updates/signingkeys.h"
+
 #include "updates/ziparchive.h"
 
 #include "catalog/photocipher.h"
@@ -11,7 +14,9 @@
 #include "data/tableschema.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -48,6 +53,22 @@ Run runDist(const QStringList &args)
     return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
 }
 
+// Every file below folder with its digest.
+QMap<QString, QByteArray> snapshot(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(QDir(folder).relativeFilePath(path), digest(path));
+    }
+    return files;
+}
+
+QString buildPublicKey()
+{
+    return QString(VORPEX_TEST_SIGNING_KEY).chopped(4) + ".pub";
+}
 
 } // namespace
 
@@ -70,6 +91,8 @@ private slots:
     void photoCommand();
     void sampleCommandWritesProgramFolder();
     void packageCommandWritesTheFtpTree();
+    void keygenWritesAKeyPairOnce();
+    void packageAndPublishSignEveryFile();
     void commandErrors_data();
     void commandErrors();
 };
@@ -389,6 +412,106 @@ void TestDist::packageCommandWritesTheFtpTree()
     QCOMPARE(loadPhoto(desktop.filePath("CABECALHOS/" + headers.first()), "VR", QSize(1, 1)).size(), QSize(240, 96));
 }
 
+void TestDist::keygenWritesAKeyPairOnce()
+{
+    QTemporaryDir dir;
+    const QString prefix = dir.filePath("distribuidor");
+    const Run run = runDist({"keygen", "--out", prefix});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(QFile::permissions(prefix + ".key") & ~(QFile::ReadUser | QFile::WriteUser),
+             QFile::ReadOwner | QFile::WriteOwner);
+    QVERIFY(QFile::permissions(prefix + ".pub").testFlag(QFile::ReadOther));
+    QVERIFY(readFile(prefix + ".pub").startsWith("VORPEX ED25519 PUBLIC KEY\n"));
+    QVERIFY(readFile(prefix + ".key").startsWith("VORPEX ED25519 SECRET KEY\n"));
+    QString error;
+    const auto secret = signingkeys::readSecretKey(prefix + ".key", &error);
+    const auto pub = signingkeys::readPublicKey(prefix + ".pub", &error);
+    QVERIFY2(secret && pub, qPrintable(error));
+    QCOMPARE(secret->mid(32), *pub); // one pair
+    QVERIFY(!signingkeys::readSecretKey(prefix + ".pub", &error));
+    QVERIFY(!signingkeys::readPublicKey(prefix + ".key", &error));
+
+    // A key is never written over: losing it would lock every shop out of the updates.
+    const auto before = snapshot(dir.path());
+    const Run again = runDist({"keygen", "--out", prefix});
+    QVERIFY(again.exitCode != 0);
+    QVERIFY2(again.err.contains("exists: a key is never written over"), again.err.constData());
+    QCOMPARE(snapshot(dir.path()), before);
+}
+
+void TestDist::packageAndPublishSignEveryFile()
+{
+    QTemporaryDir dir;
+    const QString program = dir.filePath("programa");
+    QCOMPARE(runDist({"sample", "--edition", "VR", "--products", "10", "--stores", "1", "--out",
+                      program})
+                 .exitCode,
+             0);
+    const QString key = dir.filePath("chave");
+    QCOMPARE(runDist({"keygen", "--out", key}).exitCode, 0);
+    const QString tree = dir.filePath("ftp");
+    Run run = runDist({"package", "-i", program, "-o", tree, "--photo-archive-mb", "0.2",
+                       "--signing-key", key + ".key"});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(!run.err.contains("warning"));
+    QStringList published;
+    for (const QString &file : snapshot(tree).keys())
+        if (!file.endsWith(".sig"))
+            published << QDir(tree).filePath(file);
+    QVERIFY(published.size() > 5);
+    QString error;
+    const QByteArray pub = *signingkeys::readPublicKey(key + ".pub", &error);
+    for (const QString &file : std::as_const(published))
+        QVERIFY2(signature::verify(QFileInfo(file).fileName(), file,
+                                   readFile(signature::fileName(file)), pub, &error),
+                 qPrintable(file + ": " + error));
+    // "verify" checks as the program does, and names a file changed after signing.
+    run = runDist(QStringList{"verify", "--public-key", key + ".pub"} + published);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out.count(": good\n"), published.size());
+    const QString header = published.filter("CABECALHOS").first();
+    QVERIFY(writeFile(header, readFile(header) + "x"));
+    run = runDist({"verify", "--public-key", key + ".pub", header});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.out.contains(header.toUtf8() + ": BAD"), run.out.constData());
+    // "sign" signs it again.
+    QCOMPARE(runDist({"sign", "--signing-key", key + ".key", header}).exitCode, 0);
+    QCOMPARE(runDist({"verify", "--public-key", key + ".pub", header}).exitCode, 0);
+
+    // A key that is not a secret key stops the packaging before anything is written.
+    const auto signedTree = snapshot(tree);
+    run = runDist({"package", "-i", program, "-o", tree, "--signing-key", key + ".pub"});
+    QVERIFY(run.exitCode != 0);
+    QVERIFY2(run.err.contains("holds the other key of the pair"), run.err.constData());
+    QCOMPARE(snapshot(tree), signedTree);
+
+    // Packaged again without a key: no signature left that would no longer hold, and a warning.
+    run = runDist({"package", "-i", program, "-o", tree, "--photo-archive-mb", "0.2"});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.err.contains("warning: the packages are not signed"), run.err.constData());
+    for (const QString &file : snapshot(tree).keys())
+        QVERIFY2(!file.endsWith(".sig"), qPrintable(file));
+
+    // publish: the signature is placed with the program.
+    const QString build = dir.filePath("Vorpex-build");
+    QVERIFY(writeFile(build, "#!/bin/sh\necho 1.0.0.5\n"));
+    QVERIFY(QFile::setPermissions(build, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString exes = dir.filePath("ftp/catalogo/newVorpex/Desktop/EXEs/");
+    run = runDist({"publish", "--executable", build, "--name", "Vorpex", "--tree",
+                   dir.filePath("ftp"), "--signing-key", key + ".key"});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(
+        signature::verify("Vorpex", exes + "Vorpex", readFile(exes + "Vorpex.sig"), pub, &error),
+        qPrintable(error));
+    // Published again without a key, the old signature goes with the old program.
+    run = runDist(
+        {"publish", "--executable", build, "--name", "Vorpex", "--tree", dir.filePath("ftp")});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(run.err.contains("warning: the program is not signed"));
+    QVERIFY(QFile::exists(exes + "Vorpex"));
+    QVERIFY(!QFile::exists(exes + "Vorpex.sig"));
+}
+
 void TestDist::commandErrors_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -408,6 +531,16 @@ void TestDist::commandErrors_data()
     QTest::newRow("photo without edition") << QStringList{"photo", "a.jpg", "a.ms"} << "--edition";
     QTest::newRow("photo one file")
         << QStringList{"photo", "-e", "VR", "a.jpg"} << "INPUT and an OUTPUT";
+    QTest::newRow("keygen without out") << QStringList{"keygen"} << "keygen needs --out PREFIX";
+    QTest::newRow("package with a missing key")
+        << QStringList{"package", "-i", "a", "-o", "x", "--signing-key", "/nonexistent/x.key"}
+        << "signing key: cannot read /nonexistent/x.key";
+    QTest::newRow("publish with a public key")
+        << QStringList{"publish",       "--executable",  "a", "--tree", "x",
+                       "--signing-key", buildPublicKey()}
+        << "holds the other key of the pair";
+    QTest::newRow("sign without key") << QStringList{"sign", "a"} << "--signing-key";
+    QTest::newRow("verify without key") << QStringList{"verify", "a"} << "--public-key";
     QTest::newRow("photo unwritable output")
         << QStringList{"photo", "-e", "ZL", QCoreApplication::applicationFilePath(),
                        "/nonexistent/dir/a.ms"}

@@ -3,6 +3,7 @@
 #include "recordingprompts.h"
 #include "samplecatalogue.h"
 #include "testfiles.h"
+#include "testsigning.h"
 
 #include "data/datainstallation.h"
 #include "data/filejournal.h"
@@ -173,6 +174,7 @@ void TestContentStartup::initTestCase()
     package.inputDir = m_sample.path();
     package.outDir = m_tree.path();
     package.photoArchiveBytes = 200 * 1024;
+    package.signingKey = testsigning::secretKey();
     buildPackages(package);
     QVERIFY(m_servers.start(m_tree.path()));
 }

@@ -4,6 +4,7 @@
 #include "recordingprompts.h"
 #include "samplecatalogue.h"
 #include "testfiles.h"
+#include "testsigning.h"
 
 #include "data/updatecontrol.h"
 #include "services/transfers.h"
@@ -101,6 +102,7 @@ void TestContentWindows::initTestCase()
     PackageOptions package;
     package.inputDir = m_sample.path();
     package.outDir = m_tree.path();
+    package.signingKey = testsigning::secretKey();
     buildPackages(package);
     QVERIFY(QFile::exists(remote(RemoteFolders::dados(), RemoteFolders::arquivoTeste())));
     QVERIFY(m_servers.start(m_tree.path()));

@@ -4,6 +4,7 @@
 #include "samplecatalogue.h"
 #include "testfiles.h"
 #include "testsession.h"
+#include "testsigning.h"
 #include "zipwriter.h"
 
 #include "data/accounts.h"
@@ -143,6 +144,7 @@ private:
             ZipWriter zip(QDir(folder).filePath(name));
             zip.addData("F" + date + ".ms", "photo of " + date.toUtf8());
             zip.close();
+            testsigning::sign(zip.path());
             names << name;
         }
         return names;
@@ -168,6 +170,7 @@ void TestPackages::initTestCase()
     package.inputDir = m_sample.path();
     package.outDir = m_tree.path();
     package.photoArchiveBytes = 200 * 1024; // several installation archives
+    package.signingKey = testsigning::secretKey();
     buildPackages(package);
     QVERIFY(m_servers.start(m_tree.path()));
 }
@@ -377,11 +380,13 @@ void TestPackages::faultyUpdateLeavesTheCatalogue()
         bytes[bytes.indexOf(QByteArray(100, 'L')) + 50] = 'M';
     const QByteArray published = readFile(updateArchive());
     QVERIFY(writeFile(updateArchive(), bytes));
+    testsigning::sign(updateArchive()); // the distributor signed what it could not unpack
     setModified(updateArchive(), QDateTime::currentDateTime());
     const auto before = snapshot(m_program);
 
     const UpdateResult result = TDmAtualizarFotosDados(context()).AtualizarDados();
     QVERIFY(writeFile(updateArchive(), published));
+    testsigning::sign(updateArchive());
     QVERIFY(!result.ok);
     QCOMPARE(result.messages, QList<UserMessage>()); // the update shows nothing
     auto after = snapshot(m_program);
@@ -401,8 +406,10 @@ void TestPackages::faultyUpdateLeavesTheCatalogue()
     const QString installation = remote(RemoteFolders::dados(), RemoteFolders::instalacaoZip());
     const QByteArray installer = readFile(installation);
     QVERIFY(writeFile(installation, bytes));
+    testsigning::sign(installation);
     const UpdateResult install = TDmInstalarFotosDados(context()).InstalarDados();
     QVERIFY(writeFile(installation, installer));
+    testsigning::sign(installation);
     QCOMPARE(
         install.messages,
         QList<UserMessage>({{UserMessage::Kind::Plain,
@@ -485,6 +492,7 @@ void TestPackages::failedPhotoArchiveIsFetchedAgain()
     photoUpdateFolderWith({"20240306", "20240410", "20240412"});
     QVERIFY(
         writeFile(remote(RemoteFolders::fotosAtualizacao(), "VR/FOTOS_VR_20240410.zip"), "bad"));
+    testsigning::sign(remote(RemoteFolders::fotosAtualizacao(), "VR/FOTOS_VR_20240410.zip"));
 
     const UpdateResult result = TDmAtualizarFotosDados(context()).AtualizarFotos();
     QVERIFY(!result.ok);
@@ -538,8 +546,8 @@ void TestPackages::photoInstallation()
     QVERIFY(installer.OferecerInstalacaoFotos("VR", true));
 
     // One download and one unpack per archive, numbered.
-    const QStringList archives =
-        QDir(remote(RemoteFolders::fotosInstalacao(), "VR")).entryList(QDir::Files, QDir::Name);
+    const QStringList archives = QDir(remote(RemoteFolders::fotosInstalacao(), "VR"))
+                                     .entryList({"*.zip"}, QDir::Files, QDir::Name);
     QVERIFY(archives.size() > 1);
     const auto steps = m_progress->steps();
     QCOMPARE(steps.size(), 2 * archives.size());

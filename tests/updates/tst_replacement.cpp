@@ -59,6 +59,7 @@ bool setUp(World &world, const QString &published)
     options.hosts = {world.primary.address(), world.secondary.address()};
     options.services = {world.service1->baseUrl(), world.service2->baseUrl()};
     options.credentials = credentials();
+    options.signingKey = testsigning::secretKey();
     try {
         return publishVersion(options) == NewVersion;
     } catch (const Error &e) {
@@ -149,6 +150,12 @@ void TestReplacement::oldProgramStays_data()
     QTest::newRow("both hosts down")
         << "down"
         << "Não foi possivel atualizar:Erro na conexão com o servidor de FTP";
+    QTest::newRow("published without the distributor's signature")
+        << "none"
+        << "Não foi possivel atualizar:O arquivo baixado não tem a assinatura do distribuidor.";
+    QTest::newRow("signed by another key")
+        << "other key"
+        << "Não foi possivel atualizar:A assinatura do arquivo baixado é inválida.";
 }
 
 void TestReplacement::oldProgramStays()
@@ -172,6 +179,9 @@ void TestReplacement::oldProgramStays()
         world.primary.server.stop();
         world.secondary.server.stop();
         world.writeSettings();
+    } else {
+        for (const Host *host : {&world.primary, &world.secondary})
+            testsigning::applyFault(fault, QDir(host->executables()).filePath("Vorpex"), QString());
     }
     const QByteArray before = digest(world.program());
 
@@ -182,7 +192,8 @@ void TestReplacement::oldProgramStays()
     QCOMPARE(digest(world.program()), before);
     QCOMPARE(versionOf(world.program()), OldVersion);
     QVERIFY(lines(world.file(QStringLiteral("prompts.log"))).contains("plain: " + message));
-    for (const char *name : {"Vorpex.tmp", "Vorpex.bak", "BAT_LOG.log", "Vorpex.recusada"})
+    for (const char *name :
+         {"Vorpex.tmp", "Vorpex.tmp.sig", "Vorpex.bak", "BAT_LOG.log", "Vorpex.recusada"})
         QVERIFY2(!QFile::exists(world.file(QLatin1String(name))), name);
     // The log says why.
     const QString programLog =

@@ -13,11 +13,14 @@
 #include "services/transfers.h"
 #include "services/twebm.h"
 #include "updates/compareversion.h"
+#include "updates/distributorkey.h"
 #include "updates/executablereplacement.h"
 #include "updates/selfupdate.h"
+#include "updates/signature.h"
 #include "updates/tautoupdate.h"
 #include "updates/versionservice.h"
 
+#include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -114,6 +117,43 @@ struct Step
     bool run() { return runSelfUpdate(context); }
 };
 
+// The self-update of the world's program to NewVersion on both hosts, the replacement
+// recorded instead of started.
+struct Update
+{
+    TAutoUpdate update;
+    RecordingPrompts prompts;
+    QList<ReplacementPlan> plans;
+
+    explicit Update(const World &world)
+    {
+        update.setExecutable(world.program());
+        update.setRunningVersion(OldVersion);
+        update.setSistema(QStringLiteral("VR"));
+        update.setFTPHost1(world.primary.address());
+        update.setFTPHost2(world.secondary.address());
+        update.setDownloadAccount(account1());
+        update.setFTPDir(RemoteFolders::executaveis());
+        update.setTimeouts({5, 5});
+        update.setPrompts(&prompts);
+        update.setReplacement([this](const ReplacementPlan &plan, QString *) {
+            plans << plan;
+            return true;
+        });
+        update.setOnNeedVersion([](TAutoUpdate &, QString &version) { version = NewVersion; });
+    }
+    // What the update threw, empty when it handed over.
+    QString execute()
+    {
+        try {
+            update.Execute(true);
+        } catch (const Error &e) {
+            return e.message();
+        }
+        return {};
+    }
+};
+
 } // namespace
 
 class TestSelfUpdate : public QObject
@@ -129,9 +169,13 @@ private slots:
     void versionQuery();
     void download_data();
     void download();
+    void signatureOfANewVersion_data();
+    void signatureOfANewVersion();
     void rejectedVersionNotFetchedAgain();
     void deploy_data();
     void deploy();
+    void deploySignsWithTheKeyOfTheSettings_data();
+    void deploySignsWithTheKeyOfTheSettings();
     void scriptThatCannotBeWritten();
     void publishRefusesWhatTheUpdateWouldRefuse_data();
     void publishRefusesWhatTheUpdateWouldRefuse();
@@ -392,6 +436,71 @@ void TestSelfUpdate::download()
         QVERIFY(!log.text().contains(secret));
 }
 
+void TestSelfUpdate::signatureOfANewVersion_data()
+{
+    QTest::addColumn<QString>("fault"); // see testsigning::applyFault
+    QTest::addColumn<bool>("acceptUnsigned");
+    QTest::addColumn<QString>("error"); // empty: handed over
+    const QString unsignedText =
+        UpdateFailed + "O arquivo baixado não tem a assinatura do distribuidor.";
+    const QString invalid = UpdateFailed + "A assinatura do arquivo baixado é inválida.";
+    QTest::newRow("signed") << "signed" << false << QString();
+    QTest::newRow("no signature") << "none" << false << unsignedText;
+    QTest::newRow("signature of another program") << "other file" << false << invalid;
+    QTest::newRow("signed by another key") << "other key" << false << invalid;
+    QTest::newRow("truncated signature") << "truncated" << false << invalid;
+    QTest::newRow("changed after signing") << "changed" << false << invalid;
+    QTest::newRow("no signature, unsigned accepted") << "none" << true << QString();
+    QTest::newRow("another key, unsigned accepted") << "other key" << true << invalid;
+}
+
+// The download is a program that answers the published version and leaves a mark when it
+// runs: one the signature refuses is deleted and never run, not even for "--version".
+void TestSelfUpdate::signatureOfANewVersion()
+{
+    QFETCH(QString, fault);
+    QFETCH(bool, acceptUnsigned);
+    QFETCH(QString, error);
+    World world;
+    QVERIFY(copyProgram(QStringLiteral(STANDIN_OLD_PATH), world.program()));
+    const QByteArray before = readAll(world.program());
+    const QString mark = world.work.filePath(QStringLiteral("executado"));
+    const QByteArray program =
+        "#!/bin/sh\ntouch '" + mark.toUtf8() + "'\necho " + NewVersion.toUtf8() + "\n";
+    const QString other = world.work.filePath(QStringLiteral("outro/Vorpex"));
+    QVERIFY(copyProgram(QStringLiteral(STANDIN_NEW_PATH), other));
+    testsigning::sign(other);
+    for (Host *host : {&world.primary, &world.secondary}) {
+        QVERIFY(host->publishBytes(program));
+        testsigning::applyFault(fault, QDir(host->executables()).filePath("Vorpex"), other);
+        QVERIFY(host->start());
+    }
+    LogCapture log;
+    Update run(world);
+    run.update.setAcceptUnsigned(acceptUnsigned);
+
+    QCOMPARE(run.execute(), error);
+    QCOMPARE(QFile::exists(mark), error.isEmpty());
+    QCOMPARE(run.plans.size(), error.isEmpty() ? 1 : 0);
+    QCOMPARE(readAll(world.program()), before);
+    QVERIFY(!QFile::exists(world.file(QStringLiteral("Vorpex.tmp.sig"))));
+    if (error.isEmpty()) {
+        QVERIFY(run.update.Atualizou());
+        QCOMPARE(readAll(world.file(QStringLiteral("Vorpex.tmp"))), program);
+        QCOMPARE(log.text().contains("accepted unsigned"), fault == "none");
+        return;
+    }
+    QVERIFY(!QFile::exists(world.file(QStringLiteral("Vorpex.tmp"))));
+    QVERIFY(!run.update.Atualizou());
+    // Both hosts refused, each named with the file in the log.
+    const QString reason = error.mid(UpdateFailed.size());
+    for (const QString &host : {QString("host 1"), QString("host 2")})
+        QVERIFY2(log.text().contains("update from " + host + " failed: " + reason + " (") &&
+                     log.text().contains("Vorpex.sig"),
+                 qPrintable(log.text()));
+    QCOMPARE(world.primary.retrievals() + world.secondary.retrievals(), 2);
+}
+
 void TestSelfUpdate::rejectedVersionNotFetchedAgain()
 {
     World world;
@@ -500,6 +609,64 @@ void TestSelfUpdate::deploy()
     QVERIFY(!log.text().contains(secret));
     QVERIFY(!step.prompts.log.join(u'\n').contains(secret));
     QVERIFY(!log.text().contains(account2().password));
+}
+
+void TestSelfUpdate::deploySignsWithTheKeyOfTheSettings_data()
+{
+    QTest::addColumn<QString>("key"); // ChaveAssinaturaDeploy: "", "secret" or "public"
+    QTest::addColumn<bool>("published");
+    QTest::addColumn<bool>("withSignature");
+    QTest::newRow("a signing key: the signature goes first") << "secret" << true << true;
+    QTest::newRow("none: published unsigned, with a warning") << "" << true << false;
+    QTest::newRow("not a secret key: nothing published") << "public" << false << false;
+}
+
+void TestSelfUpdate::deploySignsWithTheKeyOfTheSettings()
+{
+    QFETCH(QString, key);
+    QFETCH(bool, published);
+    QFETCH(bool, withSignature);
+    World world;
+    QVERIFY(copyProgram(QStringLiteral(STANDIN_NEW_PATH), world.program()));
+    QVERIFY(world.primary.start());
+    QVERIFY(world.secondary.start());
+    world.startServices(QStringLiteral("1.9.9.9"));
+    world.writeSettings(true);
+    const QString secret = QStringLiteral(VORPEX_TEST_SIGNING_KEY);
+    if (!key.isEmpty()) {
+        // Relative to the program folder.
+        const QString file = key == "secret" ? secret : secret.chopped(4) + ".pub";
+        QVERIFY(QFile::copy(file, world.file(QStringLiteral("chave"))));
+        QSettings ini(world.file(QStringLiteral("Servidores.ini")), QSettings::IniFormat);
+        ini.setValue("Servidores/ChaveAssinaturaDeploy", "chave");
+    }
+    LogCapture log;
+    Step step(world, world.service1->baseUrl(), world.service2->baseUrl(),
+              QStringLiteral("2.0.0.0"));
+    step.prompts.confirmAnswer = true;
+    step.password = ServerSettings::defaults().deploy().password;
+    QVERIFY(!step.run());
+
+    for (const Host *host : {&world.primary, &world.secondary}) {
+        const QString remote = QDir(host->executables()).filePath(QStringLiteral("Vorpex"));
+        QCOMPARE(QFile::exists(remote), published);
+        QCOMPARE(QFile::exists(host->signature()), withSignature);
+        if (withSignature) {
+            QString why;
+            QVERIFY2(signature::verify("Vorpex", remote, readAll(host->signature()),
+                                       distributorPublicKey(), &why),
+                     qPrintable(why));
+            const QStringList stored = host->server.events().filter("stor ");
+            QCOMPARE(stored.size(), 2);
+            QVERIFY(stored.first().contains("Vorpex.sig"));
+        }
+    }
+    QCOMPARE(world.service1->received().size(), size_t(published ? 1 : 0));
+    QCOMPARE(log.text().contains("deploy without a signing key"), published && !withSignature);
+    if (key == "public")
+        QCOMPARE(step.prompts.log.last(),
+                 QStringLiteral("plain: Não foi possível ler a chave de assinatura do deploy. O "
+                                "deploy não será realizado"));
 }
 
 void TestSelfUpdate::scriptThatCannotBeWritten()

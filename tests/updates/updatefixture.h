@@ -6,6 +6,7 @@
 // standin.cpp in versions 1.0.0.1 and 1.0.0.2) with a Servidores.ini pointing at them.
 
 #include "ftpfixture.h"
+#include "testsigning.h"
 
 #include "erpsimulator.h"
 #include "updates/remotefolders.h"
@@ -70,14 +71,26 @@ struct Host
     }
 
     QString executables() const { return QDir(root).filePath(RemoteFolders::executaveis().mid(1)); }
-    // Publishes a file on this host under a name.
+    // Publishes a file on this host under a name, with the distributor's signature beside it.
     bool publish(const QString &file, const QString &name = QStringLiteral("Vorpex"))
     {
-        return copyProgram(file, QDir(executables()).filePath(name));
+        const QString placed = QDir(executables()).filePath(name);
+        if (!copyProgram(file, placed))
+            return false;
+        testsigning::sign(placed);
+        return true;
     }
     bool publishBytes(const QByteArray &bytes, const QString &name = QStringLiteral("Vorpex"))
     {
-        return writeFile(QDir(executables()).filePath(name), bytes);
+        const QString placed = QDir(executables()).filePath(name);
+        if (!writeFile(placed, bytes))
+            return false;
+        testsigning::sign(placed);
+        return true;
+    }
+    QString signature(const QString &name = QStringLiteral("Vorpex")) const
+    {
+        return testsigning::signatureOf(QDir(executables()).filePath(name));
     }
     bool start() { return server.start(root, {account1(), account2()}); }
     // A host never started or stopped refuses connections.
@@ -85,7 +98,16 @@ struct Host
     {
         return {QStringLiteral("127.0.0.1"), server.port() > 0 ? server.port() : deadPort()};
     }
-    int retrievals() const { return int(server.events().filter(QStringLiteral("retr ")).size()); }
+    // Downloads of anything but a signature.
+    int retrievals() const
+    {
+        int count = 0;
+        for (const QString &event : server.events())
+            if (event.startsWith(QStringLiteral("retr ")) &&
+                !event.endsWith(QStringLiteral(".sig")))
+                ++count;
+        return count;
+    }
 
     FtpServer server;
     QString root;
