@@ -7,11 +7,11 @@
 #include "updates/compareversion.h"
 #include "updates/ftpclient.h"
 #include "updates/remotefolders.h"
+#include "updates/versionprobe.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 
 namespace vorpex {
 
@@ -41,7 +41,7 @@ void copyIntoTree(const QString &executable, const QString &tree, const QString 
 
 void upload(const PublishOptions &options, const FtpHost &host, const QString &name)
 {
-    const QString where = QStringLiteral("%1:%2").arg(host.host).arg(host.port);
+    const QString where = host.host + u':' + QString::number(host.port);
     FtpClient ftp({host.host, host.port, options.account.user, options.account.password},
                   options.timeouts);
     if (!ftp.connect() || !ftp.changeDirectory(RemoteFolders::executaveis()) ||
@@ -69,16 +69,8 @@ void record(const PublishOptions &options, const QString &service, const QString
 
 QString programVersion(const QString &executable)
 {
-    QProcess probe;
-    probe.setStandardInputFile(QProcess::nullDevice());
-    probe.start(executable, {QStringLiteral("--version")});
-    if (!probe.waitForFinished(15000) || probe.exitStatus() != QProcess::NormalExit ||
-        probe.exitCode() != 0) {
-        probe.kill();
-        probe.waitForFinished(3000);
-        return {};
-    }
-    return QString::fromUtf8(probe.readAllStandardOutput()).section(u'\n', 0, 0).trimmed();
+    const VersionAnswer answer = askVersion(executable);
+    return answer.answered() ? answer.version : QString();
 }
 
 QString publishVersion(const PublishOptions &options)
@@ -105,7 +97,7 @@ QString publishVersion(const PublishOptions &options)
     }
     for (const FtpHost &host : options.hosts) {
         upload(options, host, name);
-        say(options, QStringLiteral("uploaded to %1:%2").arg(host.host).arg(host.port));
+        say(options, QStringLiteral("uploaded to ") + host.host + u':' + QString::number(host.port));
     }
     for (const QString &service : options.services) {
         record(options, service, version);

@@ -50,6 +50,9 @@ FtpSettings loadFtp(const QSettings &file)
         positive(file, QStringLiteral("FTPTempoConexao"), ftp.connectTimeoutSeconds);
     ftp.stallTimeoutSeconds =
         positive(file, QStringLiteral("FTPTempoSemDados"), ftp.stallTimeoutSeconds);
+    ftp.lowSpeedBytes = positive(file, QStringLiteral("FTPVelocidadeMinima"), ftp.lowSpeedBytes);
+    ftp.lowSpeedSeconds =
+        positive(file, QStringLiteral("FTPTempoVelocidadeMinima"), ftp.lowSpeedSeconds);
     return ftp;
 }
 

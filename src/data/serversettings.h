@@ -36,6 +36,8 @@ struct FtpSettings
     FtpAccount account2;            // tried second (and the self-update's uploads)
     int connectTimeoutSeconds = 20; // no connection after this: the attempt fails
     int stallTimeoutSeconds = 60;   // no byte for this long: the attempt fails
+    int lowSpeedBytes = 1024;       // slower than this many bytes a second...
+    int lowSpeedSeconds = 30;       // ...for this long: the attempt fails
 };
 
 // Publishing a new version from a developer's computer (the deploy of the self-update): off
