@@ -690,7 +690,7 @@ void TestPackages::refusedArchivesChangeNothing_data()
         {"names equal without case", {"Dados/VR/PRODUTO.FDS", "dados/vr/produto.fds"},
          {"P1.MS", "p1.ms"}, {}},
         {"too many entries", {"*"}, {"*"}, "entradas"},
-        {"too large unpacked", {">"}, {">"}, "GRANDE"},
+        {"too large unpacked", {">"}, {">"}, "o máximo, na entrada "},
     };
     for (const char *kind :
          {"data installation", "data update", "photo installation", "photo update"})
@@ -727,6 +727,7 @@ void TestPackages::refusedArchivesChangeNothing()
         tooMany.insert(photos, bytes);
     } else if (entries == QStringList{">"}) {
         const QString big = photos ? "GRANDE.ms" : "Dados/VR/GRANDE.FDS";
+        named += big;
         bytes = archiveOf(made, all << big);
         declareSize(bytes, big.toUtf8(), quint32(rules.maxTotalSize + 1));
     } else {
@@ -819,7 +820,8 @@ void TestPackages::drippingHostsFailTheUpdate()
     std::atomic_bool cancel{false};
     std::atomic_bool done{false};
     UpdateContext c = context();
-    c.ftp.lowSpeedSeconds = 2; // the stall time stays: a byte a second never stalls
+    c.ftp.lowSpeedSeconds = 2;
+    c.ftp.stallTimeoutSeconds = 60; // as shipped: a byte a second never stalls
     c.cancel = &cancel;
     UpdateResult result;
     std::jthread worker([c, &result, &done]() {
