@@ -67,7 +67,7 @@ QString shownCell(const QString &cell)
     constexpr int Shown = 40;
     if (cell.size() <= Shown)
         return cell;
-    return QStringLiteral("%1... (%2 characters)").arg(cell.left(Shown)).arg(cell.size());
+    return QStringLiteral("%1... (%2 characters)").arg(cell.left(Shown), QString::number(cell.size()));
 }
 
 } // namespace
@@ -79,11 +79,10 @@ QList<CsvRecord> parseCsv(const QByteArray &utf8, const QString &fileName)
     };
     if (const qsizetype bad = firstInvalidUtf8(utf8); bad >= 0)
         throw Error(QStringLiteral("%1:%2: byte 0x%3 is not UTF-8 (save the file as UTF-8)")
-                        .arg(fileName)
-                        .arg(lineAt(bad))
-                        .arg(uchar(utf8[bad]), 2, 16, QLatin1Char('0')));
+                        .arg(fileName, QString::number(lineAt(bad)),
+                             QStringLiteral("%1").arg(uchar(utf8[bad]), 2, 16, QLatin1Char('0'))));
     if (const qsizetype nul = utf8.indexOf('\0'); nul >= 0)
-        throw Error(QStringLiteral("%1:%2: NUL byte in the text").arg(fileName).arg(lineAt(nul)));
+        throw Error(QStringLiteral("%1:%2: NUL byte in the text").arg(fileName, QString::number(lineAt(nul))));
     QString text = QString::fromUtf8(utf8);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
@@ -134,16 +133,12 @@ QList<CsvRecord> parseCsv(const QByteArray &utf8, const QString &fileName)
         const bool lineBreak = c == u'\n' || (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n');
         if (closed && c != separator && !lineBreak)
             throw Error(QStringLiteral("%1:%2: text after the closing quote of field %3")
-                            .arg(fileName)
-                            .arg(line)
-                            .arg(record.fields.size() + 1));
+                            .arg(fileName, QString::number(line), QString::number(record.fields.size() + 1)));
         if (c == u'"' && !fieldStarted) {
             inQuotes = wasQuoted = fieldStarted = true;
         } else if (c == u'"') {
             throw Error(QStringLiteral("%1:%2: quote inside field %3, which does not start with one (write it as \"...\"\"...\")")
-                            .arg(fileName)
-                            .arg(line)
-                            .arg(record.fields.size() + 1));
+                            .arg(fileName, QString::number(line), QString::number(record.fields.size() + 1)));
         } else if (c == separator) {
             endField();
         } else if (c == u'\n') {
@@ -157,7 +152,7 @@ QList<CsvRecord> parseCsv(const QByteArray &utf8, const QString &fileName)
         }
     }
     if (inQuotes)
-        throw Error(QStringLiteral("%1:%2: quote not closed").arg(fileName).arg(recordLine));
+        throw Error(QStringLiteral("%1:%2: quote not closed").arg(fileName, QString::number(recordLine)));
     if (fieldStarted || !record.fields.isEmpty())
         endRecord();
     return records;
@@ -206,9 +201,10 @@ int CsvTable::convert(const QString &csvPath, const TableSchema &schema, const Q
         const int f = table.fieldIndex(fieldName);
         if (f < 0 || f >= table.storedFieldCount())
             throw Error(QStringLiteral("%1:%2: unknown field '%3' for table %4")
-                            .arg(name).arg(header.line).arg(shownCell(fieldName), schema.name));
+                            .arg(name, QString::number(header.line), shownCell(fieldName), schema.name));
         if (std::find(target.begin(), target.end(), f) != target.end())
-            throw Error(QStringLiteral("%1:%2: field '%3' appears twice").arg(name).arg(header.line).arg(shownCell(fieldName)));
+            throw Error(QStringLiteral("%1:%2: field '%3' appears twice")
+                            .arg(name, QString::number(header.line), shownCell(fieldName)));
         target.push_back(f);
     }
 
@@ -217,7 +213,8 @@ int CsvTable::convert(const QString &csvPath, const TableSchema &schema, const Q
         const CsvRecord &rec = records[r];
         if (rec.fields.size() != qsizetype(target.size()))
             throw Error(QStringLiteral("%1:%2: expected %3 fields, found %4")
-                            .arg(name).arg(rec.line).arg(target.size()).arg(rec.fields.size()));
+                            .arg(name, QString::number(rec.line), QString::number(target.size()),
+                                 QString::number(rec.fields.size())));
         QVariantList values(table.storedFieldCount());
         for (std::size_t i = 0; i < target.size(); ++i) {
             const int f = target[i];
@@ -232,17 +229,15 @@ int CsvTable::convert(const QString &csvPath, const TableSchema &schema, const Q
                 // Cutting would change the distributor's data without a word.
                 if (def.size > 0 && value.toString().size() > def.size)
                     throw Error(QStringLiteral("%1:%2: field %3: text of %4 characters is longer than the field's %5: '%6'")
-                                    .arg(name)
-                                    .arg(rec.line)
-                                    .arg(def.name)
-                                    .arg(value.toString().size())
-                                    .arg(def.size)
-                                    .arg(shownCell(cell)));
+                                    .arg(name, QString::number(rec.line), def.name,
+                                         QString::number(value.toString().size()),
+                                         QString::number(def.size), shownCell(cell)));
             } else if (def.type == FieldType::Binary) {
                 const auto decoded = QByteArray::fromBase64Encoding(cell.trimmed().toLatin1(),
                                                                     QByteArray::AbortOnBase64DecodingErrors);
                 if (!decoded)
-                    throw Error(QStringLiteral("%1:%2: field %3: invalid base64 data").arg(name).arg(rec.line).arg(def.name));
+                    throw Error(QStringLiteral("%1:%2: field %3: invalid base64 data")
+                                    .arg(name, QString::number(rec.line), def.name));
                 value = *decoded;
             } else {
                 QVariant converted;
@@ -250,14 +245,15 @@ int CsvTable::convert(const QString &csvPath, const TableSchema &schema, const Q
                 if (cell.trimmed().isEmpty() || !table.column(f).convert(cell, &converted) || converted.isNull()
                     || (converted.metaType().id() == QMetaType::Double && !std::isfinite(converted.toDouble())))
                     throw Error(QStringLiteral("%1:%2: field %3: '%4' is not a valid %5")
-                                    .arg(name).arg(rec.line).arg(def.name, shownCell(cell), describe(def.type)));
+                                    .arg(name, QString::number(rec.line), def.name, shownCell(cell),
+                                         describe(def.type)));
             }
             values[f] = value;
         }
         try {
             table.appendRow(values);
         } catch (const Error &e) {
-            throw Error(QStringLiteral("%1:%2: %3").arg(name).arg(rec.line).arg(e.message()));
+            throw Error(QStringLiteral("%1:%2: %3").arg(name, QString::number(rec.line), e.message()));
         }
     }
 

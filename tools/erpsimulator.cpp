@@ -814,7 +814,8 @@ void ErpSimulator::Service::start()
         port = m_options.port;
     if (port <= 0)
         throw Error(
-            QStringLiteral("cannot listen on %1:%2").arg(m_options.address).arg(m_options.port));
+            QStringLiteral("cannot listen on %1:%2")
+                .arg(m_options.address, QString::number(m_options.port)));
     server->widenBacklog();
     {
         std::lock_guard lock(m_mutex);
@@ -831,8 +832,7 @@ void ErpSimulator::Service::start()
     if (!raw->is_running()) {
         stop();
         throw Error(QStringLiteral("the ERP simulator did not start on %1:%2")
-                        .arg(m_options.address)
-                        .arg(port));
+                        .arg(m_options.address, QString::number(port)));
     }
 }
 
@@ -882,7 +882,8 @@ int ErpSimulator::port() const
 
 QString ErpSimulator::baseUrl() const
 {
-    return QStringLiteral("http://%1:%2/").arg(m_service->m_options.address).arg(m_service->m_port);
+    return QStringLiteral("http://%1:%2/")
+        .arg(m_service->m_options.address, QString::number(m_service->m_port));
 }
 
 void ErpSimulator::setFailures(const QVector<ErpFailureRule> &failures)

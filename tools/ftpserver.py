@@ -13,11 +13,15 @@ SIGTERM or SIGINT.
             pyftpdlib's permission letters; the default is read and write)
 --port      0 (the default) takes any free port; --port-file then receives the number
             once the server listens
---faults    a JSON object read afresh at each login and download: {"NAME": {"truncate":
-            BYTES}} ends the download of NAME after BYTES bytes as if complete, {"NAME":
-            {"stall": BYTES}} stops sending after BYTES bytes and keeps the connection
-            open, {"refuse": ["USER", ...]} refuses those accounts' logins
---log       one line per event: "login USER", "refused USER", "retr PATH", "stor PATH";
+--faults    a JSON object read afresh at each login, listing and download: {"NAME":
+            {"truncate": BYTES}} ends the download of NAME after BYTES bytes as if complete,
+            {"NAME": {"stall": BYTES}} stops sending after BYTES bytes and keeps the
+            connection open, {"NAME": {"drip": BYTES}} sends one byte a second after BYTES
+            bytes, {"refuse": ["USER", ...]} refuses those accounts' logins, {"listing":
+            "endless"} answers every listing with names that never end and {"listing":
+            "endless-line"} with one name that never ends
+--log       one line per event: "login USER", "refused USER", "retr PATH", "stor PATH",
+            "list PATH" (an endless listing);
             never a password
 --parent-pid  end when that process is gone (a test that crashed leaves no server behind)
 --no-mlsd   answer MLSD as an unknown command, like servers that only list names
@@ -36,7 +40,7 @@ import time
 try:
     from pyftpdlib.authorizers import AuthenticationFailed, DummyAuthorizer
     from pyftpdlib.filesystems import AbstractedFS
-    from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
+    from pyftpdlib.handlers import BufferedIteratorProducer, FTPHandler, ThrottledDTPHandler
     from pyftpdlib.servers import ThreadedFTPServer
 except ImportError:
     sys.exit("ftpserver.py needs pyftpdlib (Debian package python3-pyftpdlib); "
@@ -69,6 +73,9 @@ class FaultyFile:
         if self.left <= 0:
             if self.kind == "stall":
                 time.sleep(3600)
+            if self.kind == "drip":
+                time.sleep(1)
+                return self.file.read(1)
             return b""
         data = self.file.read(size if 0 <= size < self.left else self.left)
         self.left -= len(data)
@@ -121,6 +128,20 @@ def make_filesystem(faults_path):
     return Filesystem
 
 
+def endless_listing(kind, mlsd):
+    """Lines of a listing that never ends: ever more names, or one name without an end."""
+    if kind == "endless-line":
+        yield b"type=file;size=1; " if mlsd else b""
+        while True:
+            yield b"x" * 4096
+    number = 0
+    while True:
+        number += 1
+        name = "FOTOS_VR_%08d.zip" % number
+        line = ("type=file;size=1; " + name) if mlsd else name
+        yield (line + "\r\n").encode()
+
+
 def make_handler(events, faults_path):
     class Handler(FTPHandler):
         # Refused logins answer at once (the library waits 3 s by default).
@@ -146,11 +167,31 @@ def make_handler(events, faults_path):
             events.write("stor " + self.fs.fs2ftp(file))
             return FTPHandler.ftp_STOR(self, file, mode)
 
+        def endless(self, path, mlsd):
+            kind = read_faults(faults_path).get("listing")
+            if kind not in ("endless", "endless-line"):
+                return False
+            events.write("list " + self.fs.fs2ftp(path))
+            producer = BufferedIteratorProducer(endless_listing(kind, mlsd))
+            self.push_dtp_data(producer, isproducer=True, cmd="MLSD" if mlsd else "NLST")
+            return True
+
+        def ftp_MLSD(self, path):
+            if self.endless(path, True):
+                return path
+            return FTPHandler.ftp_MLSD(self, path)
+
+        def ftp_NLST(self, path):
+            if self.endless(path, False):
+                return path
+            return FTPHandler.ftp_NLST(self, path)
+
     return Handler
 
 
 def main():
-    parser = argparse.ArgumentParser(description="Test FTP server with virtual accounts.")
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--root", required=True)
     parser.add_argument("--users", required=True)
     parser.add_argument("--address", default="127.0.0.1")

@@ -11,9 +11,11 @@
 #include "data/tablefile.h"
 #include "data/tableschema.h"
 #include "updates/remotefolders.h"
+#include "updates/ziparchive.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QSaveFile>
@@ -89,7 +91,7 @@ private:
         m_summary.files << relative;
         if (m_options.progress)
             m_options.progress(
-                QStringLiteral("%1 (%2 bytes)").arg(relative).arg(QFileInfo(path).size()));
+                QStringLiteral("%1 (%2 bytes)").arg(relative, QString::number(QFileInfo(path).size())));
     }
 
     void writeFile(const QString &path, const QByteArray &bytes)
@@ -99,6 +101,18 @@ private:
             throw Error(
                 QStringLiteral("cannot write %1: %2").arg(native(path), file.errorString()));
         written(path);
+    }
+
+    // An archive the program would refuse is never published: it goes, and the reason is
+    // the error.
+    void checkArchive(const QString &path, const ZipRules &rules)
+    {
+        const ZipInspection listing = inspectZipArchive(path, ZipCheck::Listing, rules);
+        if (listing.ok())
+            return;
+        QFile::remove(path);
+        throw Error(QStringLiteral("%1 would be refused by the program: %2")
+                        .arg(native(path), listing.error));
     }
 
     void writeDataArchive(const QString &path, const QStringList &editions, bool installation)
@@ -120,6 +134,7 @@ private:
                 zip.addFile(ads + u'/' + QFileInfo(file).fileName(), file);
         }
         zip.close();
+        checkArchive(path, dataPackageRules());
         written(path);
     }
 
@@ -139,6 +154,7 @@ private:
             if (!zip)
                 return;
             zip->close();
+            checkArchive(zip->path(), photoArchiveRules());
             written(zip->path());
             zip.reset();
         };
@@ -152,8 +168,8 @@ private:
                 zip = std::make_unique<ZipWriter>(
                     QDir(installation)
                         .filePath(QStringLiteral("FOTOS_%1_INSTALACAO_%2.zip")
-                                      .arg(edition)
-                                      .arg(part, 2, 10, QLatin1Char('0'))));
+                                      .arg(edition, QStringLiteral("%1").arg(part, 2, 10,
+                                                                             QLatin1Char('0')))));
                 zip->setStoreOnly(true);
             }
             zip->addFile(QFileInfo(photo).fileName(), photo);
@@ -176,6 +192,7 @@ private:
         }
         if (count > 0) {
             dated.close();
+            checkArchive(dated.path(), photoArchiveRules());
             written(dated.path());
         }
     }

@@ -41,8 +41,11 @@ struct PackageSummary
 //                                                    (Cabecalhos/*.ms of the input when
 //                                                    there, else drawn from the account)
 // Archive entries carry the program-folder paths ("Dados/VR/PRODUTO.FDS"); photo
-// archives hold the photo files at their root. Each file written is signed when there is a
-// signing key (filesigner.h). Throws vorpex::Error.
+// archives hold the photo files at their root. Every archive is what the program takes
+// (dataPackageRules(), photoArchiveRules()): one it would refuse (two file names equal
+// without regard to case, too many or too big files) is not left behind, and the reason
+// is thrown as vorpex::Error. Each file written is signed when there is a signing key
+// (filesigner.h).
 PackageSummary buildPackages(const PackageOptions &options);
 
 // The name of an edition's dated photo update archive: the date stands in characters 10

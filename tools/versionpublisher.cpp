@@ -8,6 +8,7 @@
 #include "updates/ftpclient.h"
 #include "updates/remotefolders.h"
 #include "updates/signature.h"
+#include "updates/versionprobe.h"
 
 #include <QDir>
 #include <QFile>
@@ -97,16 +98,8 @@ void record(const PublishOptions &options, const QString &service, const QString
 
 QString programVersion(const QString &executable)
 {
-    QProcess probe;
-    probe.setStandardInputFile(QProcess::nullDevice());
-    probe.start(executable, {QStringLiteral("--version")});
-    if (!probe.waitForFinished(15000) || probe.exitStatus() != QProcess::NormalExit ||
-        probe.exitCode() != 0) {
-        probe.kill();
-        probe.waitForFinished(3000);
-        return {};
-    }
-    return QString::fromUtf8(probe.readAllStandardOutput()).section(u'\n', 0, 0).trimmed();
+    const VersionAnswer answer = askVersion(executable);
+    return answer.answered() ? answer.version : QString();
 }
 
 QString publishVersion(const PublishOptions &options)
@@ -144,7 +137,7 @@ QString publishVersion(const PublishOptions &options)
     }
     for (const FtpHost &host : options.hosts) {
         upload(options, host, name, signed_);
-        say(options, QStringLiteral("uploaded to %1:%2").arg(host.host).arg(host.port));
+        say(options, QStringLiteral("uploaded to ") + host.host + u':' + QString::number(host.port));
     }
     for (const QString &service : options.services) {
         record(options, service, version);

@@ -52,6 +52,9 @@ FtpSettings loadFtp(const QSettings &file)
     ftp.stallTimeoutSeconds =
         positive(file, QStringLiteral("FTPTempoSemDados"), ftp.stallTimeoutSeconds);
     ftp.acceptUnsigned = file.value(QStringLiteral("AceitarSemAssinatura"), false).toBool();
+    ftp.lowSpeedBytes = positive(file, QStringLiteral("FTPVelocidadeMinima"), ftp.lowSpeedBytes);
+    ftp.lowSpeedSeconds =
+        positive(file, QStringLiteral("FTPTempoVelocidadeMinima"), ftp.lowSpeedSeconds);
     return ftp;
 }
 

@@ -39,6 +39,8 @@ struct FtpSettings
     // AceitarSemAssinatura: a download with no distributor's signature beside it is taken
     // (for a distributor that does not sign yet); one whose signature does not hold never is.
     bool acceptUnsigned = false;
+    int lowSpeedBytes = 1024;       // slower than this many bytes a second...
+    int lowSpeedSeconds = 30;       // ...for this long: the attempt fails
 };
 
 // Publishing a new version from a developer's computer (the deploy of the self-update): off

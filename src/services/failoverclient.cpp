@@ -58,7 +58,7 @@ void AttemptRecord::finish(bool answered, const QString &failure, bool cancelled
                    (failure.isEmpty() ? QString() : QStringLiteral(": ") + failure);
     else
         qCWarning(lcServices).noquote()
-            << attempt + QStringLiteral("failed after %1 ms: %2").arg(ms).arg(failure);
+            << attempt + QStringLiteral("failed after %1 ms: %2").arg(QString::number(ms), failure);
 }
 
 void FailoverClient::endRun(const QString &what, bool cancelled)

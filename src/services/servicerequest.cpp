@@ -76,7 +76,8 @@ QString replyFailure(const HttpReply &reply, const TransferLimits &limits)
                    ? reason
                    : reason + QStringLiteral(" (") + serverText(reply.error) + u')';
     }
-    return QStringLiteral("HTTP %1: %2").arg(reply.status).arg(serverText(reply.body.trimmed()));
+    return QStringLiteral("HTTP %1: %2")
+        .arg(QString::number(reply.status), serverText(reply.body.trimmed()));
 }
 
 } // namespace vorpex

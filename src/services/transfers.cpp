@@ -90,6 +90,11 @@ bool TransferHandle::active() const
     return m_state && !m_state->cancelled && !m_state->finished;
 }
 
+bool TransferHandle::running() const
+{
+    return m_state && !m_state->finished;
+}
+
 Transfers::Transfers(QObject *parent)
     : QObject(parent)
 {

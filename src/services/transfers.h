@@ -76,6 +76,9 @@ public:
     void cancel();
     // Started, and neither delivered nor cancelled.
     bool active() const;
+    // Started, and its worker has not ended yet (one cancelled may still be ending: what it
+    // writes is not done until then).
+    bool running() const;
 
 private:
     friend class Transfers;

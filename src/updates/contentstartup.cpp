@@ -23,7 +23,9 @@ namespace {
 using Operation = std::function<UpdateResult(const UpdateContext &)>;
 
 // Runs one operation on a worker and waits for it. The worker reports through a relay that
-// is cut when this returns, so a worker still ending after a cancel reaches no window.
+// is cut when this returns, so a worker still ending after a cancel reaches no window. The
+// progress window's "Cancelar" stops it: nothing is shown, and start-up goes on as when
+// both servers fail.
 std::optional<UpdateResult> runOperation(const ContentStartup &startup, const char *what,
                                          Operation operation)
 {
@@ -33,6 +35,7 @@ std::optional<UpdateResult> runOperation(const ContentStartup &startup, const ch
     context.cancel = nullptr;
     QElapsedTimer clock;
     clock.start();
+    bool byUser = false;
     std::optional<UpdateResult> result = runAndWait<UpdateResult>(
         *startup.transfers,
         [context, relay, operation = std::move(operation)](TransferControl &control) {
@@ -41,10 +44,11 @@ std::optional<UpdateResult> runOperation(const ContentStartup &startup, const ch
             UpdateResult outcome = operation(own);
             relay->hide();
             return outcome;
-        });
+        },
+        startup.update.progress, &byUser);
     relay->detach();
     if (!result) {
-        qCInfo(lcUpdates) << what << "cancelled";
+        qCInfo(lcUpdates) << what << (byUser ? "cancelled by the user" : "cancelled");
         return result;
     }
     qCInfo(lcUpdates).noquote() << what << (result->ok ? "done" : "not done") << "in"

@@ -20,9 +20,11 @@ struct ContentStartup
 // Start-up step 11: the data package when the program folder has no complete data
 // installation (no "Dados", or one a crash or a failure cut short), then, with the data
 // installed, the running edition's photos when its photo folder is missing and the question
-// has not been asked before (asked here, without forcing it). Each transfer runs on a worker while the
-// calling thread keeps painting (the splash, the progress window) and takes no input; what
-// the operations have for the user is shown when each ends.
+// has not been asked before (asked here, without forcing it). Each transfer runs on a worker
+// while the calling thread keeps painting (the splash, the progress window) and takes no input
+// but the progress window's "Cancelar", which stops the transfer and leaves the folder as it
+// was (start-up goes on as when both servers fail); what the operations have for the user is
+// shown when each ends.
 void installMissingContent(const ContentStartup &startup);
 
 // Start-up step 12 (the caller has found the last data update before today): the update

@@ -225,10 +225,9 @@ bool startReplacement(const ReplacementPlan &plan, QString *error)
     }
     qCInfo(lcUpdates).noquote() << QStringLiteral("replacement script %1 started (process %2) for "
                                                   "version %3; it waits for process %4")
-                                       .arg(QDir::toNativeSeparators(script.fileName()))
-                                       .arg(pid)
-                                       .arg(plan.version)
-                                       .arg(plan.pid);
+                                       .arg(QDir::toNativeSeparators(script.fileName()),
+                                            QString::number(pid), plan.version,
+                                            QString::number(plan.pid));
     return true;
 }
 

@@ -17,7 +17,8 @@ QList<FtpAttempt> ftpAttempts(const FtpSettings &settings, bool primaryFirst)
 
 FtpTimeouts ftpTimeouts(const FtpSettings &settings)
 {
-    return {settings.connectTimeoutSeconds, settings.stallTimeoutSeconds};
+    return {settings.connectTimeoutSeconds, settings.stallTimeoutSeconds, settings.lowSpeedBytes,
+            settings.lowSpeedSeconds};
 }
 
 } // namespace vorpex

@@ -1,5 +1,6 @@
 #include "updates/ftpclient.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -58,6 +59,11 @@ struct FtpClient::Handle
     bool transferring = false; // only the bytes of a download or upload are reported
     bool uploading = false;
     qint64 total = 0;
+    // Bytes moved either way in the call, and since when none moved.
+    qint64 moved = -1;
+    QElapsedTimer sinceMoved;
+    int stallSeconds = 0;
+    bool stalled = false;
 
     ~Handle()
     {
@@ -74,6 +80,13 @@ int onProgress(void *data, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ulto
     auto *h = static_cast<FtpClient::Handle *>(data);
     if (h->owner->wasCancelled())
         return 1; // ends the call with CURLE_ABORTED_BY_CALLBACK
+    if (const qint64 moved = qint64(dlnow) + qint64(ulnow); moved != h->moved) {
+        h->moved = moved;
+        h->sinceMoved.restart();
+    } else if (h->stallSeconds > 0 && h->sinceMoved.elapsed() >= h->stallSeconds * 1000LL) {
+        h->stalled = true;
+        return 1;
+    }
     if (!h->transferring)
         return 0;
     return h->owner->reportProgress(h->uploading ? ulnow : dlnow,
@@ -87,9 +100,25 @@ size_t discard(char *, size_t size, size_t count, void *)
     return size * count;
 }
 
+// A listing kept in memory, up to its limits.
+struct Listing
+{
+    QByteArray body;
+    qint64 lines = 0;
+    bool tooLong = false;
+};
+
 size_t collect(char *data, size_t size, size_t count, void *target)
 {
-    static_cast<QByteArray *>(target)->append(data, qsizetype(size * count));
+    auto *listing = static_cast<Listing *>(target);
+    const qsizetype n = qsizetype(size * count);
+    listing->lines += QByteArrayView(data, n).count('\n');
+    if (listing->body.size() + n > FtpClient::MaxListingBytes ||
+        listing->lines > FtpClient::MaxListingNames) {
+        listing->tooLong = true;
+        return 0; // ends the transfer with CURLE_WRITE_ERROR
+    }
+    listing->body.append(data, n);
     return size * count;
 }
 
@@ -164,6 +193,9 @@ void FtpClient::fail(const QString &what, int code, const char *detail)
                                      : QString::fromUtf8(curl_easy_strerror(CURLcode(code)));
     if (code == CURLE_ABORTED_BY_CALLBACK && wasCancelled())
         text = QStringLiteral("cancelled");
+    else if (code == CURLE_ABORTED_BY_CALLBACK && m_handle && m_handle->stalled)
+        text = QStringLiteral("no byte for ") + QString::number(m_timeouts.stallSeconds) +
+               QStringLiteral(" s");
     m_error = scrubFtpText(what + QStringLiteral(": ") + text, m_endpoint);
 }
 
@@ -174,6 +206,10 @@ bool FtpClient::perform(const QByteArray &address, const char *what)
     m_error.clear();
     m_handle->errorText[0] = 0;
     m_handle->owner = this;
+    m_handle->moved = -1;
+    m_handle->sinceMoved.start();
+    m_handle->stallSeconds = m_timeouts.stallSeconds;
+    m_handle->stalled = false;
     const QByteArray user = m_endpoint.user.toUtf8();
     const QByteArray password = m_endpoint.password.toUtf8();
     curl_easy_setopt(h, CURLOPT_URL, address.constData());
@@ -183,8 +219,12 @@ bool FtpClient::perform(const QByteArray &address, const char *what)
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L); // worker thread: time-outs without signals
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, long(m_timeouts.connectSeconds));
     curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(m_timeouts.stallSeconds));
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, long(m_timeouts.stallSeconds));
+    // No byte at all for the stall time is watched by the progress callback; libcurl
+    // watches the low speed.
+    if (m_timeouts.lowSpeedBytes > 0 && m_timeouts.lowSpeedSeconds > 0) {
+        curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, long(m_timeouts.lowSpeedBytes));
+        curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, long(m_timeouts.lowSpeedSeconds));
+    }
     curl_easy_setopt(h, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, m_handle->errorText);
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
@@ -294,14 +334,21 @@ std::optional<QStringList> FtpClient::nameList(const QString &mask)
     }
     // MLSD tells files from folders; a server without it gets NLST, and the names whose
     // size it cannot give (folders) are left out.
-    QByteArray body;
+    const auto tooLong = [this]() {
+        m_error = QStringLiteral("list: the listing passed ") + QString::number(MaxListingBytes) +
+                  QStringLiteral(" bytes or ") + QString::number(MaxListingNames) +
+                  QStringLiteral(" names, and was stopped");
+        m_connected = false;
+        return std::nullopt;
+    };
+    Listing listing;
     curl_easy_reset(m_handle->curl);
     curl_easy_setopt(m_handle->curl, CURLOPT_CUSTOMREQUEST, "MLSD");
     curl_easy_setopt(m_handle->curl, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(m_handle->curl, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(m_handle->curl, CURLOPT_WRITEDATA, &listing);
     QStringList names;
     if (perform(url(), "list")) {
-        for (const QByteArray &raw : body.split('\n')) {
+        for (const QByteArray &raw : listing.body.split('\n')) {
             const QString line = QString::fromUtf8(raw).remove(u'\r');
             const qsizetype blank = line.indexOf(u' ');
             if (blank < 0)
@@ -318,14 +365,16 @@ std::optional<QStringList> FtpClient::nameList(const QString &mask)
     }
     if (wasCancelled())
         return std::nullopt;
-    body.clear();
+    if (listing.tooLong)
+        return tooLong();
+    listing = {};
     curl_easy_reset(m_handle->curl);
     curl_easy_setopt(m_handle->curl, CURLOPT_DIRLISTONLY, 1L);
     curl_easy_setopt(m_handle->curl, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(m_handle->curl, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(m_handle->curl, CURLOPT_WRITEDATA, &listing);
     if (!perform(url(), "list"))
-        return std::nullopt;
-    for (const QByteArray &raw : body.split('\n')) {
+        return listing.tooLong && !wasCancelled() ? tooLong() : std::nullopt;
+    for (const QByteArray &raw : listing.body.split('\n')) {
         QString name = QString::fromUtf8(raw).remove(u'\r');
         name = name.mid(name.lastIndexOf(u'/') + 1);
         if (!name.isEmpty() && ftpMaskMatches(mask, name))
@@ -373,8 +422,7 @@ bool FtpClient::download(const QString &name, const QString &localPath)
     }
     if (expected >= 0 && sink.written != expected) {
         m_error = QStringLiteral("download: incomplete, %1 of %2 bytes arrived")
-                      .arg(sink.written)
-                      .arg(expected);
+                      .arg(QString::number(sink.written), QString::number(expected));
         file.cancelWriting();
         return false;
     }

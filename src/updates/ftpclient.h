@@ -24,6 +24,10 @@ struct FtpTimeouts
 {
     int connectSeconds = 20; // connection and login
     int stallSeconds = 60;   // no byte and no answer for this long ends the call
+    // A transfer slower than lowSpeedBytes a second for lowSpeedSeconds ends the call: a
+    // real link, however slow, passes; a server that drips a byte at a time does not.
+    int lowSpeedBytes = 1024;
+    int lowSpeedSeconds = 30;
 };
 
 // A blocking FTP client in passive mode on libcurl, one session at a time. Every call
@@ -54,8 +58,11 @@ public:
     QString currentDirectory() const { return m_directory; }
     // Names of the plain files of the current folder matching a mask ("*.zip", "?"
     // and "*" wildcards, without regard to case), in the server's order; folders and
-    // links are left out.
+    // links are left out. A listing longer than MaxListingBytes or with more than
+    // MaxListingNames names is no folder of the distributor's: it fails, read no further.
     std::optional<QStringList> nameList(const QString &mask = QStringLiteral("*"));
+    static constexpr qint64 MaxListingBytes = 4 * 1024 * 1024;
+    static constexpr qint64 MaxListingNames = 20000;
     qint64 size(const QString &name);
     // The file's modification time as the server gives it (UTC), in local time.
     QDateTime modificationTime(const QString &name);

@@ -165,10 +165,8 @@ bool PackageTransfer::BaixarArquivo(const QString &PastaOrigem, const QString &P
         if (ok) {
             qCInfo(lcUpdates).noquote()
                 << QStringLiteral("downloaded %1 (%2 bytes) from %3 in %4 ms")
-                       .arg(ArquivoOrigem)
-                       .arg(size)
-                       .arg(attempt.label)
-                       .arg(clock.elapsed());
+                       .arg(ArquivoOrigem, QString::number(size), attempt.label,
+                            QString::number(clock.elapsed()));
             if (!modified.isValid())
                 qCWarning(lcUpdates).noquote()
                     << QStringLiteral("no modification time for %1: %2").arg(ArquivoOrigem, error);
@@ -185,9 +183,7 @@ bool PackageTransfer::BaixarArquivo(const QString &PastaOrigem, const QString &P
         else
             qCWarning(lcUpdates).noquote()
                 << QStringLiteral("download of %1 attempt %2 (%3) failed: %4")
-                       .arg(ArquivoOrigem)
-                       .arg(number)
-                       .arg(attempt.label, error);
+                       .arg(ArquivoOrigem, QString::number(number), attempt.label, error);
     }
     if (cancelled()) {
         qCInfo(lcUpdates).noquote()
@@ -223,6 +219,7 @@ bool PackageTransfer::DecompactarArquivo(const QString &FZipfile, const QString 
     ZipUnpacker unpacker;
     unpacker.setCancelFlag(m_context.cancel);
     unpacker.setSyncFiles(m_syncFiles);
+    unpacker.setRules(m_rules);
     unpacker.setProgress([&throttle](int entry, int count, qint64 done, qint64 total) {
         const qint64 percent =
             total > 0 ? qint64(std::floor(double(done) / double(total) * 100)) : 100;
@@ -253,6 +250,10 @@ bool PackageTransfer::BaixarDescompactarArquivo(const QString &FTPDir, const QSt
     if (!BaixarArquivo(FTPDir, file.absolutePath(), DataArquivo, mensagem, file.fileName()))
         return false;
     if (!DecompactarArquivo(Arquivo, file.absolutePath(), mensagem)) {
+        // A failed archive stays to be looked at; a cancelled one was never wanted.
+        if (cancelled() && !QFile::remove(Arquivo))
+            qCWarning(lcUpdates).noquote()
+                << "could not delete" << QDir::toNativeSeparators(Arquivo);
         if (m_module == PackageModule::Instalacao && !cancelled())
             m_result.plain(QStringLiteral(
                 "ATENÇÃO !!!\rNão foi possível atualizar os dados do Vorpex. Veja mais detalhes "
@@ -284,16 +285,15 @@ std::optional<QStringList> PackageTransfer::listarArquivos(const QString &PastaO
         ftp.disconnect();
         if (names) {
             qCInfo(lcUpdates).noquote() << QStringLiteral("listed %1 files of %2 from %3")
-                                               .arg(names->size())
-                                               .arg(PastaOrigem, attempt.label);
+                                               .arg(QString::number(names->size()), PastaOrigem,
+                                                    attempt.label);
             return names;
         }
         if (cancelled())
             break;
         qCWarning(lcUpdates).noquote() << QStringLiteral("listing of %1 attempt %2 (%3) failed: %4")
-                                              .arg(PastaOrigem)
-                                              .arg(number)
-                                              .arg(attempt.label, error);
+                                              .arg(PastaOrigem, QString::number(number),
+                                                   attempt.label, error);
     }
     if (cancelled())
         m_result.cancelled = true;

@@ -2,6 +2,7 @@
 
 #include "data/serversettings.h"
 #include "updates/updateresult.h"
+#include "updates/ziparchive.h"
 
 #include <QDateTime>
 #include <QString>
@@ -57,12 +58,16 @@ public:
     // Whether every unpacked file is flushed to the disk before it takes its place (on by
     // default: the catalogue must survive a power cut; thousands of photos need not).
     void setSyncFiles(bool sync) { m_syncFiles = sync; }
+    // What an archive may hold (the data package's rules by default): one against them is
+    // refused whole, the entry named in the error log.
+    void setArchiveRules(const ZipRules &rules) { m_rules = rules; }
     // Unpacks FZipfile into APath; a failure writes "ATUALIZACAO_ERRO.log" and keeps
     // the archive.
     bool DecompactarArquivo(const QString &FZipfile, const QString &APath, const QString &mensagem);
     // Downloads Arquivo (a local path whose file name is also the remote name) from
     // FTPDir, unpacks it into its own folder and deletes it; true when all of that
-    // happened. DataArquivo is set once the download succeeded.
+    // happened. DataArquivo is set once the download succeeded. A cancelled unpack deletes
+    // the archive as well: nothing of the run stays.
     bool BaixarDescompactarArquivo(const QString &FTPDir, const QString &Arquivo,
                                    QDateTime &DataArquivo, const QString &mensagem);
     // The plain files of a remote folder matching mask, with the two attempts; nothing
@@ -83,6 +88,7 @@ private:
     QString m_unpackError;
     bool m_clearAdvertisements = false;
     bool m_syncFiles = true;
+    ZipRules m_rules = dataPackageRules();
 };
 
 // The folder name below parent as it exists, compared without regard to case ("DADOS"

@@ -2,6 +2,7 @@
 
 #include "updates/packagetransfer.h"
 #include "updates/updateslog.h"
+#include "updates/ziparchive.h"
 
 #include <QDir>
 
@@ -49,6 +50,7 @@ PhotoArchiveRun fetchPhotoArchives(PackageTransfer &transfer, const QString &Pas
     }
     run.listed = true;
     transfer.setSyncFiles(false);
+    transfer.setArchiveRules(photoArchiveRules());
     for (const QString &name : *names)
         if (select(name))
             run.selected << name;

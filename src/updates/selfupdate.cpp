@@ -2,6 +2,7 @@
 
 #include "data/error.h"
 #include "data/prompts.h"
+#include "updates/ftpattempts.h"
 #include "updates/remotefolders.h"
 #include "updates/signingkeys.h"
 #include "updates/tautoupdate.h"
@@ -91,7 +92,7 @@ bool runSelfUpdate(const SelfUpdateContext &context)
     update.setFTPHost2(ftp.secondary);
     update.setDownloadAccount(ftp.account1);
     update.setUploadAccount(ftp.account2);
-    update.setTimeouts({ftp.connectTimeoutSeconds, ftp.stallTimeoutSeconds});
+    update.setTimeouts(ftpTimeouts(ftp));
     update.setAcceptUnsigned(ftp.acceptUnsigned);
     update.setFTPDir(RemoteFolders::executaveis());
     update.setPrompts(context.prompts);

@@ -10,6 +10,7 @@
 #include "updates/transferwait.h"
 #include "updates/updateprogress.h"
 #include "updates/updateslog.h"
+#include "updates/versionprobe.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -74,8 +75,8 @@ QString checkDownload(const ReplacementFiles &files, qint64 expected, const QStr
     const QFileInfo info(files.download);
     if (!info.isFile() || expected <= 0 || info.size() != expected) {
         *detail = QStringLiteral("%1 bytes arrived, the server has %2")
-                      .arg(info.isFile() ? info.size() : 0)
-                      .arg(expected);
+                      .arg(QString::number(info.isFile() ? info.size() : 0),
+                           QString::number(expected));
         return QStringLiteral("O arquivo baixado está incompleto.");
     }
     // It runs as the program does.
@@ -83,30 +84,14 @@ QString checkDownload(const ReplacementFiles &files, qint64 expected, const QStr
                                               QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     const QString notAProgram =
         QStringLiteral("O arquivo baixado não é a versão %1 do aplicativo.").arg(version);
-    QProcess probe;
-    probe.setProgram(files.download);
-    probe.setArguments({QStringLiteral("--version")});
-    probe.setStandardInputFile(QProcess::nullDevice());
-    probe.setWorkingDirectory(files.programFolder());
-    probe.start();
-    if (!probe.waitForStarted(ProbeSeconds * 1000)) {
-        *detail = QStringLiteral("it does not start: ") + probe.errorString();
+    const VersionAnswer answer = askVersion(files.download, files.programFolder(), ProbeSeconds);
+    if (!answer.answered()) {
+        *detail = answer.problem;
         return notAProgram;
     }
-    if (!probe.waitForFinished(ProbeSeconds * 1000)) {
-        probe.kill();
-        probe.waitForFinished(3000);
-        *detail = QStringLiteral("it did not answer --version within %1 s").arg(ProbeSeconds);
-        return notAProgram;
-    }
-    const QString answer =
-        QString::fromUtf8(probe.readAllStandardOutput()).section(u'\n', 0, 0).trimmed();
-    if (probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0 ||
-        !sameVersion(answer, version)) {
-        *detail = QStringLiteral("--version answered \"%1\" (exit code %2), not %3")
-                      .arg(answer.left(80))
-                      .arg(probe.exitCode())
-                      .arg(version);
+    if (!sameVersion(answer.version, version)) {
+        *detail = QStringLiteral("--version answered \"") + answer.version.left(80) +
+                  QStringLiteral("\", not ") + version;
         return notAProgram;
     }
     return {};
@@ -212,6 +197,7 @@ void TAutoUpdate::Update(bool FtpPrimario, const QString &version)
     };
     QString reason;
     bool downloaded = false;
+    m_cancelled = false;
     for (const auto &h : hosts) {
         try {
             UpdateToServer(h.host, h.label, version);
@@ -219,6 +205,10 @@ void TAutoUpdate::Update(bool FtpPrimario, const QString &version)
             break;
         } catch (const Error &e) {
             reason = e.message();
+        }
+        if (m_cancelled) {
+            qCInfo(lcUpdates) << "update cancelled by the user: the running version goes on";
+            return;
         }
     }
     if (!downloaded)
@@ -257,6 +247,7 @@ void TAutoUpdate::UpdateToServer(const FtpHost &host, const QString &label, cons
     const QString folder = m_ftpDir;
     const bool acceptUnsigned = m_acceptUnsigned;
     UpdateProgress *progress = m_progress;
+    bool byUser = false;
     const auto outcome = runAndWait<Outcome>(transfers(), [=](TransferControl &control) {
         Outcome result;
         FtpClient ftp(from, timeouts);
@@ -320,9 +311,12 @@ void TAutoUpdate::UpdateToServer(const FtpHost &host, const QString &label, cons
             QFile::remove(files.download);
         result.done = result.failure.isEmpty();
         return result;
-    });
+    }, m_progress, &byUser);
     if (!outcome) {
         qCWarning(lcUpdates).noquote() << QStringLiteral("update from %1 cancelled").arg(label);
+        // The worker has ended: a file it finished is not wanted any more.
+        QFile::remove(files.download);
+        m_cancelled = byUser;
         throw Error(DownloadFailed);
     }
     m_bytesToTransfer = outcome->bytes;
@@ -333,9 +327,8 @@ void TAutoUpdate::UpdateToServer(const FtpHost &host, const QString &label, cons
     }
     qCInfo(lcUpdates).noquote()
         << QStringLiteral("version %1 downloaded from %2 (%3 bytes in %4 ms) and checked")
-               .arg(version, label)
-               .arg(m_bytesToTransfer)
-               .arg(clock.elapsed());
+               .arg(version, label, QString::number(m_bytesToTransfer),
+                    QString::number(clock.elapsed()));
 }
 
 void TAutoUpdate::Deploy()
@@ -418,7 +411,7 @@ void TAutoUpdate::DeployToServer(const FtpHost &host, const QString &label,
         }
         ftp.disconnect();
         return result;
-    });
+    }, m_progress);
     if (!outcome || !outcome->done) {
         qCWarning(lcUpdates).noquote()
             << QStringLiteral("deploy to %1 failed: %2")
@@ -429,8 +422,8 @@ void TAutoUpdate::DeployToServer(const FtpHost &host, const QString &label,
     }
     m_bytesToTransfer = outcome->bytes;
     qCInfo(lcUpdates).noquote() << QStringLiteral("version %1 deployed to %2 (%3 bytes)")
-                                       .arg(m_runningVersion, label)
-                                       .arg(m_bytesToTransfer);
+                                       .arg(m_runningVersion, label,
+                                            QString::number(m_bytesToTransfer));
     if (m_prompts)
         m_prompts->information(QStringLiteral("Deploy finalizado em: ") + where);
 }

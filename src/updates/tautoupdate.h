@@ -84,6 +84,9 @@ public:
     void Terminate() { m_terminated = true; }
     // True when the program is to end: a new version takes over, or the host asked.
     bool terminated() const { return m_terminated; }
+    // True when the user stopped the download ("Cancelar" of the progress window): the
+    // running version goes on, and nothing is shown.
+    bool cancelled() const { return m_cancelled; }
 
     // Version check, then the update (published newer) or OnNeedDeploy (running newer).
     // Throws vorpex::Error with the text for the user; the old executable stays.
@@ -94,7 +97,7 @@ public:
     // Downloads the published version from host 1 (FtpPrimario) or host 2, then the
     // other, checks it (the distributor's signature first, then the size and the version
     // it answers) and starts the replacement. Throws "Não foi possivel atualizar:" +
-    // the reason when it cannot.
+    // the reason when it cannot; returns without a word when the user cancels.
     void Update(bool FtpPrimario, const QString &version);
     // Uploads the running executable to host 1, then to host 2, each time after its
     // signature when there is a signing key; an error stops it.
@@ -130,6 +133,7 @@ private:
     QByteArray m_deploySigningKey;
     bool m_atualizou = false;
     bool m_terminated = false;
+    bool m_cancelled = false;
     qint64 m_bytesToTransfer = 0;
 };
 

@@ -74,6 +74,8 @@ UpdateResult TDmInstalarFotosDados::InstalarFotos(const QString &edition, bool i
         if (instalar) {
             const QString folder = photoFolder(m_context.programFolder, edition);
             const bool created = !QFileInfo(folder).isDir();
+            const QString parent = QFileInfo(folder).absolutePath();
+            const bool parentCreated = !QFileInfo(parent).isDir();
             if (!QDir().mkpath(folder))
                 qCWarning(lcUpdates).noquote()
                     << "could not create" << QDir::toNativeSeparators(folder);
@@ -81,8 +83,16 @@ UpdateResult TDmInstalarFotosDados::InstalarFotos(const QString &edition, bool i
                 fetchPhotoArchives(transfer, m_ftpDirFotosInstalacao + edition + u'/', folder,
                                    photos.empresa, [](const QString &) { return true; });
             if (transfer.cancelled()) {
+                // Stopped by the user: the folder goes with what this run put in it, and the
+                // installation stays on offer as before.
+                if (created)
+                    QDir(folder).removeRecursively();
+                if (parentCreated)
+                    QDir().rmdir(parent);
                 result.cancelled = true;
-            } else if (run.listed && run.failed.isEmpty()) {
+                return result;
+            }
+            if (run.listed && run.failed.isEmpty()) {
                 control.AtualizaCampoTabelaAtualizacoes(
                     QStringLiteral("DT_INSTALACAO_FOTOS_") + edition, transfer.now().date());
                 result.information(QStringLiteral("As fotos foram instaladas com sucesso."));

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace vorpex {
 
 // The progress window of the content updates, as the operations drive it: a text
@@ -17,6 +19,11 @@ public:
     virtual void setMaximum(qint64 maximum) = 0;
     virtual void setPosition(qint64 position) = 0;
     virtual void hide() = 0; // the step is over
+
+    // What the window's "Cancelar" does while the transfer can be stopped; an empty function
+    // takes the button away (the default window has none). Called on the window's thread,
+    // and so is cancel.
+    virtual void setCancel(std::function<void()> cancel) { (void)cancel; }
 };
 
 } // namespace vorpex

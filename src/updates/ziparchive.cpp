@@ -1,10 +1,12 @@
 #include "updates/ziparchive.h"
 
+#include "data/edition.h"
 #include "updates/ziphandle.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <zlib.h>
 
@@ -17,9 +19,35 @@ namespace {
 constexpr quint32 UnixTypeMask = 0170000;
 constexpr quint32 UnixSymlink = 0120000;
 
+// Far above what the distributor's packages hold (the 5,000-product sample: a data package
+// of 74 files and 27 MB for both editions, photo archives of up to 968 photos; the
+// 200,000-product benchmark catalogue: 477 MB of tables an edition), and far below what
+// would keep the start waiting for minutes or fill the disk.
+constexpr qint64 MaxDataEntries = 2000;
+constexpr qint64 MaxPhotoEntries = 50000;
+constexpr qint64 MaxUnpackedBytes = qint64(2) * 1024 * 1024 * 1024;
+
 QString refused(const QString &reason, const QString &name)
 {
     return QStringLiteral("Entrada recusada no arquivo compactado (%1): %2").arg(reason, name);
+}
+
+// Whether a file (or a folder entry) of this path may be written under the rules: a file
+// in one of the folders, a folder that is one of them or lies on the way to one.
+bool allowedPath(const QString &path, bool directory, const QStringList &folders)
+{
+    if (folders.isEmpty())
+        return true;
+    const QString lower = path.toLower();
+    const QString parent = lower.section(u'/', 0, -2);
+    for (const QString &folder : folders) {
+        const QString allowed = folder.toLower();
+        if (!directory && parent == allowed)
+            return true;
+        if (directory && (lower == allowed || allowed.startsWith(lower + u'/')))
+            return true;
+    }
+    return false;
 }
 
 // Reads an entry to its end, checking its size and CRC against what the archive declares.
@@ -46,9 +74,7 @@ QString checkContents(zip_t *archive, const ZipEntry &entry, const QString &name
     }
     if (read != entry.size)
         return QStringLiteral("Tamanho incorreto na entrada %1: declarados %2 bytes, lidos %3")
-            .arg(name)
-            .arg(entry.size)
-            .arg(read);
+            .arg(name, QString::number(entry.size), QString::number(read));
     if (quint32(crc) != entry.crc)
         return QStringLiteral("Erro de CRC na entrada %1").arg(name);
     return {};
@@ -56,18 +82,45 @@ QString checkContents(zip_t *archive, const ZipEntry &entry, const QString &name
 
 } // namespace
 
-ZipInspection inspectOpenArchive(zip_t *archive, ZipCheck check)
+ZipRules dataPackageRules()
+{
+    ZipRules rules;
+    for (const QString &folder : {QStringLiteral("Dados"), QStringLiteral("Anuncios")})
+        for (const QString &edition : {SisVR, SisZL})
+            rules.folders << folder + u'/' + edition;
+    rules.maxEntries = MaxDataEntries;
+    rules.maxTotalSize = MaxUnpackedBytes;
+    return rules;
+}
+
+ZipRules photoArchiveRules()
+{
+    ZipRules rules;
+    rules.folders = {QString()};
+    rules.maxEntries = MaxPhotoEntries;
+    rules.maxTotalSize = MaxUnpackedBytes;
+    return rules;
+}
+
+ZipInspection inspectOpenArchive(zip_t *archive, ZipCheck check, const ZipRules &rules)
 {
     ZipInspection result;
     const zip_int64_t count = zip_get_num_entries(archive, 0);
+    if (rules.maxEntries > 0 && count > rules.maxEntries) {
+        result.error = QStringLiteral("Arquivo compactado recusado: tem ") +
+                       QString::number(count) + QStringLiteral(" entradas, e o máximo é ") +
+                       QString::number(rules.maxEntries) + u'.';
+        return result;
+    }
+    // Names as the unpacker matches them with the files there: two of them would become one.
+    QHash<QString, QString> names;
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(archive, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
             !(st.valid & ZIP_STAT_SIZE)) {
             result.error = QStringLiteral("Arquivo compactado corrompido: entrada %1 ilegível: %2")
-                               .arg(i + 1)
-                               .arg(QString::fromUtf8(zip_strerror(archive)));
+                               .arg(QString::number(i + 1), QString::fromUtf8(zip_strerror(archive)));
             return result;
         }
         const QString name = QString::fromUtf8(st.name);
@@ -118,7 +171,25 @@ ZipInspection inspectOpenArchive(zip_t *archive, ZipCheck check)
             result.error = refused(QStringLiteral("pasta com conteúdo"), name);
             return result;
         }
+        if (!allowedPath(entry.path, entry.directory, rules.folders)) {
+            result.error = refused(QStringLiteral("fora das pastas que este pacote pode gravar"), name);
+            return result;
+        }
+        const QString key = entry.path.toLower();
+        if (const auto twin = names.constFind(key); twin != names.cend()) {
+            result.error = refused(QStringLiteral("mesmo nome que ") + *twin +
+                                       QStringLiteral(", sem contar maiúsculas e minúsculas"),
+                                   name);
+            return result;
+        }
+        names.insert(key, name);
         result.totalSize += entry.size;
+        if (rules.maxTotalSize > 0 && result.totalSize > rules.maxTotalSize) {
+            result.error = QStringLiteral("Arquivo compactado recusado: descompactado passa de ") +
+                           QString::number(rules.maxTotalSize) +
+                           QStringLiteral(" bytes, o máximo, na entrada ") + name;
+            return result;
+        }
         result.entries << entry;
     }
     if (check == ZipCheck::Contents) {
@@ -159,7 +230,7 @@ ZipHandle openZipArchive(const QString &path, QString *error)
     return archive;
 }
 
-ZipInspection inspectZipArchive(const QString &path, ZipCheck check)
+ZipInspection inspectZipArchive(const QString &path, ZipCheck check, const ZipRules &rules)
 {
     QString error;
     ZipHandle archive = openZipArchive(path, &error);
@@ -168,10 +239,11 @@ ZipInspection inspectZipArchive(const QString &path, ZipCheck check)
         result.error = error;
         return result;
     }
-    return inspectOpenArchive(archive.get(), check);
+    return inspectOpenArchive(archive.get(), check, rules);
 }
 
-ZipInspection inspectZipArchive(const std::uint8_t *data, std::size_t size, ZipCheck check)
+ZipInspection inspectZipArchive(const std::uint8_t *data, std::size_t size, ZipCheck check,
+                                const ZipRules &rules)
 {
     ZipInspection result;
     if (size == 0) { // libzip would take it for an empty archive; a file never is one
@@ -194,7 +266,7 @@ ZipInspection inspectZipArchive(const std::uint8_t *data, std::size_t size, ZipC
         return result;
     }
     zip_error_fini(&error);
-    return inspectOpenArchive(archive.get(), check);
+    return inspectOpenArchive(archive.get(), check, rules);
 }
 
 QString safeEntryPath(const QString &name, QString *reason)

@@ -28,6 +28,6 @@ using ZipFile = std::unique_ptr<zip_file_t, ZipFileClose>;
 // program's words ("Não foi possível localizar o arquivo: ..." when it is missing).
 ZipHandle openZipArchive(const QString &path, QString *error);
 QString zipOpenError(int code);
-ZipInspection inspectOpenArchive(zip_t *archive, ZipCheck check);
+ZipInspection inspectOpenArchive(zip_t *archive, ZipCheck check, const ZipRules &rules = {});
 
 } // namespace vorpex

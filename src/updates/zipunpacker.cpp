@@ -150,8 +150,7 @@ QString extract(Extraction &x, const ZipEntry &entry, int position, const QStrin
             break;
         if (written + n > entry.size)
             return QStringLiteral("Tamanho incorreto na entrada %1: declarados %2 bytes, há mais")
-                .arg(entry.path)
-                .arg(entry.size);
+                .arg(entry.path, QString::number(entry.size));
         if (out.write(buffer.constData(), n) != n)
             return writeError(x, entry, out.errorString());
         crc = crc32(crc, reinterpret_cast<const Bytef *>(buffer.constData()), uInt(n));
@@ -163,9 +162,7 @@ QString extract(Extraction &x, const ZipEntry &entry, int position, const QStrin
     }
     if (written != entry.size)
         return QStringLiteral("Tamanho incorreto na entrada %1: declarados %2 bytes, lidos %3")
-            .arg(entry.path)
-            .arg(entry.size)
-            .arg(written);
+            .arg(entry.path, QString::number(entry.size), QString::number(written));
     if (quint32(crc) != entry.crc)
         return QStringLiteral("Erro de CRC na entrada %1").arg(entry.path);
     out.close();
@@ -194,7 +191,7 @@ bool ZipUnpacker::unpack(const QString &archivePath, const QString &targetFolder
     if (!archive)
         return failed(error);
     // Nothing is written before every entry name has been checked.
-    const ZipInspection listing = inspectOpenArchive(archive.get(), ZipCheck::Listing);
+    const ZipInspection listing = inspectOpenArchive(archive.get(), ZipCheck::Listing, m_rules);
     if (!listing.ok())
         return failed(listing.error);
 
@@ -205,9 +202,8 @@ bool ZipUnpacker::unpack(const QString &archivePath, const QString &targetFolder
     if (available >= 0 && listing.totalSize > available)
         return failed(QStringLiteral("Espaço livre insuficiente para descompactar %1 em %2: são "
                                      "necessários %3 bytes e há %4 bytes livres.")
-                          .arg(QFileInfo(archivePath).fileName(), native(target))
-                          .arg(listing.totalSize)
-                          .arg(available));
+                          .arg(QFileInfo(archivePath).fileName(), native(target),
+                               QString::number(listing.totalSize), QString::number(available)));
 
     // What a killed unpack left behind: its moves into place are finished (or undone) first,
     // for they may name files of its staging folder.
@@ -320,11 +316,9 @@ bool ZipUnpacker::unpack(const QString &archivePath, const QString &targetFolder
     platform::syncDirectory(target);
     qCInfo(lcUpdates).noquote()
         << QStringLiteral("unpacked %1 into %2: %3 files, %4 bytes; extract %5 ms, place %6 ms")
-               .arg(native(archivePath), native(target))
-               .arg(m_filesWritten)
-               .arg(listing.totalSize)
-               .arg(extractMs)
-               .arg(clock.elapsed());
+               .arg(native(archivePath), native(target), QString::number(m_filesWritten),
+                    QString::number(listing.totalSize), QString::number(extractMs),
+                    QString::number(clock.elapsed()));
     return true;
 }
 

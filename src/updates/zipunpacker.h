@@ -1,5 +1,7 @@
 #pragma once
 
+#include "updates/ziparchive.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,7 +18,8 @@ namespace vorpex {
 // journal is recovered (at every start, and by the next unpack before it clears what a
 // killed one left). An archive
 // with an unsafe entry (absolute path, drive letter, ".." out of the target, symbolic
-// link) or bigger than the free space is refused before anything is written. Existing
+// link), two names equal without regard to case, an entry or a size its rules do not allow
+// (setRules) or bigger than the free space is refused before anything is written. Existing
 // folders and files are matched without regard to case ("DADOS/VR" lands in "Dados/VR").
 // Blocking; meant for a worker thread.
 class ZipUnpacker
@@ -36,6 +39,9 @@ public:
     void setSyncFiles(bool sync) { m_sync = sync; }
     // How the free space of a folder is asked (tests stand in for a full disk).
     void setFreeSpace(FreeSpace freeSpace) { m_freeSpace = std::move(freeSpace); }
+    // Where the entries may go and how many and how big they may be (none: anywhere below
+    // the target, any number); an archive against them is refused before anything is written.
+    void setRules(const ZipRules &rules) { m_rules = rules; }
 
     bool unpack(const QString &archivePath, const QString &targetFolder);
 
@@ -51,6 +57,7 @@ private:
 
     Progress m_progress;
     FreeSpace m_freeSpace;
+    ZipRules m_rules;
     const std::atomic_bool *m_cancel = nullptr;
     QStringList m_retired;
     bool m_sync = true;

@@ -7,10 +7,17 @@
 #include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 
 #include <algorithm>
 
 namespace vorpex {
+
+namespace {
+
+constexpr int CancelWidth = 96;
+
+} // namespace
 
 TfrmAtualizando::TfrmAtualizando(const QString &sistema, QWidget *parent)
     : QWidget(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint)
@@ -43,6 +50,25 @@ TfrmAtualizando::TfrmAtualizando(const QString &sistema, QWidget *parent)
     m_progress->setGeometry(14, 70, width() - 28, 22);
     m_progress->setRange(0, 100);
     m_progress->setValue(0);
+
+    m_cancel = new QPushButton(QStringLiteral("Cancelar"), this);
+    m_cancel->setObjectName(QStringLiteral("btnCancelar"));
+    m_cancel->setGeometry(width() - 14 - CancelWidth, 104, CancelWidth, 28);
+    m_cancel->hide();
+    connect(m_cancel, &QPushButton::clicked, this, [this]() {
+        m_cancel->setEnabled(false);
+        emit cancelRequested();
+    });
+}
+
+void TfrmAtualizando::SetCancelable(bool cancelable)
+{
+    m_cancelable = cancelable;
+    m_cancel->setVisible(cancelable);
+    m_cancel->setEnabled(true);
+    setFixedSize(426, cancelable ? 146 : 108);
+    if (!isVisible())
+        setWindowModality(cancelable ? Qt::ApplicationModal : Qt::NonModal);
 }
 
 TfrmAtualizando::~TfrmAtualizando()

@@ -5,11 +5,14 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 namespace vorpex {
 
 // Small always-on-top window for long steps (downloads, unpacking). It shows the wait
-// cursor for as long as it exists and is destroyed when closed.
+// cursor for as long as it exists and is destroyed when closed. A step that can be stopped
+// gets "Cancelar" below the bar; the window is then modal, so that nothing else takes input
+// meanwhile.
 class TfrmAtualizando : public QWidget
 {
     Q_OBJECT
@@ -27,8 +30,14 @@ public:
     void SetMax(int maximum);
     void SetMessage(const QString &message); // also lets pending events run
     void SetPosition(int position);          // also lets pending events run
+    // Shows or takes away "Cancelar" (before the window is shown: it decides the modality).
+    void SetCancelable(bool cancelable);
+    bool cancelable() const { return m_cancelable; }
 
     void setVisible(bool visible) override;
+
+signals:
+    void cancelRequested(); // "Cancelar" was pressed (once: the button then waits)
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -40,6 +49,8 @@ private:
     QString m_message;
     QLabel *m_label = nullptr;
     QProgressBar *m_progress = nullptr;
+    QPushButton *m_cancel = nullptr;
+    bool m_cancelable = false;
 };
 
 } // namespace vorpex

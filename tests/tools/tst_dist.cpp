@@ -93,6 +93,7 @@ private slots:
     void packageCommandWritesTheFtpTree();
     void keygenWritesAKeyPairOnce();
     void packageAndPublishSignEveryFile();
+    void packageRefusesWhatTheProgramWould();
     void commandErrors_data();
     void commandErrors();
 };
@@ -373,8 +374,11 @@ void TestDist::packageCommandWritesTheFtpTree()
                              "--photo-archive-mb", "0.2"});
     QCOMPARE(run.exitCode, 0);
     const QDir desktop(tree + "/catalogo/newVorpex/Desktop");
+    // Read as the program reads each kind: what it would refuse comes out as the reason.
     auto entries = [](const QString &archive) {
-        const ZipInspection listing = inspectZipArchive(archive, ZipCheck::Contents);
+        const ZipRules rules =
+            archive.contains("/FOTOS/") ? photoArchiveRules() : dataPackageRules();
+        const ZipInspection listing = inspectZipArchive(archive, ZipCheck::Contents, rules);
         QStringList paths;
         for (const ZipEntry &e : listing.entries)
             paths << e.path;
@@ -510,6 +514,22 @@ void TestDist::packageAndPublishSignEveryFile()
     QVERIFY(run.err.contains("warning: the program is not signed"));
     QVERIFY(QFile::exists(exes + "Vorpex"));
     QVERIFY(!QFile::exists(exes + "Vorpex.sig"));
+// Two files whose names differ only in case would be one in the program folder: the
+// package is not published.
+void TestDist::packageRefusesWhatTheProgramWould()
+{
+    QTemporaryDir dir;
+    const QString program = dir.filePath("programa");
+    QCOMPARE(runDist({"sample", "--edition", "VR", "--products", "20", "--stores", "1", "--out", program}).exitCode, 0);
+    QVERIFY(QFile::copy(program + "/Dados/VR/PRODUTO.FDS", program + "/Dados/VR/produto.fds"));
+    const QString tree = dir.filePath("ftp");
+    const Run run = runDist({"package", "-i", program, "-o", tree});
+    QVERIFY(run.exitCode != 0);
+    const QString said = QString::fromUtf8(run.out + run.err);
+    QVERIFY2(said.contains("Instalacao.zip would be refused by the program") &&
+                 said.contains("sem contar maiúsculas e minúsculas"),
+             qPrintable(said));
+    QVERIFY(!QFile::exists(tree + "/catalogo/newVorpex/Desktop/FDSs/Instalacao.zip"));
 }
 
 void TestDist::commandErrors_data()

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <functional>
 #include <memory>
 
 #ifndef VORPEX_FTPSERVER
@@ -127,11 +128,19 @@ public:
 
     int port() const { return m_port; }
 
-    // Downloads of a file end early ("truncate") or stop sending ("stall") after bytes.
+    // Downloads of a file end early ("truncate"), stop sending ("stall") or send a byte a
+    // second ("drip") after bytes.
     void setFault(const QString &file, const QString &kind, qint64 bytes)
     {
         QJsonObject faults = readFaults();
         faults.insert(file, QJsonObject{{kind, bytes}});
+        writeFaults(faults);
+    }
+    // Every listing never ends: "endless" (ever more names) or "endless-line" (one name).
+    void setListingFault(const QString &kind)
+    {
+        QJsonObject faults = readFaults();
+        faults.insert("listing", kind);
         writeFaults(faults);
     }
     // Logins of the account are refused, as a server without it would.
@@ -247,6 +256,31 @@ public:
         QMutexLocker lock(&m_mutex);
         m_visible = false;
     }
+    void setCancel(std::function<void()> cancel) override
+    {
+        QMutexLocker lock(&m_mutex);
+        m_cancel = std::move(cancel);
+    }
+
+    // Presses the window's "Cancelar" (on the window's thread, as the user would); false when
+    // the window has none.
+    bool pressCancel()
+    {
+        std::function<void()> cancel;
+        {
+            QMutexLocker lock(&m_mutex);
+            cancel = m_cancel;
+        }
+        if (!cancel)
+            return false;
+        cancel();
+        return true;
+    }
+    bool cancelable() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return bool(m_cancel);
+    }
 
     QList<Step> steps() const
     {
@@ -263,6 +297,7 @@ private:
     mutable QMutex m_mutex;
     QList<Step> m_steps;
     bool m_visible = false;
+    std::function<void()> m_cancel;
 };
 
 } // namespace ftpfixture

@@ -116,6 +116,8 @@ private slots:
     void declinedPhotosAreNotAskedAgain();
     void dailyUpdate_data();
     void dailyUpdate();
+    void cancelLeavesTheFolderAsItWas_data();
+    void cancelLeavesTheFolderAsItWas();
     void dataInstallationMadeAgainWhenNotWhole_data();
     void dataInstallationMadeAgainWhenNotWhole();
     void killedAtMovesOfThePackageEndsWhole_data();
@@ -286,6 +288,62 @@ void TestContentStartup::dailyUpdate()
     if (!dated)
         QCOMPARE(snapshot(m_program + "/Dados"), before);
     QVERIFY(!QFile::exists(m_program + "/Atualizacao.zip"));
+}
+
+void TestContentStartup::cancelLeavesTheFolderAsItWas_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::newRow("first installation") << "installation";
+    QTest::newRow("daily update") << "update";
+}
+
+// "Cancelar" of the progress window while the primary host holds the package back: the
+// transfer stops at once, the other host is not tried, nothing of the package stays, no
+// date moves and nothing is told; start-up goes on to its next step.
+void TestContentStartup::cancelLeavesTheFolderAsItWas()
+{
+    QFETCH(QString, step);
+    const bool installation = step == "installation";
+    if (!installation) {
+        copyTree(m_sample.path(), m_program);
+        QDir(m_program + "/Fotos").removeRecursively();
+    }
+    const QString package =
+        installation ? RemoteFolders::instalacaoZip() : RemoteFolders::atualizacaoZip();
+    m_servers.primary.setFault(package, "stall", 20000);
+    m_prompts.confirmAnswer = false;
+    UpdateControl control(m_program, "VR");
+    const QDate last = control.DataUltimaAtualizacaoDados();
+    auto before = snapshot(m_program);
+
+    bool pressed = false;
+    QTimer user;
+    connect(&user, &QTimer::timeout, this, [&]() {
+        const auto steps = m_progress->steps();
+        if (!pressed && !steps.isEmpty() && !steps.first().positions.isEmpty() &&
+            steps.first().positions.last() >= 20000)
+            pressed = m_progress->pressCancel();
+    });
+    user.start(10);
+    if (installation)
+        installMissingContent(startup());
+    else
+        dailyDataUpdate(startup());
+    user.stop();
+
+    QVERIFY(pressed);
+    QVERIFY(!m_progress->cancelable()); // the button goes with the transfer
+    QCOMPARE(m_servers.secondary.events(), QStringList());
+    // The photo question comes next, as when both hosts fail; its answer is all it notes.
+    QCOMPARE(m_prompts.log,
+             installation ? QStringList({"confirm: " + photoEdition("VR").pergunta}) : QStringList());
+    QCOMPARE(control.DataUltimaAtualizacaoDados(), last);
+    auto after = snapshot(m_program);
+    after.remove("atualizacao.fds");
+    before.remove("atualizacao.fds");
+    QCOMPARE(after, before);
+    QVERIFY(QDir(m_program).entryList({".vorpex-unpack-*", "*.zip"}, QDir::AllEntries | QDir::Hidden)
+                .isEmpty());
 }
 
 void TestContentStartup::dataInstallationMadeAgainWhenNotWhole_data()

@@ -6,6 +6,7 @@
 #include "testfiles.h"
 #include "testsigning.h"
 
+#include "data/datevalue.h"
 #include "data/updatecontrol.h"
 #include "services/transfers.h"
 #include "services/twebm.h"
@@ -58,6 +59,7 @@ private slots:
     void photoButtonFollowsTheFolder();
     void photosAlreadyUpToDate();
     void photoInstallationAlwaysAsks();
+    void cancelStopsTheInstallation();
     void headersOfEveryAccount();
 
 private:
@@ -304,6 +306,44 @@ void TestContentWindows::photoInstallationAlwaysAsks()
     QCOMPARE(window->photoButton()->text(), QString("Atualizar &Fotos"));
     QVERIFY(window->photoButton()->isEnabled());
     QVERIFY(m_progress->steps().first().message.startsWith("Baixando fotos de Tumbra. (1/"));
+    window->reject();
+    QVERIFY(!window->isVisible());
+}
+
+// "Cancelar" of the progress window while the host holds the photos back: the run stops
+// without a word, the photo folder it made goes, the installation stays on offer as before,
+// and the window is free again once the worker has ended.
+void TestContentWindows::cancelStopsTheInstallation()
+{
+    const QString archive = "FOTOS_VR_INSTALACAO_01.zip";
+    QVERIFY(QFileInfo(remote(RemoteFolders::fotosInstalacao(), "VR/" + archive)).size() > 20000);
+    m_servers.primary.setFault(archive, "stall", 20000);
+    m_prompts.confirmAnswer = true;
+    UpdateControl control(m_program, "VR");
+    const bool asked = control.PerguntarPorInstalacaoDeFotos();
+    auto window = downloads();
+    window->show();
+    QSignalSpy ended(window.get(), &TfDownloads::runFinished);
+    window->photoButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_progress->steps().isEmpty() &&
+                                 !m_progress->steps().first().positions.isEmpty() &&
+                                 m_progress->steps().first().positions.last() >= 20000,
+                             10000);
+    QVERIFY(m_progress->pressCancel());
+    QVERIFY(window->busy()); // until its worker has ended
+    window->reject();
+    QVERIFY(window->isVisible());
+    QVERIFY(ended.wait(10000));
+
+    QVERIFY(!window->busy());
+    QVERIFY(window->photoButton()->isEnabled());
+    QVERIFY(!m_progress->cancelable());
+    QCOMPARE(m_prompts.log, QStringList({"confirm: " + photoEdition("VR").pergunta}));
+    QVERIFY(!QFileInfo::exists(m_program + "/Fotos/VR"));
+    QCOMPARE(window->photoButton()->text(), QString("Instalar &Fotos"));
+    QCOMPARE(control.PerguntarPorInstalacaoDeFotos(), asked);
+    QCOMPARE(control.DataInstalacaoFotos(), zeroDate());
+    QCOMPARE(m_servers.secondary.events(), QStringList());
     window->reject();
     QVERIFY(!window->isVisible());
 }

@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <thread>
+
 using namespace vorpex;
 using namespace ftpfixture;
 using namespace testfiles;
@@ -19,6 +21,26 @@ QByteArray pattern(qsizetype size)
     for (qsizetype i = 0; i < size; ++i)
         bytes[i] = char((i * 13) % 256);
     return bytes;
+}
+
+// Runs a blocking call on a worker and says whether it ended within the bound; one that
+// did not is cancelled through the flag, so a hang fails the test instead of holding it.
+template<class Call>
+bool endsWithin(int seconds, std::atomic_bool &cancel, Call call)
+{
+    std::atomic_bool done{false};
+    std::thread worker([&]() {
+        call();
+        done = true;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    while (!done && clock.elapsed() < seconds * 1000LL)
+        QThread::msleep(20);
+    const bool ended = done;
+    cancel = true;
+    worker.join();
+    return ended;
 }
 
 } // namespace
@@ -38,6 +60,9 @@ private slots:
     void failedDownloadKeepsTheOldFile_data();
     void failedDownloadKeepsTheOldFile();
     void cancelEndsTheTransfer();
+    void dripFailsAtTheLowSpeed();
+    void endlessListingIsCut_data();
+    void endlessListingIsCut();
     void uploadAppearsWhole();
     void refusedLoginNamesNoSecret();
     void attemptOrder();
@@ -222,6 +247,64 @@ void TestFtpClient::cancelEndsTheTransfer()
     QCOMPARE(leftovers(m_work.path(), "grande.bin").filter("grande"), QStringList());
 }
 
+// A server that sends a byte a second never stalls; the low speed ends the download.
+void TestFtpClient::dripFailsAtTheLowSpeed()
+{
+    m_server->setFault("a.zip", "drip", 0);
+    const QString local = m_work.filePath("gotejado.zip");
+    QVERIFY(writeFile(local, "old"));
+    std::atomic_bool cancel{false};
+    FtpClient ftp(endpoint(), {5, 60, 1024, 2});
+    ftp.setCancelFlag(&cancel);
+    QVERIFY(ftp.connect());
+    QVERIFY(ftp.changeDirectory("/pasta"));
+    bool downloaded = true;
+    QVERIFY2(endsWithin(20, cancel, [&]() { downloaded = ftp.download("a.zip", local); }),
+             "the drip was still being taken");
+    QVERIFY(!downloaded);
+    QVERIFY2(ftp.errorString().startsWith("download:") && ftp.errorString().contains("too slow"),
+             qPrintable(ftp.errorString()));
+    QCOMPARE(readFile(local), QByteArray("old"));
+    QCOMPARE(leftovers(m_work.path(), "gotejado.zip").filter("gotejado"), QStringList());
+}
+
+void TestFtpClient::endlessListingIsCut_data()
+{
+    QTest::addColumn<bool>("mlsd");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("names without end, MLSD") << true << "endless";
+    QTest::newRow("names without end, names only") << false << "endless";
+    QTest::newRow("a name without end, MLSD") << true << "endless-line";
+    QTest::newRow("a name without end, names only") << false << "endless-line";
+}
+
+// A listing that never ends is read up to the limits and fails the call.
+void TestFtpClient::endlessListingIsCut()
+{
+    QFETCH(bool, mlsd);
+    QFETCH(QString, kind);
+    FtpServer namesOnly("nomes", m_work.path());
+    if (!mlsd)
+        QVERIFY(namesOnly.start(m_root.path(), {account1()}, {"--no-mlsd"}));
+    FtpServer &server = mlsd ? *m_server : namesOnly;
+    server.setListingFault(kind);
+    FtpEndpoint at = endpoint();
+    at.port = server.port();
+    std::atomic_bool cancel{false};
+    FtpClient ftp(at);
+    ftp.setCancelFlag(&cancel);
+    QVERIFY(ftp.connect());
+    QVERIFY(ftp.changeDirectory("/pasta"));
+    std::optional<QStringList> names = QStringList();
+    QVERIFY2(endsWithin(20, cancel, [&]() { names = ftp.nameList("*.zip"); }),
+             "the listing was still being taken");
+    QVERIFY(!names);
+    QVERIFY2(ftp.errorString().startsWith("list: the listing passed"),
+             qPrintable(ftp.errorString()));
+    QVERIFY(server.events().filter("list /pasta").size() >= 1);
+    namesOnly.clearFaults();
+}
+
 void TestFtpClient::uploadAppearsWhole()
 {
     const QString local = m_work.filePath("Vorpex.bin");
@@ -299,7 +382,8 @@ void TestFtpClient::ftpSettingsFromServidoresIni()
     QVERIFY(writeFile(dir.filePath("Servidores.ini"),
                       "[Servidores]\nFTPPrimario=ftp.exemplo.com\nFTPPortaPrimario=2121\n"
                       "FTPSecundario=10.0.0.2\nFTPPortaSecundario=x\nFTPUsuario2=outro\n"
-                      "FTPSenha2=\"a#b;c\"\nFTPTempoSemDados=15\n"));
+                      "FTPSenha2=\"a#b;c\"\nFTPTempoSemDados=15\nFTPVelocidadeMinima=512\n"
+                      "FTPTempoVelocidadeMinima=-4\n"));
     const FtpSettings given = ServerSettings::load(dir.path()).ftp();
     QCOMPARE(given.primary.host, QString("ftp.exemplo.com"));
     QCOMPARE(given.primary.port, 2121);
@@ -310,6 +394,13 @@ void TestFtpClient::ftpSettingsFromServidoresIni()
     QCOMPARE(given.account2.password, QString("a#b;c"));
     QCOMPARE(given.stallTimeoutSeconds, 15);
     QCOMPARE(given.connectTimeoutSeconds, defaults.connectTimeoutSeconds);
+    QCOMPARE(given.lowSpeedBytes, 512);
+    QCOMPARE(given.lowSpeedSeconds, defaults.lowSpeedSeconds); // not positive: the default
+    // What the downloads get.
+    const FtpTimeouts timeouts = ftpTimeouts(given);
+    QCOMPARE(timeouts.stallSeconds, 15);
+    QCOMPARE(timeouts.lowSpeedBytes, 512);
+    QCOMPARE(timeouts.lowSpeedSeconds, defaults.lowSpeedSeconds);
 }
 
 void TestFtpClient::scrubbedTexts_data()

@@ -21,8 +21,10 @@
 #include "updates/tdmatualizarfotosdados.h"
 #include "updates/tdminstalarfotosdados.h"
 #include "updates/updateerrorlog.h"
+#include "updates/ziparchive.h"
 
 #include <QDirIterator>
+#include <QHash>
 #include <QTest>
 
 #include <thread>
@@ -64,6 +66,39 @@ void setModified(const QString &path, const QDateTime &when)
     QVERIFY(file.setFileTime(when, QFileDevice::FileModificationTime));
 }
 
+void putLE32(QByteArray &bytes, qsizetype at, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = char((value >> (8 * i)) & 0xff);
+}
+
+// The archive's entry of that name says it unpacks to size bytes, in its local header and
+// in the central directory alike, as a crafted archive would.
+void declareSize(QByteArray &zip, const QByteArray &name, quint32 size)
+{
+    for (const auto &[signature, sizeAt, nameAt] :
+         {std::tuple{QByteArray("PK\x03\x04"), 22, 30}, std::tuple{QByteArray("PK\x01\x02"), 24, 46}}) {
+        qsizetype at = -1;
+        while ((at = zip.indexOf(signature, at + 1)) >= 0)
+            if (zip.mid(at + nameAt, name.size()) == name)
+                break;
+        QVERIFY2(at >= 0, name.constData());
+        putLE32(zip, at + sizeAt, size);
+    }
+}
+
+// An archive of the entries, each holding a few bytes, in the order given.
+QByteArray archiveOf(const QString &path, const QStringList &entries)
+{
+    {
+        ZipWriter zip(path);
+        for (const QString &entry : entries)
+            zip.addData(entry, "escaped " + entry.toUtf8());
+        zip.close();
+    }
+    return readFile(path);
+}
+
 } // namespace
 
 class TestPackages : public QObject
@@ -91,6 +126,10 @@ private slots:
     void photoInstallationDeclined();
     void twoAccountsTwoHeaders();
     void workerThreadAndCancel();
+    void refusedArchivesChangeNothing_data();
+    void refusedArchivesChangeNothing();
+    void drippingHostsFailTheUpdate();
+    void serverNamesStayAsTheyAre();
 
 private:
     UpdateContext context(bool primaryFirst = true) const
@@ -633,6 +672,201 @@ void TestPackages::workerThreadAndCancel()
     QCOMPARE(result.messages, QList<UserMessage>());
     QCOMPARE(snapshot(m_program), before);
     QCOMPARE(m_servers.secondary.events(), QStringList()); // no second attempt after a cancel
+}
+
+void TestPackages::refusedArchivesChangeNothing_data()
+{
+    // Entries after a good one; "*" stands for one entry more than the kind takes, ">" for
+    // an entry that unpacks to more bytes than it takes. named: what the error log and the
+    // log file say, the refused entry as "): NAME" when empty.
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("named");
+    struct Fault
+    {
+        const char *tag;
+        QStringList data;
+        QStringList photos;
+        QString named;
+    };
+    const QList<Fault> faults = {
+        {"the executable", {"Vorpex"}, {"../../Vorpex"}, {}},
+        {"its backup", {"Vorpex.bak"}, {"../../Vorpex.bak"}, {}},
+        {"the servers' settings", {"Servidores.ini"}, {"../../Servidores.ini"}, {}},
+        {"the update-control file", {"atualizacao.fds"}, {"../../atualizacao.fds"}, {}},
+        {"a log", {"BAT_LOG.log"}, {"../../BAT_LOG.log"}, {}},
+        {"the executable behind dots", {"Dados/VR/../../Vorpex"}, {"x/../../../Vorpex"}, {}},
+        {"outside the kind's folders", {"Fotos/VR/P1.ms"}, {"VR/P1.ms"}, {}},
+        {"names equal without case", {"Dados/VR/PRODUTO.FDS", "dados/vr/produto.fds"},
+         {"P1.MS", "p1.ms"}, {}},
+        {"too many entries", {"*"}, {"*"}, "entradas"},
+        {"too large unpacked", {">"}, {">"}, "o máximo, na entrada "},
+    };
+    for (const char *kind :
+         {"data installation", "data update", "photo installation", "photo update"})
+        for (const Fault &fault : faults) {
+            const bool photos = QByteArray(kind).startsWith("photo");
+            QTest::addRow("%s: %s", kind, fault.tag)
+                << QString(kind) << (photos ? fault.photos : fault.data) << fault.named;
+        }
+}
+
+// An archive with an entry where its kind of package may not write, two names the program
+// takes for one, or more than a catalogue ever holds is refused whole: nothing of it is
+// written, no date moves, and the error log and the log file name what was refused.
+void TestPackages::refusedArchivesChangeNothing()
+{
+    QFETCH(QString, kind);
+    QFETCH(QStringList, entries);
+    QFETCH(QString, named);
+    if (named.isEmpty())
+        named = "): " + entries.last();
+    LogCapture log;
+    const bool photos = kind.startsWith("photo");
+    const ZipRules rules = photos ? photoArchiveRules() : dataPackageRules();
+    QStringList all{photos ? "NOVA.ms" : "Dados/VR/LOJAS.FDS"};
+    const QString made = m_dir.filePath("recusado.zip");
+    QByteArray bytes;
+    static QHash<bool, QByteArray> tooMany; // tens of thousands of entries: made once a kind
+    if (entries == QStringList{"*"} && tooMany.contains(photos)) {
+        bytes = tooMany.value(photos);
+    } else if (entries == QStringList{"*"}) {
+        for (qint64 i = 0; i < rules.maxEntries; ++i)
+            all << QString(photos ? "P%1.ms" : "Dados/VR/P%1.FDS").arg(i);
+        bytes = archiveOf(made, all);
+        tooMany.insert(photos, bytes);
+    } else if (entries == QStringList{">"}) {
+        const QString big = photos ? "GRANDE.ms" : "Dados/VR/GRANDE.FDS";
+        named += big;
+        bytes = archiveOf(made, all << big);
+        declareSize(bytes, big.toUtf8(), quint32(rules.maxTotalSize + 1));
+    } else {
+        bytes = archiveOf(made, all + entries);
+    }
+
+    // The archive where the operation fetches it; what was published there comes back.
+    QString published;
+    QString folder;
+    if (kind == "data installation" || kind == "data update") {
+        published = kind == "data update" ? updateArchive()
+                                          : remote(RemoteFolders::dados(),
+                                                   RemoteFolders::instalacaoZip());
+    } else if (kind == "photo installation") {
+        folder = remote(RemoteFolders::fotosInstalacao(), "VR");
+        QVERIFY(QDir().rename(folder, folder + ".publicado"));
+        QDir().mkpath(folder);
+        published = QDir(folder).filePath("FOTOS_VR_INSTALACAO_01.zip");
+    } else {
+        folder = remote(RemoteFolders::fotosAtualizacao(), "VR");
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        published = QDir(folder).filePath(
+            "FOTOS_VR_" + QDate::currentDate().toString("yyyyMMdd") + ".zip");
+    }
+    const QByteArray original = readFile(published);
+    auto restore = qScopeGuard([&]() {
+        if (kind == "photo installation") {
+            QDir(folder).removeRecursively();
+            QDir().rename(folder + ".publicado", folder);
+        } else if (!original.isEmpty()) {
+            writeFile(published, original);
+        }
+    });
+    QVERIFY(writeFile(published, bytes));
+
+    // The program folder as each operation finds it (the photo operations need no catalogue).
+    if (kind == "data update")
+        installedProgramFolder();
+    else
+        UpdateControl(m_program, "VR").GerarTabelaAtualizacao();
+    if (kind == "photo update") {
+        QDir().mkpath(m_program + "/Fotos/VR");
+        QVERIFY(writeFile(m_program + "/Fotos/VR/VELHA.ms", "old photo"));
+    }
+    UpdateControl control(m_program, "VR");
+    const QDate lastData = control.DataUltimaAtualizacaoDados();
+    const QDate photosInstalled = control.DataInstalacaoFotos();
+    const auto before = snapshot(m_program);
+
+    UpdateResult result;
+    if (kind == "data installation")
+        result = TDmInstalarFotosDados(context()).InstalarDados();
+    else if (kind == "data update")
+        result = TDmAtualizarFotosDados(context()).AtualizarDados();
+    else if (kind == "photo installation")
+        result = TDmInstalarFotosDados(context()).InstalarFotos("VR", true);
+    else
+        result = TDmAtualizarFotosDados(context()).AtualizarFotos();
+
+    QVERIFY(!result.ok);
+    // What the folder has more: the error log and the archive, kept to be looked at; the
+    // update-control file may note that the photo question was asked (its dates below).
+    auto after = snapshot(m_program);
+    QVERIFY(after.remove("ATUALIZACAO_ERRO.log"));
+    for (const QString &file : after.keys())
+        if (file.endsWith(".zip"))
+            after.remove(file);
+    auto expected = before;
+    after.remove("atualizacao.fds");
+    expected.remove("atualizacao.fds");
+    QCOMPARE(after, expected);
+    QCOMPARE(control.DataUltimaAtualizacaoDados(), lastData);
+    QCOMPARE(control.DataInstalacaoFotos(), photosInstalled);
+    const QString motivo =
+        QString::fromUtf8(readFile(updateErrorLogPath(m_program))).section('\n', 3, 3);
+    QVERIFY2(motivo.startsWith("Motivo = ") && motivo.contains(named), qPrintable(motivo));
+    QVERIFY2(log.text().contains(named), qPrintable(log.text()));
+}
+
+// Both hosts send the update a byte a second: each attempt ends at the low speed, and the
+// update fails as with both hosts down, the catalogue as it was.
+void TestPackages::drippingHostsFailTheUpdate()
+{
+    LogCapture log;
+    installedProgramFolder();
+    m_servers.primary.setFault("Atualizacao.zip", "drip", 1000);
+    m_servers.secondary.setFault("Atualizacao.zip", "drip", 1000);
+    const auto before = snapshot(m_program);
+    std::atomic_bool cancel{false};
+    std::atomic_bool done{false};
+    UpdateContext c = context();
+    c.ftp.lowSpeedSeconds = 2;
+    c.ftp.stallTimeoutSeconds = 60; // as shipped: a byte a second never stalls
+    c.cancel = &cancel;
+    UpdateResult result;
+    std::jthread worker([c, &result, &done]() {
+        result = TDmAtualizarFotosDados(c).AtualizarDados();
+        done = true;
+    });
+    auto stop = qScopeGuard([&cancel]() { cancel = true; }); // a failed check still ends it
+    QTRY_VERIFY_WITH_TIMEOUT(done, 45000);
+    QCOMPARE(result.messages, QList<UserMessage>({error(Falha + "para atualizar dados.")}));
+    QCOMPARE(snapshot(m_program), before);
+    QCOMPARE(log.text().count("too slow"), 2);
+}
+
+// Names the server gives reach the log, the error log and the progress window as they
+// are, "%1" and "%2f" included.
+void TestPackages::serverNamesStayAsTheyAre()
+{
+    LogCapture log;
+    UpdateControl(m_program, "VR").GerarTabelaAtualizacao();
+    const QString folder = remote(RemoteFolders::fotosAtualizacao(), "VR");
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    const QString name = "FOTOS_VR_20990101_..%2f..%2f%1enc.zip";
+    archiveOf(QDir(folder).filePath(name), {"F%2f%3.ms", "f%2F%3.MS"});
+
+    const UpdateResult result = TDmAtualizarFotosDados(context()).AtualizarFotos();
+    QVERIFY(!result.ok);
+    const QStringList mentions = log.lines().filter("FOTOS_VR_20990101_");
+    QVERIFY2(mentions.size() >= 2, qPrintable(log.text())); // downloaded, not unpacked
+    for (const QString &line : mentions)
+        QVERIFY2(line.contains(name), qPrintable(line));
+    QVERIFY2(log.text().contains("): f%2F%3.MS"), qPrintable(log.text()));
+    QVERIFY(readFile(updateErrorLogPath(m_program)).contains("mesmo nome que F%2f%3.ms"));
+    QCOMPARE(m_progress->steps().first().message,
+             "Baixando fotos de Tumbra. (1/1).\r\nArquivo: " + name);
 }
 
 QTEST_GUILESS_MAIN(TestPackages)

@@ -18,11 +18,16 @@
 #include "updates/selfupdate.h"
 #include "updates/signature.h"
 #include "updates/tautoupdate.h"
+#include "updates/versionprobe.h"
 #include "updates/versionservice.h"
 
 #include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
+
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
 
 using namespace vorpex;
 using namespace updatefixture;
@@ -32,6 +37,21 @@ namespace {
 const QString UpdateFailed = QStringLiteral("Não foi possivel atualizar:");
 const QString NotAvailable = QStringLiteral("Arquivo não disponível no servidor FTP.");
 const QString NoConnection = QStringLiteral("Erro na conexão com o servidor de FTP");
+
+// A program that answers its version on the first line and then goes on writing 64 MB.
+QByteArray chattyProgram(const QString &version)
+{
+    return "#!/bin/sh\necho " + version.toUtf8() + "\nexec head -c 67108864 /dev/zero\n";
+}
+
+#ifdef Q_OS_UNIX
+qint64 peakMemoryKb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+#endif
 
 // A web server that answers every request with a page that is not JSON, as a proxy or a
 // captive portal would.
@@ -172,6 +192,7 @@ private slots:
     void signatureOfANewVersion_data();
     void signatureOfANewVersion();
     void rejectedVersionNotFetchedAgain();
+    void candidateThatTalksOnIsEnded();
     void deploy_data();
     void deploy();
     void deploySignsWithTheKeyOfTheSettings_data();
@@ -336,6 +357,10 @@ void TestSelfUpdate::download_data()
         << false << "old"
         << "none" << UpdateFailed + "O arquivo baixado não é a versão 1.0.0.2 do aplicativo."
         << "";
+    QTest::newRow("the version, then megabytes more")
+        << true << "chatty"
+        << "chatty" << UpdateFailed + "O arquivo baixado não é a versão 1.0.0.2 do aplicativo."
+        << "";
 }
 
 void TestSelfUpdate::download()
@@ -358,6 +383,8 @@ void TestSelfUpdate::download()
             QVERIFY(host->publishBytes(QByteArray(program.size() / 4, 'x')));
         else if (content == QLatin1String("old"))
             QVERIFY(host->publish(QStringLiteral(STANDIN_OLD_PATH)));
+        else if (content == QLatin1String("chatty"))
+            QVERIFY(host->publishBytes(chattyProgram(NewVersion)));
         if (content != QLatin1String("down"))
             QVERIFY(host->start());
         if (content == QLatin1String("truncated"))
@@ -526,6 +553,31 @@ void TestSelfUpdate::rejectedVersionNotFetchedAgain()
     update.setOnNeedVersion([](TAutoUpdate &, QString &version) { version = "1.0.0.3"; });
     QVERIFY_THROWS_EXCEPTION(Error, update.Execute(true));
     QCOMPARE(world.primary.retrievals(), 1);
+}
+
+// A candidate that writes megabytes for "--version" is ended after the first few kB: its
+// answer is refused, and the memory of the program asking never holds the rest.
+void TestSelfUpdate::candidateThatTalksOnIsEnded()
+{
+    QTemporaryDir dir;
+    const QString program = dir.filePath("Vorpex.tmp");
+    QVERIFY(writeFile(program, chattyProgram(NewVersion)));
+    QVERIFY(QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+#ifdef Q_OS_UNIX
+    const qint64 before = peakMemoryKb();
+#endif
+    const VersionAnswer answer = askVersion(program, dir.path());
+    QVERIFY(!answer.answered());
+    QVERIFY2(answer.problem.contains(QString::number(MaxVersionOutput)), qPrintable(answer.problem));
+#ifdef Q_OS_UNIX
+    QVERIFY2(peakMemoryKb() - before < 32 * 1024,
+             qPrintable(QStringLiteral("the peak grew by %1 kB").arg(peakMemoryKb() - before)));
+#endif
+    // A quiet one answers.
+    QVERIFY(writeFile(program, "#!/bin/sh\necho 1.0.0.2\n"));
+    const VersionAnswer quiet = askVersion(program, dir.path());
+    QVERIFY2(quiet.answered(), qPrintable(quiet.problem));
+    QCOMPARE(quiet.version, NewVersion);
 }
 
 void TestSelfUpdate::deploy_data()
@@ -719,6 +771,9 @@ void TestSelfUpdate::publishRefusesWhatTheUpdateWouldRefuse_data()
     QTest::newRow("not a program") << "junk"
                                    << ""
                                    << "does not answer --version";
+    QTest::newRow("one that answers, then writes megabytes") << "chatty"
+                                                             << ""
+                                                             << "does not answer --version";
 }
 
 void TestSelfUpdate::publishRefusesWhatTheUpdateWouldRefuse()
@@ -731,6 +786,10 @@ void TestSelfUpdate::publishRefusesWhatTheUpdateWouldRefuse()
     if (program == QLatin1String("junk")) {
         program = world.file(QStringLiteral("junk"));
         QVERIFY(writeFile(program, "#!/bin/false\n"));
+    } else if (program == QLatin1String("chatty")) {
+        program = world.file(QStringLiteral("chatty"));
+        QVERIFY(writeFile(program, chattyProgram(NewVersion)));
+        QVERIFY(QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     }
     PublishOptions options;
     options.executable = program;

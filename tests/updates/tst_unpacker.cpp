@@ -99,6 +99,8 @@ private slots:
     void fullDiskDuringUnpack();
     void errorLogOfAMissingArchive();
     void inspectionOfBytesInMemory();
+    void packageRules_data();
+    void packageRules();
 };
 
 void TestUnpacker::unpacksEveryEntryInPlace()
@@ -570,6 +572,65 @@ void TestUnpacker::inspectionOfBytesInMemory()
             noise[random.bounded(int(noise.size()))] = char(random.bounded(256));
         inspectZipArchive(reinterpret_cast<const std::uint8_t *>(noise.constData()),
                           std::size_t(noise.size()));
+    }
+}
+
+void TestUnpacker::packageRules_data()
+{
+    QTest::addColumn<QString>("rules"); // "data", "photos" or "none"
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("refused"); // the entry named, empty when taken
+    QTest::newRow("data as zip -r writes it")
+        << "data"
+        << QStringList{"Dados/", "Dados/VR/", "Dados/VR/PRODUTO.FDS", "Anuncios/", "Anuncios/VR/",
+                       "Anuncios/VR/ANUNCIO.ms"}
+        << "";
+    QTest::newRow("data folders in another case, both editions")
+        << "data" << QStringList{"DADOS/vr/PRODUTO.FDS", "anuncios\\ZL\\A.ms", "Dados/ZL/X.FDS"}
+        << "";
+    QTest::newRow("data in a subfolder of the catalogue")
+        << "data" << QStringList{"Dados/VR/PRODUTO.FDS", "Dados/VR/velhos/PRODUTO.FDS"}
+        << "Dados/VR/velhos/PRODUTO.FDS";
+    QTest::newRow("data: a folder of its own") << "data" << QStringList{"Dados/", "Outros/"}
+                                               << "Outros/";
+    QTest::newRow("data of no edition") << "data" << QStringList{"Dados/XX/PRODUTO.FDS"}
+                                        << "Dados/XX/PRODUTO.FDS";
+    QTest::newRow("data: a file where the catalogue folder goes")
+        << "data" << QStringList{"Dados/VR"} << "Dados/VR";
+    QTest::newRow("photos at the top") << "photos" << QStringList{"A.ms", "b.ms"} << "";
+    QTest::newRow("photos in a folder") << "photos" << QStringList{"A.ms", "fotos/B.ms"}
+                                        << "fotos/B.ms";
+    QTest::newRow("one name twice, whatever the rules") << "none" << QStringList{"a", "x/../a"}
+                                                        << "x/../a";
+    QTest::newRow("a folder and a file of one name") << "none" << QStringList{"X/", "x"} << "x";
+}
+
+// Where each kind of package may write, folder entries and names as other tools write them
+// included; a name the program would take for another one is never taken.
+void TestUnpacker::packageRules()
+{
+    QFETCH(QString, rules);
+    QFETCH(QStringList, entries);
+    QFETCH(QString, refused);
+    QTemporaryDir dir;
+    const QString archive = dir.filePath("a.zip");
+    {
+        ZipWriter zip(archive);
+        for (const QString &entry : entries)
+            if (entry.endsWith('/'))
+                zip.addDirectory(entry);
+            else
+                zip.addData(entry, "x");
+        zip.close();
+    }
+    const ZipInspection listing = inspectZipArchive(
+        archive, ZipCheck::Listing,
+        rules == "data" ? dataPackageRules() : rules == "photos" ? photoArchiveRules() : ZipRules());
+    if (refused.isEmpty()) {
+        QVERIFY2(listing.ok(), qPrintable(listing.error));
+    } else {
+        QVERIFY(!listing.ok());
+        QVERIFY2(listing.error.endsWith("): " + refused), qPrintable(listing.error));
     }
 }
 

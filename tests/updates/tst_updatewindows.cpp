@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 
 using namespace vorpex;
@@ -25,6 +26,7 @@ class TestUpdateWindows : public QObject
 
 private slots:
     void messageThenProgressWindow();
+    void cancelKeepsTheRunningVersion();
 };
 
 void TestUpdateWindows::messageThenProgressWindow()
@@ -103,6 +105,74 @@ void TestUpdateWindows::messageThenProgressWindow()
     // The window closes once the transfer is over.
     QTRY_VERIFY(!progress.window());
     QCOMPARE(world.secondary.retrievals(), 1);
+}
+
+// The download's progress window has "Cancelar" and takes the input meanwhile; pressed while
+// the first host holds the program back, the update stops there: no other host, no file
+// left, no message, and the running version goes on.
+void TestUpdateWindows::cancelKeepsTheRunningVersion()
+{
+    World world;
+    QVERIFY(copyProgram(QStringLiteral(STANDIN_OLD_PATH), world.program()));
+    QVERIFY(world.primary.publish(QStringLiteral(STANDIN_NEW_PATH)));
+    QVERIFY(world.secondary.publish(QStringLiteral(STANDIN_NEW_PATH)));
+    QVERIFY(world.primary.start());
+    QVERIFY(world.secondary.start());
+    const qint64 size = QFileInfo(QStringLiteral(STANDIN_NEW_PATH)).size();
+    world.primary.server.setFault(QStringLiteral("Vorpex"), QStringLiteral("stall"), size / 3);
+
+    DialogPrompts prompts;
+    UpdateProgressWindow progress(QStringLiteral("VR"));
+    TAutoUpdate update;
+    update.setExecutable(world.program());
+    update.setRunningVersion(OldVersion);
+    update.setSistema(QStringLiteral("VR"));
+    update.setFTPHost1(world.primary.address());
+    update.setFTPHost2(world.secondary.address());
+    update.setDownloadAccount(account1());
+    update.setFTPDir(RemoteFolders::executaveis());
+    update.setTimeouts({5, 60});
+    update.setPrompts(&prompts);
+    update.setProgress(&progress);
+    update.setReplacement([](const ReplacementPlan &, QString *) { return true; });
+    update.setOnNeedVersion([](TAutoUpdate &, QString &version) { version = NewVersion; });
+
+    int messages = 0;
+    bool modal = false;
+    bool pressed = false;
+    QTimer user;
+    connect(&user, &QTimer::timeout, this, [&]() {
+        if (auto *dialog = qobject_cast<TfOk *>(QApplication::activeModalWidget())) {
+            if (dialog->isVisible()) {
+                ++messages;
+                dialog->accept();
+            }
+            return;
+        }
+        TfrmAtualizando *window = progress.window();
+        if (pressed || !window || !window->isVisible())
+            return;
+        const auto *bar = window->findChild<QProgressBar *>(QStringLiteral("pbProgresso"));
+        auto *cancel = window->findChild<QPushButton *>(QStringLiteral("btnCancelar"));
+        if (bar && bar->value() > 0 && cancel && cancel->isVisible()) {
+            modal = window->windowModality() == Qt::ApplicationModal;
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            pressed = true;
+        }
+    });
+    user.start(50);
+    update.Execute(true); // no error: a cancel is not one
+    user.stop();
+
+    QVERIFY(pressed);
+    QVERIFY(modal);
+    QCOMPARE(messages, 1); // the update message, and nothing after the cancel
+    QVERIFY(update.cancelled());
+    QVERIFY(!update.Atualizou());
+    QVERIFY(!update.terminated());
+    QVERIFY(!QFile::exists(world.file(QStringLiteral("Vorpex.tmp"))));
+    QCOMPARE(world.secondary.retrievals(), 0);
+    QTRY_VERIFY(!progress.window());
 }
 
 QTEST_MAIN(TestUpdateWindows)

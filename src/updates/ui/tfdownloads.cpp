@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -32,6 +33,7 @@ TfDownloads::TfDownloads(Transfers &transfers, Prompts &prompts, UpdateContext c
     , m_prompts(prompts)
     , m_context(std::move(context))
     , m_companies(std::move(companies))
+    , m_window(m_context.progress)
     , m_progress(ProgressRelay::to(m_context.progress))
 {
     // The workers report through the relay, which this window cuts when it goes.
@@ -48,6 +50,16 @@ TfDownloads::TfDownloads(Transfers &transfers, Prompts &prompts, UpdateContext c
     }
     connect(m_speedButton1, &QPushButton::clicked, this, &TfDownloads::SpeedButton1Click);
     connect(m_speedButton2, &QPushButton::clicked, this, &TfDownloads::SpeedButton2Click);
+    m_stopping = new QTimer(this);
+    m_stopping->setInterval(100);
+    connect(m_stopping, &QTimer::timeout, this, [this]() {
+        if (m_running.running())
+            return;
+        m_stopping->stop();
+        m_running = {};
+        qCInfo(lcUpdates) << "downloads window: cancelled by the user";
+        runEnded();
+    });
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(16);
@@ -64,6 +76,8 @@ TfDownloads::TfDownloads(Transfers &transfers, Prompts &prompts, UpdateContext c
 
 TfDownloads::~TfDownloads()
 {
+    if (m_window)
+        m_window->setCancel({});
     m_progress->detach();
 }
 
@@ -97,11 +111,30 @@ void TfDownloads::setBusy(bool busy)
     closeButton()->setEnabled(!busy);
 }
 
+void TfDownloads::cancelRun()
+{
+    if (!m_running.active())
+        return;
+    m_running.cancel();
+    m_stopping->start();
+}
+
+void TfDownloads::runEnded()
+{
+    if (m_window)
+        m_window->setCancel({});
+    setBusy(false);
+    refreshCaption();
+    emit runFinished();
+}
+
 void TfDownloads::start(Operation operation, std::function<void(const UpdateResult &)> after)
 {
     if (busy())
         return;
     setBusy(true);
+    if (m_window)
+        m_window->setCancel([this]() { cancelRun(); });
     const UpdateContext context = m_context;
     // The relay stays alive with the worker even when this window is gone.
     auto relay = m_progress;
@@ -116,6 +149,8 @@ void TfDownloads::start(Operation operation, std::function<void(const UpdateResu
         },
         [this, after = std::move(after)](UpdateResult result) {
             m_running = {};
+            if (m_window)
+                m_window->setCancel({});
             setBusy(false);
             if (!result.failure.isEmpty())
                 qCWarning(lcUpdates).noquote() << "downloads window:" << result.failure;

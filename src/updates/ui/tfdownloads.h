@@ -10,6 +10,7 @@
 #include <memory>
 
 class QPushButton;
+class QTimer;
 
 namespace vorpex {
 
@@ -19,7 +20,9 @@ class ProgressRelay;
 // "Atualizações": the running edition's photo installation or update and the header
 // update, by hand. Each runs on a worker while the progress window shows what arrives;
 // meanwhile the window takes no other action and does not close, and nothing of it blocks
-// the windows' thread.
+// the windows' thread. The progress window's "Cancelar" stops the run: once its worker has
+// ended (a stopped installation takes away the photo folder it made), the window is free
+// again and nothing is told.
 class TfDownloads : public FramedWindow
 {
     Q_OBJECT
@@ -34,7 +37,7 @@ public:
 
     QPushButton *photoButton() const { return m_speedButton1; }
     QPushButton *headerButton() const { return m_speedButton2; }
-    bool busy() const { return m_running.active(); }
+    bool busy() const { return m_running.running(); }
 
 public slots:
     void SpeedButton1Click(); // "Atualizar &Fotos" / "Instalar &Fotos"
@@ -52,15 +55,19 @@ private:
     void start(Operation operation, std::function<void(const UpdateResult &)> after = {});
     void refreshCaption();
     void setBusy(bool busy);
+    void cancelRun();
+    void runEnded();
 
     Transfers &m_transfers;
     Prompts &m_prompts;
     UpdateContext m_context;
     std::function<QStringList()> m_companies;
+    UpdateProgress *m_window = nullptr; // the progress window itself, for its "Cancelar"
     std::shared_ptr<ProgressRelay> m_progress;
     QPushButton *m_speedButton1 = nullptr;
     QPushButton *m_speedButton2 = nullptr;
     TransferHandle m_running;
+    QTimer *m_stopping = nullptr; // watches a cancelled run's worker to its end
 };
 
 } // namespace vorpex

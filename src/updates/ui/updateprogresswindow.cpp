@@ -48,10 +48,30 @@ void UpdateProgressWindow::hide()
         this, [this]() { onHide(); }, Qt::QueuedConnection);
 }
 
+void UpdateProgressWindow::setCancel(std::function<void()> cancel)
+{
+    m_cancel = std::move(cancel);
+    TfrmAtualizando *window = m_window.data();
+    if (!window || window->cancelable() == bool(m_cancel))
+        return;
+    // The modality changes only while the window is hidden.
+    const bool visible = window->isVisible();
+    window->hide();
+    window->SetCancelable(bool(m_cancel));
+    if (visible)
+        window->show();
+}
+
 void UpdateProgressWindow::onShow(const QString &message)
 {
-    if (!m_window)
+    if (!m_window) {
         m_window = new TfrmAtualizando(m_sistema); // deletes itself when closed
+        m_window->SetCancelable(bool(m_cancel));
+        connect(m_window, &TfrmAtualizando::cancelRequested, this, [this]() {
+            if (m_cancel)
+                m_cancel();
+        });
+    }
     m_window->show();
     m_window->SetMessage(message);
 }

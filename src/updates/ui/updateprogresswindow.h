@@ -11,7 +11,8 @@ class TfrmAtualizando;
 
 // The progress window (TfrmAtualizando) driven by an operation on a worker thread: every
 // call is forwarded, queued, to the thread this object lives on (the window's). Positions
-// beyond what the window's bar holds are scaled.
+// beyond what the window's bar holds are scaled. While a cancel is set, the window has
+// "Cancelar", which calls it.
 class UpdateProgressWindow : public QObject, public UpdateProgress
 {
     Q_OBJECT
@@ -24,6 +25,7 @@ public:
     void setMaximum(qint64 maximum) override;
     void setPosition(qint64 position) override;
     void hide() override;
+    void setCancel(std::function<void()> cancel) override;
 
     // The window while it is shown (for screenshots and tests).
     TfrmAtualizando *window() const;
@@ -37,6 +39,7 @@ private:
     QString m_sistema;
     QPointer<TfrmAtualizando> m_window;
     qint64 m_scale = 1;
+    std::function<void()> m_cancel;
 };
 
 } // namespace vorpex
