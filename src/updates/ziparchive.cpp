@@ -21,11 +21,11 @@ constexpr quint32 UnixSymlink = 0120000;
 
 // Far above what the distributor's packages hold (the 5,000-product sample: a data package
 // of 74 files and 27 MB for both editions, photo archives of up to 968 photos; the
-// 200,000-product benchmark catalogue: 477 MB of tables an edition), and far below what
-// would keep the start waiting for minutes or fill the disk.
+// 200,000-product benchmark catalogue: 477 MB of tables an edition, a million products
+// 2.4 GB), and far below what would keep the start waiting for minutes or fill the disk.
 constexpr qint64 MaxDataEntries = 2000;
 constexpr qint64 MaxPhotoEntries = 50000;
-constexpr qint64 MaxUnpackedBytes = qint64(2) * 1024 * 1024 * 1024;
+constexpr qint64 MaxUnpackedBytes = qint64(4000) * 1024 * 1024;
 
 QString refused(const QString &reason, const QString &name)
 {
