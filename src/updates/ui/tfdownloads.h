@@ -13,13 +13,16 @@ class QPushButton;
 
 namespace vorpex {
 
+class ContentLock;
 class Prompts;
 class ProgressRelay;
 
 // "Atualizações": the running edition's photo installation or update and the header
 // update, by hand. Each runs on a worker while the progress window shows what arrives;
 // meanwhile the window takes no other action and does not close, and nothing of it blocks
-// the windows' thread.
+// the windows' thread. Each holds the program folder's content lock (updates/contentlock.h)
+// until its worker ends; while another program holds it the window says so and leaves the
+// update.
 class TfDownloads : public FramedWindow
 {
     Q_OBJECT
@@ -49,7 +52,10 @@ protected:
 
 private:
     using Operation = std::function<UpdateResult(const UpdateContext &)>;
-    void start(Operation operation, std::function<void(const UpdateResult &)> after = {});
+    // The content lock, or null when another program holds it (the user is told).
+    std::shared_ptr<ContentLock> takeContentLock();
+    void start(std::shared_ptr<ContentLock> lock, Operation operation,
+               std::function<void(const UpdateResult &)> after = {});
     void refreshCaption();
     void setBusy(bool busy);
 
