@@ -17,6 +17,7 @@ namespace {
 const QByteArray FrontRequest = "front\n";
 const QByteArray FrontAnswer = "ok\n";
 constexpr int RequestMs = 5000; // a client that sends nothing is dropped after this
+constexpr int RetryPauseMs = 100;
 
 QString canonical(const QString &folder)
 {
@@ -62,31 +63,35 @@ InstanceLock::Outcome InstanceLock::acquire(int answerMs, int retryMs)
         qCWarning(lcStartup).noquote() << "user folder" << shown << "cannot be made: no lock";
         return Outcome::Unavailable;
     }
-    const auto unavailable = [&]() {
-        qCWarning(lcStartup).noquote() << "no lock in the user folder" << shown << "(error"
-                                       << int(m_file.error()) << ")";
-        return Outcome::Unavailable;
-    };
-    if (m_file.tryLock(0)) {
-        listen();
-        return Outcome::Acquired;
-    }
-    if (m_file.error() != QLockFile::LockFailedError)
-        return unavailable();
+    // Two starts at once (a double click twice): the other may hold the lock and not listen
+    // yet. One that ends lets go of the lock. So both are tried again, for a while.
+    const QDeadlineTimer deadline(retryMs);
     qint64 holder = 0;
-    m_file.getLockInfo(&holder, nullptr, nullptr);
-    qCInfo(lcStartup).noquote() << "the user folder" << shown << "is held by process" << holder;
-    if (askToFront(answerMs)) {
-        qCInfo(lcStartup) << "process" << holder << "comes to the front: this start ends";
-        return Outcome::HandedOver;
+    for (;;) {
+        if (m_file.tryLock(0)) {
+            if (holder)
+                qCInfo(lcStartup) << "process" << holder << "let go of the user folder";
+            listen();
+            return Outcome::Acquired;
+        }
+        if (m_file.error() != QLockFile::LockFailedError) {
+            qCWarning(lcStartup).noquote() << "no lock in the user folder" << shown << "(error"
+                                           << int(m_file.error()) << ")";
+            return Outcome::Unavailable;
+        }
+        if (!holder) {
+            m_file.getLockInfo(&holder, nullptr, nullptr);
+            qCInfo(lcStartup).noquote()
+                << "the user folder" << shown << "is held by process" << holder;
+        }
+        if (askToFront(answerMs)) {
+            qCInfo(lcStartup) << "process" << holder << "comes to the front: this start ends";
+            return Outcome::HandedOver;
+        }
+        if (deadline.hasExpired())
+            break;
+        QThread::msleep(RetryPauseMs);
     }
-    if (m_file.tryLock(retryMs)) {
-        qCInfo(lcStartup) << "process" << holder << "let go of the user folder";
-        listen();
-        return Outcome::Acquired;
-    }
-    if (m_file.error() != QLockFile::LockFailedError)
-        return unavailable();
     qCWarning(lcStartup) << "process" << holder << "holds the user folder and does not answer";
     return Outcome::Refused;
 }

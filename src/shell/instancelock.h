@@ -29,9 +29,10 @@ public:
 
     // Takes the folder before anything in it is read or written; a second start writes
     // nothing there. When another program holds it, that one is asked to come to the front
-    // (waiting up to answerMs for its answer); when it does not answer it may be ending (the
-    // self-update's replacement starts the new version as soon as the old one is gone), so
-    // the lock is tried again for up to retryMs.
+    // (waiting up to answerMs for an answer once connected). Without an answer both are tried
+    // again for up to retryMs: the holder may be starting at the same moment and not listen
+    // yet, or ending (the self-update's replacement starts the new version as soon as the old
+    // one is gone).
     Outcome acquire(int answerMs = 5000, int retryMs = 3000);
 
     QString lockFileName() const { return m_file.fileName(); }

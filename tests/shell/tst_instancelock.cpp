@@ -90,6 +90,7 @@ private slots:
     void secondStart_data();
     void secondStart();
     void secondStartOfTheProgram();
+    void twoStartsAtOnce();
     void lockOfAKilledProgramIsTakenOver();
     void holderThatDoesNotAnswer_data();
     void holderThatDoesNotAnswer();
@@ -160,6 +161,21 @@ void TestInstanceLock::secondStartOfTheProgram()
     QCOMPARE(program.exitCode(), 0);
     QCOMPARE(first.next(), QString("front"));
     QCOMPARE(snapshot(documents), before);
+}
+
+// A double click twice: two starts at the same moment on a new folder. One holds it, the
+// other hands over to it; neither is refused, whichever comes first.
+void TestInstanceLock::twoStartsAtOnce()
+{
+    for (int round = 0; round < 3; ++round) {
+        QTemporaryDir documents(m_dir.filePath("juntosXXXXXX"));
+        const QString folder = documents.filePath("VR");
+        Holder a(folder);
+        Holder b(folder);
+        QStringList outcomes{a.next(), b.next()};
+        outcomes.sort();
+        QCOMPARE(outcomes, QStringList({"acquired", "handed over"}));
+    }
 }
 
 // A program killed outright leaves its lock file and its socket behind: the next start
