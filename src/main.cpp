@@ -7,6 +7,7 @@
 #include "data/utils.h"
 #include "services/transfers.h"
 #include "services/twebm.h"
+#include "shell/instancelock.h"
 #include "shell/startuplog.h"
 #include "shell/startupenvironment.h"
 #include "shell/ui/tfinicialvorpex.h"
@@ -30,6 +31,30 @@
 
 using namespace vorpex;
 
+namespace {
+
+const QString JaAberto = QStringLiteral(
+    "O Vorpex já está aberto nesta pasta de usuário, mas não respondeu.\n"
+    "Feche o Vorpex que está aberto e tente novamente.");
+
+// A second start asked for this program: what the user works in comes up, a dialog open
+// over the window first.
+void bringToFront(QWidget *window)
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    for (QWidget *w : {window, modal}) {
+        if (w && w->isMinimized())
+            w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+    }
+    if (QWidget *target = modal ? modal : window) {
+        target->show();
+        target->raise();
+        target->activateWindow();
+    }
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
 #ifdef VORPEX_PROGRAM_VERSION
@@ -50,15 +75,34 @@ int main(int argc, char *argv[])
 
     DialogPrompts prompts;
     StartupEnvironment environment = StartupEnvironment::system(app.arguments());
-    // The log goes to the user data folder of the edition, from the first step on.
     const QString edition = app.arguments().value(1);
     const QString documents =
         environment.documentsFolder.isEmpty()
             ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
             : environment.documentsFolder;
-    if (isEdition(edition) && !documents.isEmpty())
-        installLogFile(Folders::file(Folders(environment.programFolder, documents, edition).user(),
-                                     QStringLiteral("Log")));
+    const bool userFolderKnown = isEdition(edition) && !documents.isEmpty();
+    const QString userFolder = Folders(environment.programFolder, documents, edition).user();
+    // One program per user folder, held before anything there is read or written; a second
+    // start brings the first one to the front (these lines go to the standard error only).
+    InstanceLock instance(userFolder);
+    QWidget *front = nullptr; // the splash while starting, then the main window
+    QObject::connect(&instance, &InstanceLock::frontRequested, &app,
+                     [&front]() { bringToFront(front); });
+    if (userFolderKnown) {
+        switch (instance.acquire()) {
+        case InstanceLock::Outcome::Acquired:
+        case InstanceLock::Outcome::Unavailable: // as before: no lock, the program runs
+            break;
+        case InstanceLock::Outcome::HandedOver:
+            return 0;
+        case InstanceLock::Outcome::Refused:
+            prompts.plain(JaAberto);
+            return 1;
+        }
+    }
+    // The log goes to the user data folder of the edition, from the first step on.
+    if (userFolderKnown)
+        installLogFile(Folders::file(userFolder, QStringLiteral("Log")));
     qCInfo(lcStartup).noquote() << "Vorpex" << VersaoExe() << "started with"
                                 << app.arguments().mid(1).join(u' ');
     // Qt's own dialogs speak the program's language.
@@ -70,6 +114,7 @@ int main(int argc, char *argv[])
     std::unique_ptr<TfSplash> splash;
     if (!edition.isEmpty()) {
         splash = std::make_unique<TfSplash>(edition);
+        front = splash.get();
         splash->show();
         QApplication::processEvents();
         environment.onStep = [&splash](const QString &text) {
@@ -118,6 +163,7 @@ int main(int argc, char *argv[])
     environment.dailyDataUpdate = [&]() { dailyDataUpdate(contentStartup()); };
 
     TfInicialVorpex window(session, environment);
+    front = nullptr;
     splash.reset();
     if (window.startupEnded()) {
         qCInfo(lcStartup) << "start-up ended the program";
@@ -127,7 +173,9 @@ int main(int argc, char *argv[])
                      [&app]() { QTimer::singleShot(0, &app, &QApplication::quit); });
     window.showMaximized();
     window.activateWindow();
+    front = &window;
     const int code = app.exec();
+    front = nullptr;
     qCInfo(lcStartup) << "ended";
     return code;
 }

@@ -22,6 +22,9 @@ struct StartupEnvironment
     std::function<QDateTime()> now;
     std::function<QSize()> screenSize; // the monitor showing the main window
     bool primaryServer = true;         // the clock's second was even at start
+    // Written with this process's number once the main window is up, for the self-update's
+    // replacement (updates/startmark.h); empty: none.
+    QString startMark;
 
     std::function<void(const QString &)> onStep; // the splash, when shown
 

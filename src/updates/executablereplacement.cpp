@@ -18,7 +18,7 @@ namespace {
 const char *Script = R"SH(#!/bin/sh
 # Replaces the program by the version downloaded beside it once the running one has ended,
 # and starts it again with the edition. Arguments:
-#   PID EXECUTABLE DOWNLOAD BACKUP EDITION VERSION REJECTED WINDOW
+#   PID EXECUTABLE DOWNLOAD BACKUP EDITION VERSION REJECTED WINDOW STARTED
 # Runs in the program folder and appends its run to BAT_LOG.log there.
 PID=$1
 EXE=$2
@@ -28,6 +28,7 @@ EDICAO=$5
 VERSAO=$6
 RECUSADA=$7
 JANELA=${8:-10}
+MARCA=$9
 LOGFILE=BAT_LOG.log
 
 pausa() {
@@ -38,6 +39,11 @@ executar() {
     "$EXE" "$EDICAO" </dev/null >/dev/null 2>&1 &
     FILHO=$!
     echo "INICIADO: $EXE $EDICAO (processo $FILHO)"
+}
+
+# The started program wrote its own process number in the mark: its main window is up.
+marcada() {
+    [ -f "$MARCA" ] && [ "$(head -n 1 "$MARCA" 2>/dev/null)" = "$FILHO" ]
 }
 
 # The version does not take its place: note it, so that the program does not fetch it
@@ -84,13 +90,22 @@ iniciar() {
         return
     fi
     echo "SUBSTITUIDO: $EXE pela versao $VERSAO (anterior em $BACKUP)"
+    rm -f "$MARCA"
     executar
-    # A new version that ends with an error within its first seconds does not run here:
-    # the previous one comes back.
+    # The new version stays once it has shown its window (the mark holds its process
+    # number) and has not ended with an error within its first seconds; a version that ends
+    # before its window, whatever its code, does not run here: the previous one comes back.
     n=0
-    while kill -0 "$FILHO" 2>/dev/null && [ "$n" -lt $((JANELA * 5)) ]; do
+    while kill -0 "$FILHO" 2>/dev/null; do
+        if [ "$n" -ge $((JANELA * 5)) ]; then
+            if marcada; then
+                break
+            fi
+            sleep 1
+        else
+            pausa
+        fi
         n=$((n + 1))
-        pausa
     done
     if kill -0 "$FILHO" 2>/dev/null; then
         echo "NOVA VERSAO EM EXECUCAO: $VERSAO"
@@ -98,11 +113,15 @@ iniciar() {
     fi
     wait "$FILHO"
     codigo=$?
-    if [ "$codigo" -eq 0 ]; then
+    if marcada && { [ "$codigo" -eq 0 ] || [ "$n" -ge $((JANELA * 5)) ]; }; then
         echo "NOVA VERSAO EXECUTADA: $VERSAO"
         return
     fi
-    echo "ERRO: a versao $VERSAO terminou com o codigo $codigo ao iniciar"
+    if marcada; then
+        echo "ERRO: a versao $VERSAO terminou com o codigo $codigo ao iniciar"
+    else
+        echo "ERRO: a versao $VERSAO terminou com o codigo $codigo antes de abrir a janela"
+    fi
     if mv -f "$BACKUP" "$EXE"; then
         echo "$VERSAO" >"$RECUSADA"
         echo "VERSAO ANTERIOR RESTAURADA: $EXE"
@@ -137,6 +156,7 @@ ReplacementFiles ReplacementFiles::of(const QString &executable)
     files.download = folder.filePath(base + QStringLiteral(".tmp"));
     files.backup = folder.filePath(base + QStringLiteral(".bak"));
     files.rejected = folder.filePath(base + QStringLiteral(".recusada"));
+    files.started = folder.filePath(base + QStringLiteral(".iniciada"));
     return files;
 }
 
@@ -207,7 +227,8 @@ bool startReplacement(const ReplacementPlan &plan, QString *error)
     process.setProgram(QStringLiteral("/bin/sh"));
     process.setArguments({script.fileName(), QString::number(plan.pid), plan.files.executable,
                           plan.files.download, plan.files.backup, plan.edition, plan.version,
-                          plan.files.rejected, QString::number(plan.startWindowSeconds)});
+                          plan.files.rejected, QString::number(plan.startWindowSeconds),
+                          plan.files.started});
     process.setWorkingDirectory(folder);
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
@@ -223,6 +244,7 @@ bool startReplacement(const ReplacementPlan &plan, QString *error)
             *error = QStringLiteral("não foi possível iniciar o script de substituição: ") + reason;
         return false;
     }
+    // One arg() for every value: a path or the server's version holding "%1" stays as it is.
     qCInfo(lcUpdates).noquote() << QStringLiteral("replacement script %1 started (process %2) for "
                                                   "version %3; it waits for process %4")
                                        .arg(QDir::toNativeSeparators(script.fileName()),

@@ -6,14 +6,16 @@
 namespace vorpex {
 
 // The files of a self-update beside the running executable ("Vorpex"): the download
-// ("Vorpex.tmp"), the previous executable kept for a rollback ("Vorpex.bak") and the note of
-// a version that could not take its place here ("Vorpex.recusada", holding that version).
+// ("Vorpex.tmp"), the previous executable kept for a rollback ("Vorpex.bak"), the note of
+// a version that could not take its place here ("Vorpex.recusada", holding that version) and
+// the mark a program writes once its main window is up ("Vorpex.iniciada", updates/startmark.h).
 struct ReplacementFiles
 {
     QString executable;
     QString download;
     QString backup;
     QString rejected;
+    QString started;
 
     static ReplacementFiles of(const QString &executable);
     QString programFolder() const;
@@ -34,11 +36,13 @@ struct ReplacementPlan
 
 // The replacement script (POSIX shell). It takes everything as arguments, so no path or
 // name ever becomes part of its text: PID EXECUTABLE DOWNLOAD BACKUP EDITION VERSION
-// REJECTED WINDOW. Run in the program folder, it appends its run to "BAT_LOG.log" there:
-// waits for the program to end (ending it after 30 s), keeps the executable as BACKUP,
-// moves the download in its place and starts it with the edition; when the new one ends
-// with an error within WINDOW seconds the backup comes back, the version is written to
-// REJECTED and the previous program starts. Whatever fails, the previous program starts.
+// REJECTED WINDOW STARTED. Run in the program folder, it appends its run to "BAT_LOG.log"
+// there: waits for the program to end (ending it after 30 s), keeps the executable as
+// BACKUP, moves the download in its place, removes the mark STARTED and starts the new one
+// with the edition. When the new one ends before it has written its own process number in
+// STARTED (its main window is up), or ends with an error within WINDOW seconds, the backup
+// comes back, the version is written to REJECTED and the previous program starts. Whatever
+// fails, the previous program starts.
 QString replacementScript();
 
 // Writes the script to a new temporary file ("EZC….sh" in the system's temporary folder)

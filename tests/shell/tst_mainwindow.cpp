@@ -23,6 +23,7 @@
 #include "shell/ui/auxiliarywindows.h"
 #include "shell/ui/tfcalculadora.h"
 #include "shell/ui/tfinicialvorpex.h"
+#include "updates/startmark.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -238,9 +239,13 @@ void TestMainWindow::unfinishedInstallationEndsWithItsMessage()
 void TestMainWindow::showsCatalogueAndStatusBar()
 {
     Fixture f(m_catalogue.path());
+    f.env.startMark = f.dir.filePath("Vorpex.iniciada");
     TfInicialVorpex &w = f.start();
     QVERIFY(!w.startupEnded());
+    QVERIFY(!QFile::exists(f.env.startMark));
     w.show();
+    // The self-update's start mark: this process, once the window is up.
+    QTRY_COMPARE(readStartMark(f.env.startMark), QCoreApplication::applicationPid());
     QCOMPARE(w.windowTitle(), QString(":: NEW Vorpex ::"));
     QCOMPARE(w.productList()->model()->rowCount(), f.dm->TbProdutos->rowCount());
     QCOMPARE(w.productList()->model()->headerData(6, Qt::Horizontal).toString(), QString("Preço"));

@@ -1,10 +1,15 @@
 // A stand-in for the program in the self-update tests: the program's own self-update step
 // (version service, FTP download, check, replacement script) on a tiny executable built in
-// several versions. "--version" answers like the program; started with an edition it
-// notes "start EDITION VERSION" in started.log beside itself, runs the self-update with
-// Servidores.ini of its folder, and notes "run EDITION VERSION" when it goes on or
-// "stop VERSION" when a new version takes over. Every message goes to prompts.log there
-// (questions are answered no); the log goes to Log/vorpex.log there.
+// several versions. "--version" answers like the program; started with an edition it first
+// holds its user folder (Documentos/EDITION beside itself) as the program does, noting
+// "refused EDITION VERSION" and ending when it cannot; then it notes "start EDITION VERSION"
+// in started.log beside itself, runs the self-update with
+// Servidores.ini of its folder, and notes "run EDITION VERSION" when it goes on (and writes
+// the start mark, where the program's main window would be up) or "stop VERSION" when a new
+// version takes over. Every message goes to prompts.log there (questions are answered no);
+// the log goes to Log/vorpex.log there. The faulty builds end at once: with an error
+// (STANDIN_BROKEN), without one (STANDIN_WINDOWLESS), or with one just after writing the
+// start mark (STANDIN_FAILING).
 
 #include "data/logfile.h"
 #include "data/programversion.h"
@@ -13,7 +18,10 @@
 #include "data/utils.h"
 #include "services/transfers.h"
 #include "services/twebm.h"
+#include "shell/instancelock.h"
+#include "updates/executablereplacement.h"
 #include "updates/selfupdate.h"
+#include "updates/startmark.h"
 #include "updates/versionservice.h"
 
 #include <QCoreApplication>
@@ -64,10 +72,25 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const QString edition = app.arguments().value(1);
     const QString folder = QCoreApplication::applicationDirPath();
+    // As the program: a new version started by the replacement script must find the folder
+    // free once the old one has ended.
+    InstanceLock instance(QDir(folder).filePath(QStringLiteral("Documentos/") + edition));
+    if (instance.acquire() != InstanceLock::Outcome::Acquired) {
+        note("started.log", QStringLiteral("refused %1 %2").arg(edition, VersaoExe()));
+        return 4;
+    }
     installLogFile(QDir(folder).filePath(QStringLiteral("Log")));
     note("started.log", QStringLiteral("start %1 %2").arg(edition, VersaoExe()));
+    const QString mark = ReplacementFiles::of(QCoreApplication::applicationFilePath()).started;
 #ifdef STANDIN_BROKEN
     return 3; // a build that cannot start here
+#endif
+#ifdef STANDIN_WINDOWLESS
+    return 0; // a build that ends before its window, without a word
+#endif
+#ifdef STANDIN_FAILING
+    writeStartMark(mark, QCoreApplication::applicationPid());
+    return 3; // its window came up, then it fell
 #endif
     const ServerSettings servers = ServerSettings::load(folder);
     Transfers transfers;
@@ -85,6 +108,8 @@ int main(int argc, char *argv[])
     context.transfers = &transfers;
     useVersionService(context, webm);
     const bool stop = runSelfUpdate(context);
+    if (!stop)
+        writeStartMark(mark, QCoreApplication::applicationPid());
     note("started.log", stop ? QStringLiteral("stop %1").arg(VersaoExe())
                              : QStringLiteral("run %1 %2").arg(edition, VersaoExe()));
     return 0;

@@ -11,6 +11,7 @@
 #include "data/platform.h"
 #include "data/updatecontrol.h"
 #include "services/transfers.h"
+#include "updates/contentlock.h"
 #include "updates/contentstartup.h"
 #include "updates/photoarchives.h"
 #include "updates/remotefolders.h"
@@ -114,6 +115,8 @@ private slots:
     void init();
     void freshFolderInstallsCatalogueAndPhotos();
     void declinedPhotosAreNotAskedAgain();
+    void installationWhileAnotherProgramInstalls_data();
+    void installationWhileAnotherProgramInstalls();
     void dailyUpdate_data();
     void dailyUpdate();
     void cancelLeavesTheFolderAsItWas_data();
@@ -202,10 +205,21 @@ void TestContentStartup::freshFolderInstallsCatalogueAndPhotos()
     setModified(installation, published);
     m_prompts.confirmAnswer = true;
     LoopProbe loop;
+    // Another program looking at the program folder's content lock meanwhile finds it held.
+    bool heldMeanwhile = false;
+    QTimer other;
+    QObject::connect(&other, &QTimer::timeout, [&]() {
+        heldMeanwhile = heldMeanwhile ||
+                        ContentLock(m_program).tryTake() == ContentLock::Outcome::Busy;
+    });
+    other.start(5);
 
     installMissingContent(startup());
 
     QVERIFY(loop.ticks() > 0);
+    other.stop();
+    QVERIFY(heldMeanwhile);
+    QCOMPARE(ContentLock(m_program).tryTake(), ContentLock::Outcome::Taken);
     QCOMPARE(placed(m_program), placed(m_sample.path()));
     QVERIFY(QFileInfo(DataInstallation(m_program, "VR").markPath()).isFile());
     QCOMPARE(snapshot(m_program + "/Fotos/VR"), snapshot(m_sample.filePath("Fotos/VR")));
@@ -250,6 +264,52 @@ void TestContentStartup::declinedPhotosAreNotAskedAgain()
     QCOMPARE(m_prompts.log, QStringList());
 }
 
+void TestContentStartup::installationWhileAnotherProgramInstalls_data()
+{
+    QTest::addColumn<bool>("endsInTime");
+    QTest::addColumn<QStringList>("told");
+    QTest::newRow("the other ends in time") << true << QStringList();
+    QTest::newRow("the other is still at it")
+        << false
+        << QStringList({"error: Outro programa do Vorpex está instalando o conteúdo nesta pasta "
+                        "e ainda não terminou.\nA instalação será feita no próximo início do "
+                        "Vorpex."});
+}
+
+// A first start while another program (another user's, sharing the program folder)
+// installs there: this one waits, painting, and finds the catalogue in place when the other
+// lets go; past the bound it leaves the installation with a message. Either way it never
+// downloads over the other's work.
+void TestContentStartup::installationWhileAnotherProgramInstalls()
+{
+    QFETCH(bool, endsInTime);
+    QFETCH(QStringList, told);
+    ContentLock installing(m_program);
+    QCOMPARE(installing.tryTake(), ContentLock::Outcome::Taken);
+    QTimer::singleShot(300, [&]() {
+        if (!endsInTime)
+            return;
+        copyTree(m_sample.filePath("Dados"), m_program + "/Dados");
+        installing.release();
+    });
+    ContentStartup s = startup();
+    s.installationWait = std::chrono::milliseconds(endsInTime ? 30000 : 600);
+    m_prompts.confirmAnswer = false;
+    LoopProbe loop;
+
+    installMissingContent(s);
+
+    QVERIFY(loop.ticks() > 0);
+    QCOMPARE(m_servers.primary.events().filter(RemoteFolders::instalacaoZip()), QStringList());
+    QCOMPARE(m_servers.secondary.events().filter(RemoteFolders::instalacaoZip()), QStringList());
+    QCOMPARE(QFileInfo(m_program + "/Dados/VR").isDir(), endsInTime);
+    QCOMPARE(m_prompts.log, told + QStringList({"confirm: " + photoEdition("VR").pergunta}));
+    QCOMPARE(m_progress->steps().first().message,
+             QString("Aguardando a instalação feita por outro programa"));
+    QVERIFY(!m_progress->visible());
+    QCOMPARE(installing.held(), !endsInTime);
+}
+
 void TestContentStartup::dailyUpdate_data()
 {
     QTest::addColumn<QString>("servers");
@@ -259,10 +319,13 @@ void TestContentStartup::dailyUpdate_data()
     QTest::newRow("both down") << "down"
                                << QStringList({"error: " + Falha + "para atualizar dados."})
                                << false;
+    // Another program updates the same program folder: left for the next start, unasked.
+    QTest::newRow("another program updating") << "held" << QStringList() << false;
 }
 
 // The daily update: the package's date on success; with both servers down the message and
-// no date, and the catalogue as it was.
+// no date, and the catalogue as it was; while another program holds the content lock,
+// nothing at all.
 void TestContentStartup::dailyUpdate()
 {
     QFETCH(QString, servers);
@@ -277,6 +340,9 @@ void TestContentStartup::dailyUpdate()
         s.update.ftp.primary.port = deadPort();
         s.update.ftp.secondary.port = deadPort();
     }
+    ContentLock other(m_program);
+    if (servers == "held")
+        QCOMPARE(other.tryTake(), ContentLock::Outcome::Taken);
     const auto before = snapshot(m_program + "/Dados");
     UpdateControl control(m_program, "VR");
     const QDate last = control.DataUltimaAtualizacaoDados();
@@ -284,6 +350,11 @@ void TestContentStartup::dailyUpdate()
     dailyDataUpdate(s);
 
     QCOMPARE(m_prompts.log, told);
+    if (servers == "held") {
+        QCOMPARE(m_servers.primary.events(), QStringList());
+        QCOMPARE(m_servers.secondary.events(), QStringList());
+        QVERIFY(other.held());
+    }
     QCOMPARE(control.DataUltimaAtualizacaoDados(), dated ? published.date() : last);
     if (!dated)
         QCOMPARE(snapshot(m_program + "/Dados"), before);

@@ -10,6 +10,7 @@
 #include "data/updatecontrol.h"
 #include "services/transfers.h"
 #include "services/twebm.h"
+#include "updates/contentlock.h"
 #include "updates/photoarchives.h"
 #include "updates/remotefolders.h"
 #include "updates/ui/tfdownloads.h"
@@ -61,6 +62,7 @@ private slots:
     void photoInstallationAlwaysAsks();
     void cancelStopsTheInstallation();
     void headersOfEveryAccount();
+    void updateLeftToTheProgramDoingIt();
 
 private:
     UpdateContext context() const
@@ -296,9 +298,12 @@ void TestContentWindows::photoInstallationAlwaysAsks()
     QVERIFY(window->busy());
     QVERIFY(!window->photoButton()->isEnabled());
     QVERIFY(!window->headerButton()->isEnabled());
+    // Another program finds the program folder taken while the installation runs.
+    QCOMPARE(ContentLock(m_program).tryTake(), ContentLock::Outcome::Busy);
     window->reject();
     QVERIFY(window->isVisible());
     QVERIFY(ended.wait(20000));
+    QCOMPARE(ContentLock(m_program).tryTake(), ContentLock::Outcome::Taken);
 
     QCOMPARE(m_prompts.log, QStringList({"confirm: " + photoEdition("VR").pergunta,
                                          "information: As fotos foram instaladas com sucesso."}));
@@ -368,6 +373,28 @@ void TestContentWindows::headersOfEveryAccount()
     for (const QString &file : companies)
         QCOMPARE(readFile(m_program + "/Cabecalhos/" + file),
                  readFile(remote(RemoteFolders::cabecalhos(), file)));
+}
+
+// While another program installs or updates content in the program folder, both buttons
+// say so and leave it: no question, no transfer, the window free.
+void TestContentWindows::updateLeftToTheProgramDoingIt()
+{
+    ContentLock other(m_program);
+    QCOMPARE(other.tryTake(), ContentLock::Outcome::Taken);
+    auto window = downloads({"12345678000199"});
+    window->show();
+    const QString told = "information: A atualização já está sendo feita por outro programa do "
+                         "Vorpex nesta pasta.\nTente novamente quando ela terminar.";
+    window->photoButton()->click();
+    window->headerButton()->click();
+    QVERIFY(!window->busy());
+    QCOMPARE(m_prompts.log, QStringList({told, told}));
+    QVERIFY(window->photoButton()->isEnabled());
+    QTest::qWait(100);
+    QCOMPARE(m_servers.primary.events(), QStringList());
+    QCOMPARE(m_servers.secondary.events(), QStringList());
+    QVERIFY(!QFileInfo::exists(m_program + "/Fotos"));
+    QVERIFY(other.held());
 }
 
 QTEST_MAIN(TestContentWindows)

@@ -2,13 +2,15 @@
 // tiny executable) in a program folder whose path has a blank, two FTP hosts and two version
 // services on 127.0.0.1. The old build finds the newer one published, downloads and checks
 // it, starts the real replacement script and ends; the script replaces it and restarts it
-// with the edition. When anything goes wrong the old executable stays and starts.
+// with the edition. When anything goes wrong the old executable stays and starts; a new
+// version that ends before it has shown its window gives way to the old one.
 
 #include "updatefixture.h"
 
 #include "versionpublisher.h"
 
 #include "data/error.h"
+#include "updates/startmark.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -78,7 +80,8 @@ private slots:
     void replacedAndRestarted();
     void oldProgramStays_data();
     void oldProgramStays();
-    void newVersionThatCannotStartIsRolledBack();
+    void newVersionThatDoesNotStartIsRolledBack_data();
+    void newVersionThatDoesNotStartIsRolledBack();
 };
 
 void TestReplacement::replacedAndRestarted()
@@ -119,6 +122,12 @@ void TestReplacement::replacedAndRestarted()
                                  "PROCESSO ANTERIOR TERMINADO: ", "SUBSTITUIDO: ", "INICIADO: "})
         QVERIFY2(log.contains(QLatin1String(expected)), expected);
     QVERIFY(log.contains(world.program() + QStringLiteral(" VR")));
+    // The new version's window was up: the mark holds the process the script started.
+    const QRegularExpressionMatch child =
+        QRegularExpression(QStringLiteral("INICIADO: .* \\(processo (\\d+)\\)")).match(log);
+    QVERIFY2(child.hasMatch(), qPrintable(log));
+    QCOMPARE(readStartMark(world.file(QStringLiteral("Vorpex.iniciada"))),
+             child.captured(1).toLongLong());
     QVERIFY(!QFile::exists(world.file(QStringLiteral("BAT_WINEXEC_ERRO.log"))));
     QVERIFY(!QFile::exists(world.file(QStringLiteral("BAT_EXCEPTION_ERRO.log"))));
 
@@ -203,16 +212,31 @@ void TestReplacement::oldProgramStays()
     QVERIFY(programLog.contains(QStringLiteral("update from host 2 failed")));
 }
 
-void TestReplacement::newVersionThatCannotStartIsRolledBack()
+void TestReplacement::newVersionThatDoesNotStartIsRolledBack_data()
 {
+    QTest::addColumn<QString>("build");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("ends with an error before its window")
+        << STANDIN_BROKEN_PATH << "ERRO: a versao 1.0.0.2 terminou com o codigo 3 antes de abrir a janela";
+    QTest::newRow("ends at once without an error, before its window")
+        << STANDIN_WINDOWLESS_PATH
+        << "ERRO: a versao 1.0.0.2 terminou com o codigo 0 antes de abrir a janela";
+    QTest::newRow("ends with an error just after its window")
+        << STANDIN_FAILING_PATH << "ERRO: a versao 1.0.0.2 terminou com o codigo 3 ao iniciar";
+}
+
+void TestReplacement::newVersionThatDoesNotStartIsRolledBack()
+{
+    QFETCH(QString, build);
+    QFETCH(QString, logged);
     World world;
-    QVERIFY(setUp(world, QStringLiteral(STANDIN_BROKEN_PATH)));
+    QVERIFY(setUp(world, build));
     const QByteArray oldDigest = digest(world.program());
     const QString started = world.file(QStringLiteral("started.log"));
 
     QVERIFY(runProgram(world));
-    // The new build ends with an error at once: the previous one comes back and starts,
-    // and does not fetch the refused version again.
+    // The new build ends at once: the previous one comes back and starts, and does not
+    // fetch the refused version again.
     QVERIFY2(QTest::qWaitFor([&]() { return lines(started).size() >= 5; }, 30000),
              qPrintable(lines(started).join(u'|')));
     QCOMPARE(lines(started), (QStringList{"start VR 1.0.0.1", "stop 1.0.0.1", "start VR 1.0.0.2",
@@ -222,8 +246,9 @@ void TestReplacement::newVersionThatCannotStartIsRolledBack()
              NewVersion);
     QCOMPARE(world.primary.retrievals() + world.secondary.retrievals(), 1);
     const QString batLog = QString::fromUtf8(readAll(world.file(QStringLiteral("BAT_LOG.log"))));
-    QVERIFY(batLog.contains(QStringLiteral("ERRO: a versao 1.0.0.2 terminou com o codigo 3")));
+    QVERIFY2(batLog.contains(logged), qPrintable(batLog));
     QVERIFY(batLog.contains(QStringLiteral("VERSAO ANTERIOR RESTAURADA: ") + world.program()));
+    QVERIFY(!batLog.contains(QStringLiteral("NOVA VERSAO")));
 }
 
 QTEST_GUILESS_MAIN(TestReplacement)

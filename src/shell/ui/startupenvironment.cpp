@@ -1,6 +1,7 @@
 #include "shell/ui/startupenvironment.h"
 
 #include "data/utils.h"
+#include "updates/executablereplacement.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,6 +29,7 @@ StartupEnvironment StartupEnvironment::system(const QStringList &arguments)
         return screen ? screen->size() : QSize(1920, 1080);
     };
     env.primaryServer = SegundoAtualNumeroPar();
+    env.startMark = ReplacementFiles::of(QCoreApplication::applicationFilePath()).started;
     return env;
 }
 

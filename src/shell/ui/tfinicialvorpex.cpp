@@ -55,6 +55,7 @@
 #include "shell/ui/tfalertaresolucao.h"
 #include "shell/ui/tfanuncio.h"
 #include "shell/ui/tfhisversao.h"
+#include "updates/startmark.h"
 #include "updates/ui/contentwindows.h"
 #include "widgets/dialogs.h"
 #include "widgets/editiontheme.h"
@@ -633,6 +634,12 @@ void TfInicialVorpex::showEvent(QShowEvent *event)
     if (!m_shownOnce && !m_ended) {
         m_shownOnce = true;
         FormShow();
+        // Once the window is up and events flow, a self-update's replacement knows that this
+        // version runs here.
+        if (!m_env.startMark.isEmpty())
+            QTimer::singleShot(0, this, [mark = m_env.startMark]() {
+                writeStartMark(mark, QCoreApplication::applicationPid());
+            });
     }
 }
 

@@ -1,6 +1,7 @@
 #include "updates/ui/tfdownloads.h"
 
 #include "data/prompts.h"
+#include "updates/contentlock.h"
 #include "updates/photoarchives.h"
 #include "updates/progressrelay.h"
 #include "updates/tdmatualizarcabecalhos.h"
@@ -22,6 +23,10 @@ namespace vorpex {
 namespace {
 
 constexpr QSize WindowSize(420, 170);
+
+const QString AtualizacaoEmOutroPrograma =
+    QStringLiteral("A atualização já está sendo feita por outro programa do Vorpex nesta pasta.\n"
+                   "Tente novamente quando ela terminar.");
 
 } // namespace
 
@@ -128,7 +133,18 @@ void TfDownloads::runEnded()
     emit runFinished();
 }
 
-void TfDownloads::start(Operation operation, std::function<void(const UpdateResult &)> after)
+std::shared_ptr<ContentLock> TfDownloads::takeContentLock()
+{
+    auto lock = std::make_shared<ContentLock>(m_context.programFolder);
+    if (lock->tryTake() != ContentLock::Outcome::Busy)
+        return lock;
+    qCInfo(lcUpdates) << "downloads window: another program is updating the program folder";
+    m_prompts.information(AtualizacaoEmOutroPrograma);
+    return nullptr;
+}
+
+void TfDownloads::start(std::shared_ptr<ContentLock> lock, Operation operation,
+                        std::function<void(const UpdateResult &)> after)
 {
     if (busy())
         return;
@@ -136,14 +152,15 @@ void TfDownloads::start(Operation operation, std::function<void(const UpdateResu
     if (m_window)
         m_window->setCancel([this]() { cancelRun(); });
     const UpdateContext context = m_context;
-    // The relay stays alive with the worker even when this window is gone.
+    // The relay and the lock stay alive with the worker even when this window is gone.
     auto relay = m_progress;
     m_running = m_transfers.run<UpdateResult>(
         this,
-        [context, relay, operation = std::move(operation)](TransferControl &control) {
+        [context, relay, lock, operation = std::move(operation)](TransferControl &control) {
             UpdateContext own = context;
             own.cancel = &control.cancelFlag();
             UpdateResult result = operation(own);
+            lock->release();
             relay->hide();
             return result;
         },
@@ -166,10 +183,13 @@ void TfDownloads::SpeedButton1Click()
 {
     if (busy())
         return;
+    const auto lock = takeContentLock();
+    if (!lock)
+        return;
     const QString edition = m_context.edition;
     if (QFileInfo(photoFolder(m_context.programFolder, edition)).isDir()) {
         // An update, unless the photos were already brought up to date today.
-        start([](const UpdateContext &context) {
+        start(lock, [](const UpdateContext &context) {
             TDmAtualizarFotosDados update(context);
             update.setFTPDirFotosAtualizacao(RemoteFolders::fotosAtualizacao());
             return update.AtualizarFotosSeDesatualizadas();
@@ -178,7 +198,7 @@ void TfDownloads::SpeedButton1Click()
     }
     // The installation asks every time here.
     const bool instalar = m_prompts.confirm(photoEdition(edition).pergunta);
-    start([edition, instalar](const UpdateContext &context) {
+    start(lock, [edition, instalar](const UpdateContext &context) {
         TDmInstalarFotosDados install(context);
         install.setFTPDirFotosInstalacao(RemoteFolders::fotosInstalacao());
         return install.InstalarFotos(edition, instalar);
@@ -189,8 +209,12 @@ void TfDownloads::SpeedButton2Click()
 {
     if (busy())
         return;
+    const auto lock = takeContentLock();
+    if (!lock)
+        return;
     const QStringList companies = m_companies ? m_companies() : QStringList();
     start(
+        lock,
         [companies](const UpdateContext &context) {
             TDmAtualizarCabecalhos headers(context);
             headers.setFTPDirCabecalhos(RemoteFolders::cabecalhos());

@@ -14,6 +14,7 @@ class QTimer;
 
 namespace vorpex {
 
+class ContentLock;
 class Prompts;
 class ProgressRelay;
 
@@ -22,7 +23,9 @@ class ProgressRelay;
 // meanwhile the window takes no other action and does not close, and nothing of it blocks
 // the windows' thread. The progress window's "Cancelar" stops the run: once its worker has
 // ended (a stopped installation takes away the photo folder it made), the window is free
-// again and nothing is told.
+// again and nothing is told. Each run holds the program folder's content lock
+// (updates/contentlock.h) until its worker ends; while another program holds it the window
+// says so and leaves the update.
 class TfDownloads : public FramedWindow
 {
     Q_OBJECT
@@ -52,7 +55,10 @@ protected:
 
 private:
     using Operation = std::function<UpdateResult(const UpdateContext &)>;
-    void start(Operation operation, std::function<void(const UpdateResult &)> after = {});
+    // The content lock, or null when another program holds it (the user is told).
+    std::shared_ptr<ContentLock> takeContentLock();
+    void start(std::shared_ptr<ContentLock> lock, Operation operation,
+               std::function<void(const UpdateResult &)> after = {});
     void refreshCaption();
     void setBusy(bool busy);
     void cancelRun();
