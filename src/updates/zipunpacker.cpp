@@ -106,6 +106,58 @@ private:
     QHash<QString, QHash<QString, QString>> m_names;
 };
 
+// The moves into place, through a journal of the target (FileJournal): a crash at any moment
+// leaves every file old or every file new once the journal is recovered. The folders made for
+// the new files are kept here, to go again when the moves fail.
+class Placement
+{
+public:
+    Placement(const QString &target, QString asideFolder)
+        : m_target(target)
+        , m_journal(target)
+        , m_aside(std::move(asideFolder))
+    {}
+
+    // staged takes destination's place; an existing file there waits in the aside folder.
+    void replace(const QString &staged, const QString &destination)
+    {
+        m_journal.replace(staged, destination, nextAside());
+        m_destinations.insert(QDir::cleanPath(destination));
+    }
+    // A file that goes with the change. One the archive brings again is only replaced: a
+    // removal and a replacement of one file would undo each other when a recovery goes over
+    // the steps again.
+    void retire(const QString &path)
+    {
+        const QString file = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+        if (QFileInfo(file).isFile() && !m_destinations.contains(file))
+            m_journal.remove(file, nextAside());
+    }
+    QStringList *folders() { return &m_folders; }
+
+    // Empty when every file is in place; otherwise why not, with every file as it was.
+    QString commit() { return m_journal.commit(); }
+    // After a failed commit: the moves could not even be undone, and the journal waits for the
+    // next start.
+    bool unfinished() const { return QFileInfo::exists(FileJournal::journalPath(m_target)); }
+    // The folders made, when empty, deepest first.
+    void removeFolders()
+    {
+        for (qsizetype i = m_folders.size() - 1; i >= 0; --i)
+            QDir().rmdir(m_folders.at(i));
+    }
+
+private:
+    QString nextAside() { return QDir(m_aside).filePath(QString::number(m_asides++)); }
+
+    QString m_target;
+    FileJournal m_journal;
+    QString m_aside;
+    int m_asides = 0;
+    QSet<QString> m_destinations;
+    QStringList m_folders;
+};
+
 struct Extraction
 {
     zip_t *archive = nullptr;
@@ -256,28 +308,18 @@ bool ZipUnpacker::unpack(const QString &archivePath, const QString &targetFolder
         m_progress(x.count, x.count, x.total, x.total);
     const qint64 extractMs = clock.restart();
 
-    // Every entry is there and checked: into place, through a journal of the target, so that
-    // a crash at any moment leaves every file old or every file new (every start finishes or
-    // undoes what a killed unpack left). Folders are made first; they go again on a failure.
+    // Every entry is there and checked: into place. Folders are made first.
     CaseResolver resolver(target);
-    FileJournal journal(target);
-    QStringList created;
-    auto undo = [&created, &failed](const QString &reason) {
-        for (qsizetype i = created.size() - 1; i >= 0; --i)
-            QDir().rmdir(created.at(i));
+    Placement placement(target, aside);
+    auto undo = [&placement, &failed](const QString &reason) {
+        placement.removeFolders();
         return failed(reason);
     };
-    const QDir asideFolder(aside);
-    int steps = 0;
-    auto asidePath = [&asideFolder, &steps]() {
-        return asideFolder.filePath(QString::number(steps++));
-    };
     QSet<QString> done; // of several entries of one name, the last one is in staging
-    QSet<QString> destinations;
     int placed = 0;
     for (const ZipEntry &entry : listing.entries) {
         if (entry.directory) {
-            resolver.resolve(entry.path, true, &created, &error);
+            resolver.resolve(entry.path, true, placement.folders(), &error);
             if (!error.isEmpty())
                 return undo(error);
             continue;
@@ -285,27 +327,22 @@ bool ZipUnpacker::unpack(const QString &archivePath, const QString &targetFolder
         if (done.contains(entry.path))
             continue;
         done.insert(entry.path);
-        const QString destination = resolver.resolve(entry.path, false, &created, &error);
+        const QString destination =
+            resolver.resolve(entry.path, false, placement.folders(), &error);
         if (!error.isEmpty())
             return undo(error);
         const QFileInfo existing(destination);
         if (existing.isDir() && !existing.isSymLink())
             return undo(QStringLiteral("Não foi possível gravar %1: existe uma pasta com esse nome")
                             .arg(native(destination)));
-        journal.replace(fresh.filePath(entry.path), destination, asidePath());
-        destinations.insert(QDir::cleanPath(destination));
+        placement.replace(fresh.filePath(entry.path), destination);
         resolver.added(destination);
         ++placed;
     }
-    // A retired file the archive brings again is only replaced: a removal and a replacement of
-    // one file would undo each other when a recovery goes over the steps again.
-    for (const QString &path : std::as_const(m_retired)) {
-        const QString retired = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-        if (QFileInfo(retired).isFile() && !destinations.contains(retired))
-            journal.remove(retired, asidePath());
-    }
-    if (const QString problem = journal.commit(); !problem.isEmpty()) {
-        if (QFileInfo::exists(FileJournal::journalPath(target))) {
+    for (const QString &path : std::as_const(m_retired))
+        placement.retire(path);
+    if (const QString problem = placement.commit(); !problem.isEmpty()) {
+        if (placement.unfinished()) {
             // Not even undone: the next start goes on with it, and needs the staged files.
             staging.setAutoRemove(false);
             return failed(problem);
