@@ -27,6 +27,10 @@ ftp="$root/build/demo-ftp"
 tree="$ftp/tree"
 fdss="$tree/catalogo/newVorpex/Desktop/FDSs"
 key="${VORPEX_SIGNING_KEY:-$root/build/keys/distribuidor.key}"
+if [ ! -f "$key" ]; then
+    echo "no signing key at $key (VORPEX_SIGNING_KEY names a secret key of \"vorpex-dist keygen\")" >&2
+    exit 1
+fi
 for e in VR ZL; do
     if [ ! -f "$dist/Dados/$e/PRODUTO.FDS" ]; then
         "$bin/vorpex-dist" sample --edition "$e" --products 5000 --out "$dist" 2>/dev/null
