@@ -514,6 +514,8 @@ void TestDist::packageAndPublishSignEveryFile()
     QVERIFY(run.err.contains("warning: the program is not signed"));
     QVERIFY(QFile::exists(exes + "Vorpex"));
     QVERIFY(!QFile::exists(exes + "Vorpex.sig"));
+}
+
 // Two files whose names differ only in case would be one in the program folder: the
 // package is not published.
 void TestDist::packageRefusesWhatTheProgramWould()
