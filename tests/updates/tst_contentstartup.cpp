@@ -303,7 +303,9 @@ void TestContentStartup::installationWhileAnotherProgramInstalls()
     QCOMPARE(m_servers.primary.events().filter(RemoteFolders::instalacaoZip()), QStringList());
     QCOMPARE(m_servers.secondary.events().filter(RemoteFolders::instalacaoZip()), QStringList());
     QCOMPARE(QFileInfo(m_program + "/Dados/VR").isDir(), endsInTime);
-    QCOMPARE(m_prompts.log, told + QStringList({"confirm: " + photoEdition("VR").pergunta}));
+    // The photos wait for a whole catalogue.
+    QCOMPARE(m_prompts.log, endsInTime ? told + QStringList({"confirm: " + photoEdition("VR").pergunta})
+                                       : told);
     QCOMPARE(m_progress->steps().first().message,
              QString("Aguardando a instalação feita por outro programa"));
     QVERIFY(!m_progress->visible());
@@ -405,9 +407,9 @@ void TestContentStartup::cancelLeavesTheFolderAsItWas()
     QVERIFY(pressed);
     QVERIFY(!m_progress->cancelable()); // the button goes with the transfer
     QCOMPARE(m_servers.secondary.events(), QStringList());
-    // The photo question comes next, as when both hosts fail; its answer is all it notes.
-    QCOMPARE(m_prompts.log,
-             installation ? QStringList({"confirm: " + photoEdition("VR").pergunta}) : QStringList());
+    // Nothing is told; without a whole catalogue the photos are not offered (start-up then
+    // says the installation is incomplete, as when both hosts fail).
+    QCOMPARE(m_prompts.log, QStringList());
     QCOMPARE(control.DataUltimaAtualizacaoDados(), last);
     auto after = snapshot(m_program);
     after.remove("atualizacao.fds");
@@ -444,7 +446,8 @@ void TestContentStartup::dataInstallationMadeAgainWhenNotWhole()
 
     installMissingContent(startup());
 
-    const QStringList fetched = m_servers.primary.events().filter("Instalacao.zip");
+    QStringList fetched = m_servers.primary.events().filter("Instalacao.zip");
+    fetched.removeIf([](const QString &event) { return event.contains(".sig"); });
     QCOMPARE(fetched.size(), installed ? 1 : 0);
     QCOMPARE(snapshot(m_program + "/Dados").contains(".instalacao-completa"), installed);
     QVERIFY(DataInstallation(m_program, "VR").isComplete());

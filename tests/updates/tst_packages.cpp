@@ -770,9 +770,12 @@ void TestPackages::refusedArchivesChangeNothing()
             QDir().rename(folder + ".publicado", folder);
         } else if (!original.isEmpty()) {
             writeFile(published, original);
+            testsigning::sign(published);
         }
     });
+    // Signed as the distributor would: the rules, not the signature, refuse it.
     QVERIFY(writeFile(published, bytes));
+    testsigning::sign(published);
 
     // The program folder as each operation finds it (the photo operations need no catalogue).
     if (kind == "data update")
@@ -856,6 +859,7 @@ void TestPackages::serverNamesStayAsTheyAre()
     QDir().mkpath(folder);
     const QString name = "FOTOS_VR_20990101_..%2f..%2f%1enc.zip";
     archiveOf(QDir(folder).filePath(name), {"F%2f%3.ms", "f%2F%3.MS"});
+    testsigning::sign(QDir(folder).filePath(name));
 
     const UpdateResult result = TDmAtualizarFotosDados(context()).AtualizarFotos();
     QVERIFY(!result.ok);
