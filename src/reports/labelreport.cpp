@@ -1,6 +1,7 @@
 #include "reports/labelreport.h"
 
 #include "catalog/photocipher.h"
+#include "reports/blankpicture.h"
 #include "reports/reportlog.h"
 
 #include <QBuffer>
@@ -104,7 +105,7 @@ PictureBoxes tallSlot(Band &band, const QRectF &slot, const LabelEntry &e, const
 
     const qreal photoTop = inner.top() + s.qr + 1.5;
     const QRectF photo(x, photoTop, w, y - 1.5 - photoTop);
-    band.image(photo, e.photo);
+    band.image(photo, e.photo.isNull() ? blankPartPicture() : e.photo);
     return {photo, logo};
 }
 
@@ -154,7 +155,7 @@ PictureBoxes wideSlot(Band &band, const QRectF &slot, const LabelEntry &e, bool 
     const qreal top = inner.top() + qr + 3;
     const qreal photoWidth = w * 0.5;
     const QRectF photo(x, top, photoWidth, inner.bottom() - top);
-    band.image(photo, e.photo);
+    band.image(photo, e.photo.isNull() ? blankPartPicture() : e.photo);
 
     const qreal tx = x + photoWidth + 5;
     const qreal tw = inner.right() - tx;

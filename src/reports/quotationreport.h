@@ -64,9 +64,6 @@ struct QuotationPrint
     double servicesTotal() const;
 };
 
-// A neutral picture for a part without photo.
-QImage blankPartPicture();
-
 Report quotationReport(const QuotationPrint &quotation, const QuotationLayout &layout);
 
 } // namespace vorpex::report

@@ -2,6 +2,7 @@
 #include "testfiles.h"
 
 #include "catalog/photocipher.h"
+#include "reports/blankpicture.h"
 #include "data/edition.h"
 #include "reports/labelreport.h"
 #include "reports/reportlayout.h"
@@ -121,6 +122,7 @@ private slots:
     void labelPdf_data();
     void labelPdf();
     void fiveEntriesLeaveLastSlotBlank();
+    void entryWithoutPhotoHasNoQrCode_data();
     void entryWithoutPhotoHasNoQrCode();
     void separatorUnderOddLabels();
     void nothingCutOff_data();
@@ -277,24 +279,47 @@ void TestLabels::fiveEntriesLeaveLastSlotBlank()
     QCOMPARE(pdfprobe::qrCodes(pdf, 1, m_dir).size(), 5);
 }
 
+void TestLabels::entryWithoutPhotoHasNoQrCode_data()
+{
+    QTest::addColumn<int>("layout");
+    QTest::newRow("2x3") << int(LabelLayout::TwoByThree);
+    QTest::newRow("4x2") << int(LabelLayout::FourByTwo);
+    QTest::newRow("1x2") << int(LabelLayout::OneByTwo);
+}
+
 void TestLabels::entryWithoutPhotoHasNoQrCode()
 {
+    QFETCH(int, layout);
     std::vector<LabelEntry> list = entries(3);
     list[1].photo = QImage(); // photo file gone since it was listed
-    const Report r = labelReport(list, LabelLayout::TwoByThree);
+    const Report r = labelReport(list, LabelLayout(layout));
     int qr = 0;
+    int blank = 0;
     for (const Band &band : r.body)
-        for (const Element &e : band.elements())
+        for (const Element &e : band.elements()) {
             qr += e.kind == Element::Kind::QrCode;
+            if (e.kind == Element::Kind::Image) {
+                // Every picture box shows something: the photo, the logo or the blank picture.
+                QVERIFY2(!e.image.isNull(), qPrintable(QStringLiteral("empty picture box at %1,%2")
+                                                           .arg(e.rect.x())
+                                                           .arg(e.rect.y())));
+                blank += e.image == blankPartPicture();
+            }
+        }
     QCOMPARE(qr, 2);
+    QCOMPARE(blank, 1);
 
     const QString pdf = m_dir.filePath(QStringLiteral("nophoto.pdf"));
     QVERIFY(writePdf(r, pdf));
     QStringList expected{list[0].code, list[2].code};
     expected.sort();
-    QCOMPARE(pdfprobe::qrCodes(pdf, 1, m_dir), expected);
+    QStringList found;
+    for (int page = 1; page <= pdfprobe::pageCount(pdf); ++page)
+        found += pdfprobe::qrCodes(pdf, page, m_dir);
+    found.sort();
+    QCOMPARE(found, expected);
     // The label itself is printed, texts and all.
-    const QString text = pdfprobe::flatText(pdf, 1);
+    const QString text = pdfprobe::flatText(pdf);
     QVERIFY(text.contains(list[1].code));
     QVERIFY(text.contains(list[1].description));
     QCOMPARE(pdfprobe::occurrences(text, QStringLiteral("Especificação")), 3);
