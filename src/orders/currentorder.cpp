@@ -109,6 +109,7 @@ OrderMessage CurrentOrder::chooseCustomer(const QString &entry)
     changeChoices([&](OrderChoices &c) {
         c.cliente = entry;
         c.prazo.clear();
+        c.parcelas.reset();
     });
     if (m_session.TipoUsu != u"1" || entry.isEmpty())
         return {};
@@ -140,7 +141,11 @@ void CurrentOrder::chooseSeller(const QString &name)
 
 void CurrentOrder::chooseTerm(const QString &descricao)
 {
-    changeChoices([&](OrderChoices &c) { c.prazo = descricao; });
+    changeChoices([&](OrderChoices &c) {
+        if (c.prazo != descricao)
+            c.parcelas.reset();
+        c.prazo = descricao;
+    });
 }
 
 bool CurrentOrder::chooseDeliveryType(const QString &descricao)
@@ -166,7 +171,10 @@ void CurrentOrder::setObservation(const QString &text)
 
 void CurrentOrder::clearTerm()
 {
-    changeChoices([](OrderChoices &c) { c.prazo.clear(); });
+    changeChoices([](OrderChoices &c) {
+        c.prazo.clear();
+        c.parcelas.reset();
+    });
 }
 
 void CurrentOrder::clearChoices()

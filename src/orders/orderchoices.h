@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <array>
 #include <optional>
 
 namespace vorpex {
@@ -17,6 +18,16 @@ struct OrderChoices
     QString tipoEntrega;    // delivery type description
     QString transportadora; // transporter trade name
     QString obs;            // observation, at most ObsLength characters
+
+    // The instalments of an "A PRAZO" order split into this one, shown for information only:
+    // the closing takes them from the policy again. They go with the term they came with.
+    struct Instalments
+    {
+        int numParc = 0;           // the highest instalment whose days are not 0
+        std::array<int, 10> days{}; // PRE01 … PRE10
+        bool operator==(const Instalments &) const = default;
+    };
+    std::optional<Instalments> parcelas;
 
     static constexpr int ObsLength = 78;
 

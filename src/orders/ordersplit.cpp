@@ -125,6 +125,16 @@ OrderChoices splitChoices(const TDmDados &dm, const ConcludedOrder &order, Order
             findPolicyByCode(*dm.TbPolPrazos, qint64(order.CODCONDPG.value_or(0))))
         c.prazo = policy->descricao;
     c.obs = order.OBS;
+    c.parcelas.reset();
+    if (order.NomeForma == u"A PRAZO") {
+        OrderChoices::Instalments shown;
+        for (std::size_t i = 0; i < shown.days.size(); ++i)
+            shown.days[i] = int(order.PRE[i].value_or(0));
+        for (int i = int(shown.days.size()); i > 0 && shown.numParc == 0; --i)
+            if (shown.days[std::size_t(i - 1)] != 0)
+                shown.numParc = i;
+        c.parcelas = shown;
+    }
     return c;
 }
 

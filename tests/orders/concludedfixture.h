@@ -29,6 +29,9 @@ inline const QString Gone = QStringLiteral("99999.99");     // not in the catalo
 // A policy of the tests: 30 and 60 days, "A PRAZO".
 inline constexpr qint64 TermCode = 901;
 inline const QString TermName = QStringLiteral("30/60 DIAS TESTE");
+// A policy paid at once.
+inline constexpr qint64 CashTermCode = 902;
+inline const QString CashTermName = QStringLiteral("A VISTA TESTE");
 // A policy code no policy has.
 inline constexpr qint64 MissingTerm = 999;
 
@@ -61,6 +64,19 @@ inline void addProductsAndTerms(Installation &inst)
                    {"DIASENTPAR", 30},
                    {"PRAZOMEDIO", 45},
                    {"DESCFORVORPEX", "A PRAZO"}});
+    if (p.findRow({"CODIGO"}, {CashTermCode}) < 0)
+        addRow(p, {{"CODIGO", CashTermCode},
+                   {"DESCRICAO", CashTermName},
+                   {"NUMPARC", 1},
+                   {"DIASPRIMEI", 0},
+                   {"DIASENTPAR", 0},
+                   {"PRAZOMEDIO", 0},
+                   {"DESCFORVORPEX", "A VISTA"}});
+    Table &formas = *inst.dm->TbFormas;
+    if (formas.rowCount() == 0) {
+        addRow(formas, {{"COD", 1}, {"DESCRICAO", "A VISTA"}});
+        addRow(formas, {{"COD", 2}, {"DESCRICAO", "A PRAZO"}});
+    }
 }
 
 inline QString sellerCodeAt(Installation &inst, int position)

@@ -120,6 +120,8 @@ private slots:
     void split_data();
     void split();
     void splitRefusesAnEmptyList();
+    void splitShowsTheInstalments_data();
+    void splitShowsTheInstalments();
     void failedWriteChangesNothing_data();
     void failedWriteChangesNothing();
     void transmissionPlan_data();
@@ -587,6 +589,37 @@ void TestConcludedOrders::splitRefusesAnEmptyList()
     QVERIFY(m_prompts.questions.isEmpty());
     QCOMPARE(digest(m_inst->userFile("PEDVCG.FDS")), headerFile);
     QCOMPARE(digest(m_inst->userFile("ITENSVCG.FDS")), itemFile);
+}
+
+void TestConcludedOrders::splitShowsTheInstalments_data()
+{
+    QTest::addColumn<qint64>("term");
+    QTest::addColumn<QList<int>>("days"); // empty: no instalments shown
+
+    QTest::newRow("a prazo") << TermCode << QList<int>{30, 60, 0, 0, 0, 0, 0, 0, 0, 0};
+    QTest::newRow("a vista") << CashTermCode << QList<int>{};
+}
+
+void TestConcludedOrders::splitShowsTheInstalments()
+{
+    QFETCH(qint64, term);
+    QFETCH(QList<int>, days);
+    addOrder(*m_inst, OrderKind::VC, "000009", {{Plain, 90, 2}, {Cheap, 45, 4}}, {.term = term});
+    SplitList list = buildSplitList(vc(), "000009");
+    list.itens.toggle(0);
+    QVERIFY(splitOrder(vc(), "000009", list.itens, m_prompts).done);
+
+    const std::optional<OrderChoices::Instalments> shown = vc().choices().parcelas;
+    QCOMPARE(shown.has_value(), !days.isEmpty());
+    if (!shown)
+        return;
+    QCOMPARE(shown->numParc, 2);
+    QCOMPARE(QList<int>(shown->days.begin(), shown->days.end()), days);
+    // They belong to the term they came with.
+    vc().chooseTerm(TermName);
+    QVERIFY(vc().choices().parcelas.has_value());
+    vc().chooseTerm(CashTermName);
+    QVERIFY(!vc().choices().parcelas.has_value());
 }
 
 // ------------------------------------------------------------------ all or nothing

@@ -136,6 +136,7 @@ private slots:
     void deletingFollowsTheTotals();
     void doubleClickTogglesPriority();
     void termNeedsACustomer();
+    void splitInstalmentsGoWithTheirTerm();
     void diagnosticTiming_data();
     void diagnosticTiming();
     void closingCheckKeepsTheWindowOpen_data();
@@ -632,6 +633,36 @@ void TestOrderWindow::termNeedsACustomer()
     QCOMPARE(m_prompts.shown(), QStringList());
     QCOMPARE(control<QComboBox>("CbxPrazo")->currentText(), "A VISTA");
     QVERIFY(!control<QComboBox>("CbxPrazo")->isEnabled());
+}
+
+// A split "A PRAZO" order shows its instalments beside the term until another term is chosen.
+void TestOrderWindow::splitInstalmentsGoWithTheirTerm()
+{
+    m_inst->addItem(OrderKind::VC, Plain, 120, 2);
+    TfPedido &w = window(OrderKind::VC);
+    w.showBrowsing();
+    const auto shown = [&] {
+        QStringList texts;
+        for (const char *name : {"lblNumParc", "EdtNumParc", "EdtPre01", "EdtPre02", "EdtPre03"}) {
+            QWidget *field = control<QWidget>(name);
+            if (field->isVisibleTo(&w))
+                texts << (qobject_cast<QLineEdit *>(field) ? qobject_cast<QLineEdit *>(field)->text()
+                                                           : qobject_cast<QLabel *>(field)->text());
+        }
+        return texts;
+    };
+    QCOMPARE(shown(), QStringList());
+
+    chooseValidHeader();
+    OrderChoices c = m_vc->choices();
+    c.prazo = QStringLiteral("30/60 DIAS");
+    c.parcelas = OrderChoices::Instalments{2, {30, 60}};
+    m_vc->setChoices(c);
+    QCOMPARE(shown(), (QStringList{"Nº Parc.", "2", "30", "60", "0"}));
+
+    control<QToolButton>("Image5")->click();
+    QCOMPARE(control<QComboBox>("CbxPrazo")->currentText(), "A VISTA");
+    QCOMPARE(shown(), QStringList());
 }
 
 void TestOrderWindow::diagnosticTiming_data()

@@ -172,7 +172,8 @@ void TfPedido::buildWindow()
     QLabel *transp =
         makeCaption(QStringLiteral("Transp."), QStringLiteral("lblTransportadora"), this);
     QLabel *obs = makeCaption(QStringLiteral("Obs."), QStringLiteral("lblObs"), this);
-    m_editCaptions = {prazo, obs, cliente, empresa, m_label12};
+    m_lblNumParc = makeCaption(QStringLiteral("Nº Parc."), QStringLiteral("lblNumParc"), this);
+    m_editCaptions = {prazo, obs, cliente, empresa, m_lblNumParc, m_label12};
 
     m_cbxLoja = makeList(QStringLiteral("CbxLoja"), false, this);
     m_cbxCliente = makeList(QStringLiteral("CbxCliente"), true, this);
@@ -185,6 +186,30 @@ void TfPedido::buildWindow()
     m_edtObs = new QLineEdit(this);
     m_edtObs->setObjectName(QStringLiteral("EdtObs"));
     m_edtObs->setMaxLength(OrderChoices::ObsLength);
+
+    // Read only: what the split order was given; the closing asks the policy again.
+    const auto instalmentField = [this](const QString &name, const QString &accessible) {
+        auto *field = new QLineEdit(this);
+        field->setObjectName(name);
+        field->setAccessibleName(accessible);
+        field->setReadOnly(true);
+        field->setFocusPolicy(Qt::NoFocus);
+        field->setAlignment(Qt::AlignRight);
+        field->setFixedWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("9999")) + 14);
+        return field;
+    };
+    m_edtNumParc = instalmentField(QStringLiteral("EdtNumParc"), QStringLiteral("Nº Parc."));
+    auto *instalments = new QHBoxLayout;
+    instalments->setSpacing(4);
+    instalments->addWidget(m_edtNumParc);
+    instalments->addSpacing(10);
+    for (std::size_t i = 0; i < m_edtPre.size(); ++i) {
+        const QString n = QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'));
+        m_edtPre[i] = instalmentField(QStringLiteral("EdtPre") + n,
+                                      QStringLiteral("Dias da parcela ") + n);
+        instalments->addWidget(m_edtPre[i]);
+    }
+    instalments->addStretch(1);
 
     m_image5 = makePictureButton(QStringLiteral("Image5"), termPicture(), this);
     m_image5->setToolTip(QStringLiteral("Políticas de prazos"));
@@ -226,6 +251,8 @@ void TfPedido::buildWindow()
     header->addWidget(m_cbxTransportadora, 2, 3);
     header->addWidget(obs, 2, 4);
     header->addWidget(m_edtObs, 2, 5, 1, 2);
+    header->addWidget(m_lblNumParc, 3, 0);
+    header->addLayout(instalments, 3, 1, 1, 6);
     header->setColumnStretch(1, 3);
     header->setColumnStretch(3, 3);
     header->setColumnStretch(5, 4);
@@ -611,6 +638,14 @@ void TfPedido::showChoices()
     if (m_edtObs->text() != c.obs)
         m_edtObs->setText(c.obs);
     m_edtObs->setToolTip(c.obs);
+    const bool instalments = c.parcelas.has_value();
+    m_lblNumParc->setVisible(instalments);
+    m_edtNumParc->setVisible(instalments);
+    m_edtNumParc->setText(instalments ? QString::number(c.parcelas->numParc) : QString());
+    for (std::size_t i = 0; i < m_edtPre.size(); ++i) {
+        m_edtPre[i]->setVisible(instalments);
+        m_edtPre[i]->setText(instalments ? QString::number(c.parcelas->days[i]) : QString());
+    }
     m_syncing = false;
 }
 

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -162,6 +163,10 @@ private:
     QComboBox *m_cbxTipoEntrega = nullptr;
     QComboBox *m_cbxTransportadora = nullptr;
     QLineEdit *m_edtObs = nullptr;
+    // The instalments of a split "A PRAZO" order, for information.
+    QLabel *m_lblNumParc = nullptr;
+    QLineEdit *m_edtNumParc = nullptr;
+    std::array<QLineEdit *, 10> m_edtPre{}; // EdtPre01 … EdtPre10
     QLabel *m_imgVerde = nullptr;
     QLabel *m_imgAmarela = nullptr;
     QLabel *m_imgVermelha = nullptr;
