@@ -143,6 +143,7 @@ private slots:
     void labelsList();
     void keysInFieldsAndLists();
     void titleClickOrdersFullList();
+    void legendOfTheListColours();
 };
 
 void TestCatalogBrowser::emptyFieldsAreRefused_data()
@@ -332,6 +333,18 @@ void TestCatalogBrowser::titleClickOrdersFullList()
     // F5 brings the code order back.
     h.browser->Reorganizar();
     QCOMPARE(Harness::listCodes(h.grid1), byCode);
+}
+
+void TestCatalogBrowser::legendOfTheListColours()
+{
+    Harness h;
+    auto *legend = h.browser->searchBar()->findChild<QLabel *>("lblLegenda");
+    QVERIFY(legend);
+    QCOMPARE(legend->text(), QString("LEGENDA DE ITENS"));
+    QCOMPARE(legend->toolTip().split(u'\n'),
+             (QStringList{"NEGRITO: Item em promoção", "SUBLINHADO: Item lançamento",
+                          "VERMELHO: Item em curva", "LARANJA: Item bloqueado para venda"}));
+    QCOMPARE(legend->accessibleDescription(), legend->toolTip());
 }
 
 QTEST_MAIN(TestCatalogBrowser)

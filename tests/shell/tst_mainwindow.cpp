@@ -10,6 +10,7 @@
 #include "data/session.h"
 #include "data/table.h"
 #include "data/tablefile.h"
+#include "data/tablemodel.h"
 #include "data/tableschema.h"
 #include "data/utils.h"
 #include "orders/currentorder.h"
@@ -131,6 +132,7 @@ private slots:
     void auxiliaryWindowsBehindTheirButtons_data();
     void auxiliaryWindowsBehindTheirButtons();
     void calculatorTakesTheKeyboard();
+    void applicationsWindowShowsOnlyItsProductBehind();
     void blockingQuestionRecordsReminder_data();
     void blockingQuestionRecordsReminder();
     void reminderCounterAtStartup();
@@ -590,6 +592,51 @@ static int orderableProduct(const Table &products)
             return row;
     }
     return -1;
+}
+
+// While F4's window is open the full list behind it shows only that product; afterwards the
+// list is whole again, in its order, on the same item.
+void TestMainWindow::applicationsWindowShowsOnlyItsProductBehind()
+{
+    Fixture f(m_catalogue.path());
+    TfInicialVorpex &w = f.start();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w)); // its first activation reorganizes the list
+    auto *grid = w.findChild<QTableView *>("DBGrid1");
+    const auto *model = static_cast<const TableModel *>(grid->model());
+    const Table &products = *model->table();
+    const int allRows = model->rowCount();
+    grid->setFocus();
+    grid->setCurrentIndex(model->index(allRows / 2, 0));
+    const QString code = products.text(products.currentRowId(), products.field("CODIGO"));
+    const auto listed = [&] {
+        QStringList codes;
+        for (int row = 0; row < model->rowCount(); ++row)
+            codes << products.text(model->rowIdAt(row), products.field("CODIGO"));
+        return codes;
+    };
+
+    QString opened;
+    QStringList behind;
+    QString selectedBehind;
+    QTimer::singleShot(0, [&]() {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            opened = modal->objectName();
+            behind = listed();
+            selectedBehind = products.text(model->rowIdAt(grid->currentIndex().row()),
+                                           products.field("CODIGO"));
+            QTest::keyClick(modal, Qt::Key_Escape);
+        }
+    });
+    QTest::keyClick(grid, Qt::Key_F4);
+    QCOMPARE(opened, QString("TfCaracteristicas"));
+    QVERIFY(!behind.isEmpty());
+    QCOMPARE(behind.count(code), behind.size());
+    QCOMPARE(selectedBehind, code);
+
+    QCOMPARE(model->rowCount(), allRows);
+    QCOMPARE(products.text(products.currentRowId(), products.field("CODIGO")), code);
+    QCOMPARE(model->rowIdAt(grid->currentIndex().row()), products.currentRowId());
 }
 
 // O puts the selected item into the current quotation and opens its window on it; the

@@ -1,7 +1,9 @@
 #include "catalog/ui/catalogbrowser.h"
 
+#include "catalog/keyrangemodel.h"
 #include "catalog/productsearch.h"
 #include "catalog/searchquery.h"
+#include "catalog/ui/productrowdelegate.h"
 #include "data/dmdados.h"
 #include "data/error.h"
 #include "data/prompts.h"
@@ -221,6 +223,14 @@ void CatalogBrowser::buildSearchBar(QWidget *parent)
     m_newItems = key("btnLancamentosBusca", QStringLiteral("Lançamentos"), 0);
     connect(m_newItems, &QAbstractButton::clicked, this, &CatalogBrowser::Lancamentos);
     keyLayout->addStretch();
+    // What the lists' fonts and colours mean, on its hint.
+    auto *legend = new QLabel(QStringLiteral("LEGENDA DE ITENS"), keys);
+    legend->setObjectName(QStringLiteral("lblLegenda"));
+    legend->setToolTip(itemLegend());
+    legend->setAccessibleName(QStringLiteral("LEGENDA DE ITENS"));
+    legend->setAccessibleDescription(itemLegend());
+    legend->setContentsMargins(6, 0, 6, 0);
+    keyLayout->addWidget(legend);
     rows->addWidget(keys);
 }
 
@@ -327,6 +337,24 @@ void CatalogBrowser::Reorganizar()
     m_views.grid1->setFocus();
     SelecionarVarios(m_views.grid1);
     refreshItem();
+}
+
+void CatalogBrowser::restrictToProduct(const QString &code)
+{
+    TableModel *full = listModel(m_views.grid1);
+    if (!m_restoreOrder)
+        m_restoreOrder = full->order();
+    // Through the code index: a million-row list is not walked for one product.
+    full->setRows(keyRange(*m_dm.TbProdutos, QStringLiteral("CODIGO"), code));
+    setCurrentRow(m_views.grid1, listRow(m_views.grid1));
+}
+
+void CatalogBrowser::liftProductRestriction()
+{
+    if (!m_restoreOrder)
+        return;
+    listModel(m_views.grid1)->setOrder(*std::exchange(m_restoreOrder, std::nullopt));
+    setCurrentRow(m_views.grid1, listRow(m_views.grid1));
 }
 
 void CatalogBrowser::orderByCode()

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAbstractButton;
@@ -85,6 +86,12 @@ public:
     void SelecionarVarios(QTableView *grid);
     void SelecionarVariosDuasDirecoes(QTableView *grid);
 
+    // While a window about one product is open (F4), the full list shows only that
+    // product's rows; lifting it gives the list back in its order, on the same item.
+    void restrictToProduct(const QString &code);
+    void liftProductRestriction();
+    bool productRestricted() const { return m_restoreOrder.has_value(); }
+
 signals:
     // The selected item changed: the panels, related items, prices and photos follow.
     void itemChanged(const vorpex::RowRef &item);
@@ -130,6 +137,7 @@ private:
     QLabel *m_label3 = nullptr;
     QAbstractButton *m_newItems = nullptr;
     std::vector<QLineEdit *> m_fields;
+    std::optional<QString> m_restoreOrder; // the full list's order under a product restriction
 };
 
 } // namespace vorpex

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QDate>
+#include <QString>
 #include <QStyledItemDelegate>
 
 #include <functional>
@@ -10,6 +11,13 @@ namespace vorpex {
 
 class Table;
 class TableModel;
+
+// The legend of the rules below, one line each: the hint of "LEGENDA DE ITENS".
+inline QString itemLegend()
+{
+    return QStringLiteral("NEGRITO: Item em promoção\nSUBLINHADO: Item lançamento\n"
+                          "VERMELHO: Item em curva\nLARANJA: Item bloqueado para venda");
+}
 
 // Colours of the item legend.
 inline const QColor SelectedRowBackground(40, 101, 156);

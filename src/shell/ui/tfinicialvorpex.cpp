@@ -75,6 +75,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -1284,6 +1285,8 @@ void TfInicialVorpex::windowKey(int key)
         window.setItem(code, QPixmap::fromImage(m_photos->imgPeca()->picture()));
         window.exec();
     } else if (key == Qt::Key_F4) {
+        m_browser->restrictToProduct(code);
+        const auto lift = qScopeGuard([this] { m_browser->liftProductRestriction(); });
         TfCaracteristicas window(m_dm, this);
         window.setItem(code);
         window.exec();
