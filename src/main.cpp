@@ -126,7 +126,7 @@ int main(int argc, char *argv[])
     // The one session of the run: every table and every value the parts share.
     Session session(prompts);
 
-    // Start-up sets the run values (step 7) before it calls the self-update step, which
+    // Start-up sets the run values (the base addresses) before it calls the self-update step, which
     // reads them from the session.
     const ServerSettings servers = ServerSettings::load(environment.programFolder);
     UpdateProgressWindow updateProgress(edition);
@@ -147,7 +147,7 @@ int main(int argc, char *argv[])
         context.askPassword = askDeployPassword;
         return runSelfUpdate(context);
     };
-    // Steps 11 and 12: the content packages, from the same FTP hosts, in the same window.
+    // The content steps of start-up: the content packages, from the same FTP hosts, in the same window.
     auto contentStartup = [&]() {
         ContentStartup content;
         content.update.programFolder = environment.programFolder;

@@ -26,32 +26,34 @@ public:
         m_recorder = std::move(recorder);
     }
 
-    // 1. The server pair of the run; "," and "." as number separators.
+    // The steps, in the order the main window runs them (its own steps come in between).
+
+    // The server pair of the run; "," and "." as number separators.
     void useSeparators();
-    // 3. The system's short date format must be day/month/year.
+    // The system's short date format must be day/month/year.
     bool checkDateFormat();
-    // 4. The edition from the first argument (anything else ends silently), the diagnostic
+    // The edition from the first argument (anything else ends silently), the diagnostic
     // timing from the third, and the program and documents folders of the data module; a
     // change of several files that a killed run left unfinished is finished or undone there.
     bool readEdition();
-    // 5. Free space, checked only where the program was never installed.
+    // Free space, checked only where the program was never installed.
     bool checkFreeSpace();
-    // 7. Base addresses of the web services and the HTTP credentials: the settings file, then
+    // Base addresses of the web services and the HTTP credentials: the settings file, then
     // the settings record when it gives them. Warns in the log when the settings accept
     // unsigned downloads.
     void readBaseAddresses();
-    // 8-9. The self-update check may hand over to a new version.
+    // The self-update check may hand over to a new version.
     bool selfUpdate();
-    // 10. The update-control record marks the installation on this computer.
+    // The update-control record marks the installation on this computer.
     bool markInstallation();
-    // 11-12. Content missing on a first installation (a data installation that is still not
+    // Content missing on a first installation (a data installation that is still not
     // complete afterwards ends the program), then the daily data update.
     bool updateContent();
-    // 14. The user data folder.
+    // The user data folder.
     void createUserFolder();
-    // 15. Every table, the store fields, then the backup.
+    // Every table, the store fields, then the backup.
     bool loadTables();
-    // 16. The account identity, the user type, and a customer account's own discounts.
+    // The account identity, the user type, and a customer account's own discounts.
     bool readIdentity();
 
     // A step of the caller's own between these, logged and timed like them, so each step's
@@ -59,7 +61,7 @@ public:
     void record(const QString &step);
 
     QString endMessage() const { return m_endMessage; }
-    // Whether the update-control record existed when start-up looked (step 5).
+    // Whether the update-control record existed when the free space was checked.
     bool installed() const { return m_installed; }
 
 private:

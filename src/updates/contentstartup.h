@@ -22,7 +22,7 @@ struct ContentStartup
     std::chrono::milliseconds installationWait = std::chrono::minutes(3);
 };
 
-// Start-up step 11: the data package when the program folder has no complete data
+// Start-up, first installation: the data package when the program folder has no complete data
 // installation (no "Dados", or one a crash or a failure cut short), then, with the data
 // installed, the running edition's photos when its photo folder is missing and the question
 // has not been asked before (asked here, without forcing it). Each transfer runs on a worker
@@ -35,7 +35,7 @@ struct ContentStartup
 // reached.
 void installMissingContent(const ContentStartup &startup);
 
-// Start-up step 12 (the caller has found the last data update before today): the update
+// Start-up, daily update (the caller has found the last data update before today): the update
 // package. Whatever goes wrong is shown or logged and start-up goes on with the data there.
 // While another program holds the program folder's content lock the update is left for the
 // next start (logged, nothing shown).

@@ -562,17 +562,18 @@ void TfInicialVorpex::FormCreate()
     for (Splitter which : {Splitter::ProductList, Splitter::SimilarItems, Splitter::PhotoWidth, Splitter::PhotoHeight})
         splitter(which)->handle(1)->setToolTip(splitterHint(which, edition));
 
-    // 7. Base addresses; 8-9. the self-update; 10. the update-control record; 11-12. content.
+    // 7. Base addresses; 8. the self-update; 9. the update-control record; 10. content
+    // missing on a first installation, then the daily data update.
     startup.readBaseAddresses();
     if (!startup.selfUpdate() || !startup.markInstallation())
         return stop();
     if (!startup.updateContent())
         return stop();
-    // 13. Screen settings; 14. the user data folder.
+    // 11. Screen settings; 12. the user data folder.
     CarregaConfig();
     startup.record(QStringLiteral("configuração de tela"));
     startup.createUserFolder();
-    // 15. Every table, then the backup; 16. the account identity.
+    // 13. Every table, then the backup; 14. the account identity.
     if (!startup.loadTables() || !startup.readIdentity())
         return stop();
 
@@ -615,13 +616,13 @@ void TfInicialVorpex::FormCreate()
     hostParts();
     AjustarLeiaute();
 
-    // 17. The idle hour starts counting.
+    // 15. The idle hour starts counting.
     m_timer2->start();
-    // 18. Title of the edition.
+    // 16. Title of the edition.
     setWindowTitle(editionTitle(edition));
     m_wVezActive = 1;
     startup.record(QStringLiteral("título"));
-    // 19. The back-in-stock reminders and their counter.
+    // 17. The back-in-stock reminders and their counter.
     if (!m_env.refreshReminders)
         m_env.refreshReminders = [this]() { m_auxiliary->reminders().AtualizaLembretes(); };
     m_env.refreshReminders();
@@ -647,6 +648,7 @@ void TfInicialVorpex::showEvent(QShowEvent *event)
 void TfInicialVorpex::FormShow()
 {
     const QString edition = m_session.Sistema;
+    // 1. The totals of the current orders, the quotation and the labels; the edition's look.
     Layout();
     // 2. The user's logo in the edition's logo image.
     Table &main = *m_dm.TbMain;
@@ -654,7 +656,7 @@ void TfInicialVorpex::FormShow()
     QLabel *logo = edition == SisZL ? m_logoZL : m_logoVR;
     if (!logoPath.isEmpty() && QFileInfo(logoPath).isFile())
         logo->setPixmap(QPixmap(logoPath));
-    // 3.
+    // 3. The division and the photo folder of the edition.
     m_wDivisao = StartupRules::divisionCode(main.value(QStringLiteral("IDEMPFAT")));
     m_wDirBin = m_dm.folders().photos(edition);
     m_photos->setPhotoFolder(m_wDirBin, edition);
