@@ -37,9 +37,10 @@ struct SelfUpdateContext
 // The message shown before an update.
 QString selfUpdateMessage(const QString &version, const QString &title);
 
-// Start-up's self-update check, with the NeedVersion and NeedDeploy handlers. True when the program must stop: a new version takes over, or the version
-// service refused the connection (after its message). A failed check or update is shown
-// and logged and start-up goes on with the running program.
+// Start-up's self-update check, with the NeedVersion and NeedDeploy handlers. True when the
+// program must stop: a new version takes over, or the version service refused the connection
+// (after its message). A failed check or update is shown and logged and start-up goes on with
+// the running program.
 bool runSelfUpdate(const SelfUpdateContext &context);
 
 } // namespace vorpex
