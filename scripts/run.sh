@@ -1,21 +1,48 @@
 #!/usr/bin/env bash
-# Sets up a fresh machine, builds everything, publishes the sample catalogue of both editions
-# on two local FTP hosts and starts the program (edition VR unless another is named), which
-# installs its catalogue and photos from them on the first start of an empty program folder.
+# Sets up a fresh machine, builds the program and the distributor's tool, publishes the sample
+# catalogue of both editions on two local FTP hosts and starts the program (edition VR unless
+# another is named), which installs its catalogue and photos from them on the first start of an
+# empty program folder. The demo's user data (orders, quotations, settings) stay in
+# build/demo-home/, never in your own documents folder.
 # Usage: scripts/run.sh [VR|ZL]
 # With VORPEX_DEMO_UPDATE=1 it shows a real self-update instead (see the end of this file).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-edition="${1:-VR}"
+edition="$(printf '%s' "${1:-VR}" | tr '[:lower:]' '[:upper:]')"
+case "$edition" in
+VR | ZL) ;;
+*)
+    echo "unknown edition \"${1}\": scripts/run.sh takes VR or ZL" >&2
+    exit 2
+    ;;
+esac
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh"
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+    cat >&2 <<MSG
+There is no display to show the program on. Run it under a virtual one, for example:
+
+    xvfb-run -a -s "-screen 0 1366x768x24" scripts/run.sh $edition
+
+(xvfb-run comes with the xvfb package the setup installed), and look at it with
+    DISPLAY=:99 /usr/bin/import -window root shot.png
+when Xvfb runs on display :99.
+MSG
+    exit 1
+fi
+
+# Only what the demo runs: the program and the distributor's tool (the tests, benchmarks and
+# fuzz targets are built by scripts/test.sh).
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$root/build" --parallel "$(nproc)" --target Vorpex vorpex-dist
 
 bin="$root/build/bin"
 # The program folder is the executable's folder: the catalogue ("Dados/<edition>"), the photos
 # and the advertisements arrive there from the FTP hosts. VORPEX_DEMO_FRESH=1 empties it first,
-# so that the program installs everything again.
+# so that the program installs everything again, and empties the demo's user data too.
+home="$root/build/demo-home"
 if [ "${VORPEX_DEMO_FRESH:-0}" = 1 ]; then
-    rm -rf "$bin/Dados" "$bin/Fotos" "$bin/Anuncios" "$bin/Cabecalhos" "$bin/atualizacao.fds"
+    rm -rf "$bin/Dados" "$bin/Fotos" "$bin/Anuncios" "$bin/Cabecalhos" "$bin/atualizacao.fds" "$home"
 fi
 # The distributor's side: a sample catalogue of both editions (build/distribuidor/) and the
 # FTP tree of content packages that "vorpex-dist package" builds from it (build/demo-ftp/tree/),
@@ -46,19 +73,6 @@ if [ ! -f "$fdss/Instalacao.zip" ] || [ "$(cat "$ftp/assinatura" 2>/dev/null)" !
 fi
 # The distributor publishes an update every day: today's is there.
 touch "$fdss/Atualizacao.zip"
-
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-    cat >&2 <<MSG
-There is no display to show the program on. Run it under a virtual one, for example:
-
-    xvfb-run -a -s "-screen 0 1366x768x24" scripts/run.sh $edition
-
-(xvfb-run comes with the xvfb package the setup installed), and look at it with
-    DISPLAY=:99 /usr/bin/import -window root shot.png
-when Xvfb runs on display :99.
-MSG
-    exit 1
-fi
 
 # Demo services: two ERP simulators and two FTP hosts on loopback serve as the primary and the
 # secondary servers, unless the program folder names servers of its own in Servidores.ini. The
@@ -125,9 +139,12 @@ INI
     )
 fi
 
-# The program wants the day/month/year short date format of a Brazilian locale.
+# The program wants the day/month/year short date format of a Brazilian locale. Its documents
+# folder (the user data, "<documents>/VR") is build/demo-home/Documents.
 run_program() {
-    env LANG=pt_BR.UTF-8 LC_ALL=pt_BR.UTF-8 "$@"
+    mkdir -p "$home/Documents" "$home/.config"
+    env LANG=pt_BR.UTF-8 LC_ALL=pt_BR.UTF-8 HOME="$home" XDG_CONFIG_HOME="$home/.config" \
+        XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" "$@"
 }
 
 if [ "${VORPEX_DEMO_UPDATE:-0}" != 1 ]; then

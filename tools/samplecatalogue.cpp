@@ -2043,7 +2043,9 @@ void Generator::writeCustomerConditions(TableBuilder &b)
         const double payment = rng.unit();
         b.setCipher("CDC", QString::number(customer.code));
         b.setCipher("STS", status);
-        b.setCipher("STSFT", rng.chance(0.85) ? QStringLiteral("S") : QStringLiteral("N"));
+        // The account's own customer is in good standing: the sample can always close an order.
+        const bool goodStanding = rng.chance(0.85) || i == 0;
+        b.setCipher("STSFT", goodStanding ? QStringLiteral("S") : QStringLiteral("N"));
         b.setCipher("TPC", rng.chance(0.6) ? QStringLiteral("A") : QStringLiteral("V"));
         b.setCipher("ECL", customer.uf);
         b.setCipher("PC1", QStringLiteral("0"));
