@@ -1,6 +1,7 @@
 #!/bin/sh
 # Cria os atalhos do Vorpex no menu de aplicativos do usuário, um por edição (VR e ZL),
-# apontando para o programa desta pasta. Rode de novo se a pasta mudar de lugar.
+# apontando para o programa desta pasta, em português do Brasil (o programa exige o formato
+# de data dia/mês/ano). Rode de novo se a pasta mudar de lugar.
 set -eu
 pasta=$(cd "$(dirname "$0")" && pwd)
 case "$pasta" in
@@ -22,7 +23,7 @@ Type=Application
 Version=1.0
 Name=Vorpex $edicao
 Comment=Catálogo eletrônico de peças, edição $edicao
-Exec="$exec_pasta/Vorpex" $edicao
+Exec=env LANG=pt_BR.UTF-8 LC_ALL=pt_BR.UTF-8 "$exec_pasta/Vorpex" $edicao
 Path=$pasta
 Icon=$pasta/vorpex.png
 Terminal=false

@@ -13,6 +13,8 @@ packages=(
     locales
     # test and demo FTP servers (run as children of the tests and the demo)
     python3-pyftpdlib
+    # the Debian package and its checks (cmake --build build --target deb; tests/updates/tst_bundle)
+    dpkg-dev lintian desktop-file-utils appstream
     # fuzzing of the file readers (tests/fuzz): clang with libFuzzer and the sanitizers
     clang libclang-rt-dev
 )

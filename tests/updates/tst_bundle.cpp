@@ -1,6 +1,8 @@
 // The program folder a shop receives: the install target and the archive of cpack hold the
 // program (answering its version), its icon, the shortcut maker and the folders it expects;
 // the shortcut maker writes one menu entry per edition pointing at wherever the folder is.
+// The Debian package holds the program, the command that runs it from a program folder of the
+// user's, the menu entries and the metadata desktops read.
 
 #include "data/programversion.h"
 
@@ -8,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -50,6 +54,9 @@ private slots:
     void installedFolder();
     void archive();
     void shortcuts();
+    void debianPackage();
+    void packagedCommand_data();
+    void packagedCommand();
 
 private:
     QTemporaryDir m_work;
@@ -110,7 +117,9 @@ void TestBundle::shortcuts()
         const QString entry =
             readText(applications.filePath("vorpex-" + edition.toLower() + ".desktop"));
         QVERIFY(entry.startsWith(QStringLiteral("[Desktop Entry]\n")));
-        QVERIFY(entry.contains(QStringLiteral("\nExec=\"%1/Vorpex\" %2\n").arg(folder, edition)));
+        QVERIFY(entry.contains(
+            QStringLiteral("\nExec=env LANG=pt_BR.UTF-8 LC_ALL=pt_BR.UTF-8 \"%1/Vorpex\" %2\n")
+                .arg(folder, edition)));
         QVERIFY(entry.contains(QStringLiteral("\nPath=%1\n").arg(folder)));
         QVERIFY(entry.contains(QStringLiteral("\nIcon=%1/vorpex.png\n").arg(folder)));
         QVERIFY(entry.contains(QStringLiteral("\nName=Vorpex %1\n").arg(edition)));
@@ -125,6 +134,146 @@ void TestBundle::shortcuts()
                 .isNull());
     QVERIFY(!QDir(QDir(m_work.path()).filePath("outra casa/.local/share/applications"))
                  .exists(QStringLiteral("vorpex-vr.desktop")));
+}
+
+void TestBundle::debianPackage()
+{
+    const QString out = QDir(m_work.path()).filePath(QStringLiteral("deb"));
+    QVERIFY(!run(QStringLiteral(VORPEX_CPACK),
+                 {"-B", out, "--config",
+                  QDir(QStringLiteral(VORPEX_BUILD_DIR)).filePath("CPackDebConfig.cmake")})
+                 .isNull());
+    const QStringList debs = QDir(out).entryList({QStringLiteral("vorpex_*.deb")}, QDir::Files);
+    QCOMPARE(debs.size(), 1);
+    const QString deb = QDir(out).filePath(debs.first());
+    QVERIFY2(debs.first().startsWith(QStringLiteral("vorpex_%1_").arg(vorpex::buildVersion())),
+             qPrintable(debs.first()));
+
+    const QString contents = run(QStringLiteral("dpkg-deb"), {"-c", deb});
+    for (const char *path :
+         {"./usr/bin/vorpex", "./usr/lib/vorpex/Vorpex", "./usr/share/applications/vorpex-vr.desktop",
+          "./usr/share/applications/vorpex-zl.desktop", "./usr/share/icons/hicolor/48x48/apps/vorpex.png",
+          "./usr/share/icons/hicolor/256x256/apps/vorpex.png",
+          "./usr/share/icons/hicolor/scalable/apps/vorpex.svg",
+          "./usr/share/metainfo/br.com.vorpex.Vorpex.metainfo.xml", "./usr/share/doc/vorpex/copyright",
+          "./usr/share/man/man1/vorpex.1.gz"})
+        QVERIFY2(contents.contains(QLatin1String(path)), path);
+    // Nothing of a program folder: the catalogue and photos arrive in the user's.
+    QVERIFY(!contents.contains(QStringLiteral("Dados")));
+
+    const QString depends = run(QStringLiteral("dpkg-deb"), {"-f", deb, "Depends"});
+    for (const char *package : {"libqt6widgets6", "libqt6gui6", "libsodium23", "libzip4", "locales"})
+        QVERIFY2(depends.contains(QLatin1String(package)), qPrintable(depends));
+    QVERIFY(run(QStringLiteral("dpkg-deb"), {"-I", deb}).contains(QStringLiteral("postinst")));
+
+    const QString root = QDir(m_work.path()).filePath(QStringLiteral("deb-raiz"));
+    QVERIFY(!run(QStringLiteral("dpkg-deb"), {"-x", deb, root}).isNull());
+    QStringList entries;
+    for (const QString edition : {QStringLiteral("VR"), QStringLiteral("ZL")}) {
+        entries << QDir(root).filePath("usr/share/applications/vorpex-" + edition.toLower() + ".desktop");
+        const QString entry = readText(entries.last());
+        QVERIFY(entry.contains(QStringLiteral("\nExec=vorpex %1\n").arg(edition)));
+        QVERIFY(entry.contains(QStringLiteral("\nName=Vorpex %1\n").arg(edition)));
+        QVERIFY(entry.contains(QStringLiteral("\nIcon=vorpex\n")));
+    }
+    // The validators the setup installs; a machine without them checks the rest.
+    const auto present = [](const char *tool) {
+        return !QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty();
+    };
+    if (present("desktop-file-validate"))
+        QVERIFY(!run(QStringLiteral("desktop-file-validate"), entries).isNull());
+    if (present("appstreamcli"))
+        QVERIFY(!run(QStringLiteral("appstreamcli"),
+                     {"validate", "--no-net",
+                      QDir(root).filePath("usr/share/metainfo/br.com.vorpex.Vorpex.metainfo.xml")})
+                     .isNull());
+    if (present("lintian")) {
+        const QString said = run(QStringLiteral("lintian"), {"--no-tag-display-limit", deb});
+        QVERIFY2(!said.isNull() && !said.contains(QStringLiteral("\nE: ")) && !said.startsWith("E: "),
+                 qPrintable(said));
+    }
+}
+
+void TestBundle::packagedCommand_data()
+{
+    QTest::addColumn<QString>("packaged"); // the package's version
+    QTest::addColumn<QString>("copy");     // the version in the program folder; empty: none
+    QTest::addColumn<QString>("folderSetting"); // PastaPrograma= of ~/.config/vorpex.conf
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("ran"); // the version that ran and its edition; empty: refused
+
+    QTest::newRow("first start") << "1.0.0.10" << "" << "" << "vr" << "1.0.0.10 VR";
+    // Whole numbers, not text: 10 is newer than 9.
+    QTest::newRow("newer package") << "1.0.0.10" << "1.0.0.9" << "" << "ZL" << "1.0.0.10 ZL";
+    QTest::newRow("self-updated copy") << "1.0.0.10" << "1.0.0.12" << "" << "VR" << "1.0.0.12 VR";
+    QTest::newRow("same version") << "1.0.0.10" << "1.0.0.10" << "" << "VR" << "1.0.0.10 VR";
+    QTest::newRow("shared folder") << "1.0.0.10" << "" << "compartilhada" << "VR" << "1.0.0.10 VR";
+    QTest::newRow("unknown edition") << "1.0.0.10" << "" << "" << "XX" << "";
+}
+
+// The packaged command copies the package's program into the user's program folder unless the
+// copy there is as new, then runs the copy from there in Brazilian Portuguese.
+void TestBundle::packagedCommand()
+{
+    QFETCH(QString, packaged);
+    QFETCH(QString, copy);
+    QFETCH(QString, folderSetting);
+    QFETCH(QString, argument);
+    QFETCH(QString, ran);
+
+    QTemporaryDir work;
+    const QDir base(work.path());
+    // A program that says its version, or writes what it was given and where it ran.
+    const auto fakeProgram = [](const QString &path, const QString &version) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("#!/bin/sh\n"
+                                  "if [ \"$1\" = --version ]; then echo %1; exit 0; fi\n"
+                                  "printf '%s\\n' \"%1 $*\" \"${LC_ALL:-}\" \"$(pwd)\" >\"$SAIDA\"\n")
+                       .arg(version)
+                       .toUtf8());
+        file.close();
+        QVERIFY(file.setPermissions(file.permissions() | QFileDevice::ExeOwner));
+    };
+    QVERIFY(base.mkpath(QStringLiteral("usr/bin")) && base.mkpath(QStringLiteral("usr/lib/vorpex")));
+    const QString command = base.filePath(QStringLiteral("usr/bin/vorpex"));
+    QVERIFY(QFile::copy(QStringLiteral(VORPEX_SOURCE_DIR "/packaging/debian/vorpex"), command));
+    fakeProgram(base.filePath(QStringLiteral("usr/lib/vorpex/Vorpex")), packaged);
+
+    const QString home = base.filePath(QStringLiteral("casa"));
+    QString folder = QDir(home).filePath(QStringLiteral(".local/share/Vorpex"));
+    if (!folderSetting.isEmpty()) {
+        folder = base.filePath(folderSetting);
+        QVERIFY(QDir(home).mkpath(QStringLiteral(".config")));
+        QFile setting(QDir(home).filePath(QStringLiteral(".config/vorpex.conf")));
+        QVERIFY(setting.open(QIODevice::WriteOnly));
+        setting.write("# pasta comum\nPastaPrograma = " + folder.toUtf8() + "\n");
+    }
+    if (!copy.isEmpty()) {
+        QVERIFY(QDir().mkpath(folder));
+        fakeProgram(QDir(folder).filePath(QStringLiteral("Vorpex")), copy);
+    }
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home);
+    for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "VORPEX_PASTA", "LC_ALL"})
+        environment.remove(QLatin1String(name));
+    const QString output = base.filePath(QStringLiteral("saida"));
+    environment.insert(QStringLiteral("SAIDA"), output);
+    const bool started = !run(QStringLiteral("/bin/sh"), {command, argument}, environment).isNull();
+    QCOMPARE(started, !ran.isEmpty());
+    if (ran.isEmpty()) {
+        QVERIFY(!QFileInfo::exists(folder));
+        return;
+    }
+    const QStringList lines = readText(output).split(u'\n');
+    QCOMPARE(lines.value(0), ran);
+    QCOMPARE(lines.value(2), QDir(folder).canonicalPath());
+    QVERIFY(QFileInfo(QDir(folder).filePath(QStringLiteral("txt"))).isDir());
+    const bool brazilian = run(QStringLiteral("locale"), {"-a"}).contains(
+        QRegularExpression(QStringLiteral("^pt_BR\\.utf-?8$"),
+                           QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption));
+    QCOMPARE(lines.value(1), brazilian ? QStringLiteral("pt_BR.UTF-8") : QString());
 }
 
 QTEST_GUILESS_MAIN(TestBundle)
