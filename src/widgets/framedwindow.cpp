@@ -1,5 +1,6 @@
 #include "widgets/framedwindow.h"
 
+#include "widgets/accessiblenames.h"
 #include "widgets/dialogs.h"
 #include "widgets/editiontheme.h"
 #include "widgets/windowpictures.h"
@@ -61,6 +62,7 @@ void FramedWindow::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     applyTheme();
+    nameForAssistiveTechnology(this, m_heading->text());
 }
 
 void FramedWindow::paintEvent(QPaintEvent *)
