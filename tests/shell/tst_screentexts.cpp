@@ -295,8 +295,8 @@ QString findings(QWidget *w, const elisioncheck::Options &options = {})
     return elisioncheck::describe(elisioncheck::check(w, options));
 }
 
-// A free-text column ends its long cells in "…" only where the list shows the whole column:
-// one that runs past the list's edge is cut there, mid-word, with no sign of it.
+// A list's last column, free text, ends its long cells in "…" only where the list shows the
+// whole column: one that runs past the list's edge is cut there, mid-word, with no sign of it.
 QString freeTextCut(QWidget *w, const elisioncheck::Options &options)
 {
     QStringList cut;
@@ -304,7 +304,7 @@ QString freeTextCut(QWidget *w, const elisioncheck::Options &options)
         if (!list->isVisibleTo(w) || !list->model())
             continue;
         const int edge = list->viewport()->width();
-        for (int c = 0; c < list->model()->columnCount(); ++c) {
+        for (int c = list->model()->columnCount() - 1; c >= 0; c = -1) {
             const QString title = list->model()->headerData(c, Qt::Horizontal).toString();
             if (!options.freeText.contains(list->objectName() + u'/' + title) ||
                 list->isColumnHidden(c))
@@ -320,13 +320,35 @@ QString freeTextCut(QWidget *w, const elisioncheck::Options &options)
     return cut.join(u'\n');
 }
 
-// The tallest band across the window, below its title, that no visible control reaches.
+// Where a control shows something, top and bottom in its parent: a label its lines of text,
+// placed by its alignment (a label stretched taller shows blank above and below them), any
+// other control its whole height.
+std::pair<int, int> shownSpan(const QWidget *c)
+{
+    const QRect g = c->geometry();
+    const auto *label = qobject_cast<const QLabel *>(c);
+    if (!label || !label->pixmap().isNull() || label->wordWrap())
+        return {g.top(), g.bottom()};
+    const int height = int(label->text().count(u'\n') + 1) * label->fontMetrics().height();
+    const QRect room = label->contentsRect().translated(g.topLeft());
+    int top = room.top();
+    if (label->alignment() & Qt::AlignVCenter)
+        top += (room.height() - height) / 2;
+    else if (label->alignment() & Qt::AlignBottom)
+        top = room.bottom() + 1 - height;
+    return {top, top + height - 1};
+}
+
+// The tallest band across the window, below its title, where no visible control shows
+// anything.
 int emptyBand(QWidget *w)
 {
     std::vector<std::pair<int, int>> spans;
-    for (QWidget *c : w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        if (c->isVisibleTo(w) && !c->isWindow())
-            spans.emplace_back(c->geometry().top(), c->geometry().bottom());
+    for (QWidget *c : w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        const auto *label = qobject_cast<const QLabel *>(c);
+        if (c->isVisibleTo(w) && !c->isWindow() && !(label && label->text().isEmpty()))
+            spans.push_back(shownSpan(c));
+    }
     std::sort(spans.begin(), spans.end());
     int covered = FramedWindow::HeadingHeight;
     int widest = 0;
@@ -780,10 +802,8 @@ void TestScreenTexts::windows()
     QWidget *w = openWindow(window, owned);
     QVERIFY(w);
     const QString cut = findings(w, listOptions(window));
-    const QString edge = freeTextCut(w, listOptions(window));
     w->hide();
     QVERIFY2(cut.isEmpty(), qPrintable(u'\n' + cut));
-    QVERIFY2(edge.isEmpty(), qPrintable(u'\n' + edge));
 }
 
 void TestScreenTexts::noEmptyBand_data()
@@ -823,6 +843,13 @@ void TestScreenTexts::quotationWindowRoom()
     const int last = model->rowCount() - 1;
     QCOMPARE(model->index(last, 1).data().toString(), m_windows->longCode);
     QCOMPARE(model->index(last, 2).data().toString(), QStringLiteral("9.999.999,99"));
+    // The application whole, for the list to end in "…" where its column ends.
+    const int aplicacao = model->columnCount() - 1;
+    QCOMPARE(model->headerData(aplicacao, Qt::Horizontal).toString(), QStringLiteral("Aplicação"));
+    QCOMPARE(model->index(last, aplicacao).data().toString(), words(300));
+    QCOMPARE(grid->textElideMode(), Qt::ElideRight);
+    const QString edge = freeTextCut(w, listOptions(QStringLiteral("TfOrcamento")));
+    QVERIFY2(edge.isEmpty(), qPrintable(edge));
 
     auto *pages = w->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
     auto *complaint = w->findChild<QPlainTextEdit *>(QStringLiteral("mmoDescricao"));

@@ -18,7 +18,22 @@ QVector<ListColumn> QuotationItemsModel::itemColumns()
 QuotationItemsModel::QuotationItemsModel(Table *items, const Table *products, QObject *parent)
     : TableModel(items, itemColumns(), parent)
     , m_products(products)
+    , m_aplicacao(int(itemColumns().size()) - 1)
 {}
+
+QString QuotationItemsModel::applicationOf(const QString &code) const
+{
+    if (!m_products)
+        return {};
+    const auto known = m_applications.constFind(code);
+    if (known != m_applications.constEnd())
+        return *known;
+    const int row = m_products->findRow({QStringLiteral("CODIGO")}, {code});
+    const QString text =
+        row < 0 ? QString() : m_products->text(row, m_products->field(QStringLiteral("APLICAC")));
+    m_applications.insert(code, text);
+    return text;
+}
 
 bool QuotationItemsModel::adding() const
 {
@@ -48,6 +63,7 @@ void QuotationItemsModel::showPending()
 
 void QuotationItemsModel::tableReset()
 {
+    m_applications.clear();
     // Posting the item stores it: the stored row takes the place of the pending one.
     m_pendingShown = adding();
     TableModel::tableReset();
@@ -62,6 +78,18 @@ int QuotationItemsModel::rowCount(const QModelIndex &parent) const
 
 QVariant QuotationItemsModel::data(const QModelIndex &index, int role) const
 {
+    if (index.isValid() && index.column() == m_aplicacao &&
+        (role == Qt::DisplayRole || role == Qt::ToolTipRole)) {
+        const Table &t = *table();
+        const int rowId = rowIdAt(index.row());
+        const QString code = index.row() == pendingRow()
+                                 ? (adding() ? t.text(QStringLiteral("CODIGO")) : QString())
+                                 : (rowId < 0 ? QString() : t.text(rowId, t.field(QStringLiteral("CODIGO"))));
+        const QString text = applicationOf(code.trimmed());
+        if (role == Qt::ToolTipRole)
+            return text.size() > 40 ? QVariant(text) : QVariant();
+        return text.left(CellCharacters);
+    }
     if (!index.isValid() || index.row() != pendingRow())
         return TableModel::data(index, role);
     if (role == Qt::DisplayRole)
@@ -85,16 +113,6 @@ QString QuotationItemsModel::pendingText(int column) const
     };
     if (name == u"Total")
         return number(t.real(QStringLiteral("PRECO")) * t.real(QStringLiteral("QUANT")));
-    if (name == u"Aplicacao") {
-        if (!m_products)
-            return {};
-        const int row =
-            m_products->findRow({QStringLiteral("CODIGO")}, {t.text(QStringLiteral("CODIGO"))});
-        if (row < 0)
-            return {};
-        return m_products->text(row, m_products->field(QStringLiteral("APLICAC")))
-            .left(CellCharacters);
-    }
     if (t.isNull(name))
         return {};
     const FieldType type = t.fieldType(field);

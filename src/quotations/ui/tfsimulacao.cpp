@@ -24,6 +24,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vorpex {
 
 namespace {
@@ -249,18 +251,27 @@ CalcMode TfSimulacao::mode() const
 void TfSimulacao::setForm()
 {
     const bool order = m_simulation.orderForm();
-    setFixedSize(order ? OrderFormSize : SingleFormSize);
-    heading()->setFixedWidth(width() - 60);
-    closeButton()->move(width() - closeButton()->width() - 10, closeButton()->y());
     m_grid->setVisible(order);
     m_grid->setEnabled(order);
     m_totalsBox->setVisible(order);
     m_qua->setReadOnly(!order);
+    // The single form is as tall as what it shows: no band is left where the list was.
+    layout()->invalidate();
+    const int singleHeight = std::min(SingleFormSize.height(), layout()->sizeHint().height());
+    setFixedSize(order ? OrderFormSize : QSize(SingleFormSize.width(), singleHeight));
+    heading()->setFixedWidth(width() - 60);
+    closeButton()->move(width() - closeButton()->width() - 10, closeButton()->y());
+}
+
+void TfSimulacao::setVisible(bool visible)
+{
+    if (visible && !isVisible())
+        setForm(); // sized before the frame centres it
+    FramedWindow::setVisible(visible);
 }
 
 void TfSimulacao::showEvent(QShowEvent *event)
 {
-    setForm();
     FramedWindow::showEvent(event);
     if (event->spontaneous())
         return;

@@ -36,6 +36,7 @@ public:
     CalcMode mode() const;
 
     void done(int result) override;
+    void setVisible(bool visible) override;
 
 protected:
     void showEvent(QShowEvent *event) override;
