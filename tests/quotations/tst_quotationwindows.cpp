@@ -184,6 +184,24 @@ void TestQuotationWindows::enterPaths_data()
             QVERIFY(!w->isVisible());
         }};
 
+    QTest::newRow("current PD order: quantity, Confirma, Retornar") << EnterWalk{
+        [](T &t) -> QWidget * {
+            const RowRef item{t.dm().TbProdutos, t.productRow(Cheap)};
+            if (!addSelectedItem(t.m_inst->order(OrderKind::PD), item).opensWindow())
+                return nullptr;
+            auto *w = t.keep(std::make_unique<TfPedido>(t.m_inst->order(OrderKind::PD), nullptr));
+            w->showEditing();
+            return shown(w);
+        },
+        "3",
+        {"DBEdit3", "BitBtn5", "BitBtn6"},
+        [](T &t, QWidget *w) {
+            const Table &items = *t.dm().TbItensPao;
+            QCOMPARE(items.physicalRowCount(), 1);
+            QCOMPARE(items.real(0, items.field("QUA")), 3.0);
+            QVERIFY(!w->isVisible());
+        }};
+
     QTest::newRow("concluded order: item quantity") << EnterWalk{
         [](T &t) -> QWidget * {
             Table &terms = *t.dm().TbPolPrazos;
@@ -230,6 +248,24 @@ void TestQuotationWindows::enterPaths_data()
             QCOMPARE(items.real(0, items.field("QUANT")), 3.0);
             QCOMPARE(items.real(0, items.field("PRECO")), 100.0);
             QVERIFY(!t.quotation().isEditing());
+            QVERIFY(!w->isVisible());
+        }};
+
+    QTest::newRow("current quotation, price closed: quantity, Confirma, Retornar") << EnterWalk{
+        [](T &t) -> QWidget * {
+            setSetting(t.dm(), "MARGEM", -10.0); // a discount: the price is not the user's
+            t.quotation().addItem(RowRef{t.dm().TbProdutos, t.productRow(Plain)});
+            auto *w = t.keep(std::make_unique<TfOrcamento>(t.quotation()));
+            w->showEditing();
+            return shown(w);
+        },
+        "2",
+        {"DBEdit3", "btnConfirma", "btnRetornar"},
+        [](T &t, QWidget *w) {
+            const Table &items = *t.dm().TbItensOrc;
+            QCOMPARE(items.physicalRowCount(), 1);
+            QCOMPARE(items.real(0, items.field("QUANT")), 2.0);
+            QCOMPARE(items.real(0, items.field("PRECO")), 90.0);
             QVERIFY(!w->isVisible());
         }};
 
