@@ -333,18 +333,23 @@ OrderMessage CurrentQuotation::applyMargin(const QString &text)
     else
         m_customer.margem = text.trimmed();
     Table &t = items();
-    t.cancel();
     const double margem = applicableMargin();
     const int codigo = t.field(Codigo);
     const int preco = t.field(Preco);
+    // The item being added or changed stays pending, repriced like the others.
+    const PendingEdit pending = PendingEdit::of(t);
     TableChange change(dm(), {&t});
     const int current = t.currentRowId();
     for (int row = 0; row < t.physicalRowCount(); ++row)
         t.setValue(row, preco, m_pricing.PrecoVenda(t.text(row, codigo).trimmed(), margem));
-    if (current >= 0)
-        t.moveToRow(current);
-    if (const QString error = change.save(); !error.isEmpty())
+    if (current >= 0 && !isEditing())
+        t.moveToRow(current); // moving would drop a pending edit
+    if (isEditing())
+        t.setField(Preco, m_pricing.PrecoVenda(t.text(Codigo).trimmed(), margem));
+    if (const QString error = change.save(); !error.isEmpty()) {
+        pending.reenter(t);
         return OrderMessage::error(error);
+    }
     qCDebug(lcQuotations) << "current quotation repriced with margin" << margem;
     return {};
 }

@@ -106,7 +106,8 @@ public:
     // "Excluir todos", after OrderQuestions::deleteAll().
     OrderMessage deleteAllItems();
     // Leaving the margin edit: an empty margin becomes "0,00"; every item is priced again
-    // with the applicable margin and written.
+    // with the applicable margin and written. An item being added or changed is repriced too
+    // and stays pending for "&Confirma".
     OrderMessage applyMargin(const QString &text);
 
     // "Cancelar Reabertura", after cancelReopenQuestion(): the reopened copy is dropped; the

@@ -267,13 +267,32 @@ CalcOutcome Simulation::CalcSimula(int rowId, CalcMode mode)
 
 CalcOutcome Simulation::leaveField(int rowId, CalcMode mode)
 {
-    CalcOutcome outcome = CalcSimula(rowId, mode);
+    if (rowId < 0 || rowId >= table().physicalRowCount())
+        return CalcOutcome{false, mode, {}};
+    return leaveField(rowId, values(rowId), mode);
+}
+
+CalcOutcome Simulation::leaveField(int rowId, const SimulationValues &typed, CalcMode mode)
+{
+    CalcOutcome outcome;
+    outcome.mode = mode;
     if (rowId < 0 || rowId >= table().physicalRowCount())
         return outcome;
-    SimulationValues v = values(rowId);
+    double cost = 0;
+    if (!finalCostOf(rowId, &cost)) {
+        outcome.message = notFoundMessage();
+        return outcome;
+    }
+    // Computed on the typed values; a refused line keeps every stored value (and its file).
+    SimulationValues v = typed;
+    outcome = calculate(v, mode, cost);
+    if (!outcome.computed)
+        return outcome;
     v.total = v.qua * v.prevenda;
-    if (const OrderMessage error = setValues(rowId, v); !error.isEmpty())
+    if (const OrderMessage error = setValues(rowId, v); !error.isEmpty()) {
+        outcome.computed = false;
         outcome.message = error.text;
+    }
     return outcome;
 }
 

@@ -49,7 +49,12 @@ public:
     // message is shown by the window (a product that left the catalogue stops it with
     // "Código não encontrado no arquivo de produtos.").
     CalcOutcome CalcSimula(int rowId, CalcMode mode);
-    // Leaving an editable field: CalcSimula, then TOTAL := QUA × PREVENDA, written.
+    // Leaving an editable field with the values typed in the window: the line computed on
+    // them in the mode, TOTAL := QUA × PREVENDA, stored and written at once. A refused
+    // calculation (or a product that left the catalogue) stores nothing: the line and its
+    // file stay as they were.
+    CalcOutcome leaveField(int rowId, const SimulationValues &typed, CalcMode mode);
+    // The same on the stored values.
     CalcOutcome leaveField(int rowId, CalcMode mode);
     // CalcPed: the order totals over every line.
     SimulationTotals CalcPed() const;

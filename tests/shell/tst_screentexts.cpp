@@ -49,6 +49,7 @@
 #include "updates/ui/tfstatusredehttp.h"
 #include "widgets/dialogs.h"
 #include "widgets/filedialogs.h"
+#include "widgets/framedwindow.h"
 #include "widgets/progresswindow.h"
 #include "widgets/qttranslations.h"
 #include "widgets/tfconfirmapedido.h"
@@ -59,7 +60,10 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QScreen>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -291,6 +295,70 @@ QString findings(QWidget *w, const elisioncheck::Options &options = {})
     return elisioncheck::describe(elisioncheck::check(w, options));
 }
 
+// A list's last column, free text, ends its long cells in "…" only where the list shows the
+// whole column: one that runs past the list's edge is cut there, mid-word, with no sign of it.
+QString freeTextCut(QWidget *w, const elisioncheck::Options &options)
+{
+    QStringList cut;
+    for (QTableView *list : w->findChildren<QTableView *>()) {
+        if (!list->isVisibleTo(w) || !list->model())
+            continue;
+        const int edge = list->viewport()->width();
+        for (int c = list->model()->columnCount() - 1; c >= 0; c = -1) {
+            const QString title = list->model()->headerData(c, Qt::Horizontal).toString();
+            if (!options.freeText.contains(list->objectName() + u'/' + title) ||
+                list->isColumnHidden(c))
+                continue;
+            const int start = list->columnViewportPosition(c);
+            const int end = start + list->columnWidth(c);
+            if (start < edge && end > edge)
+                cut << list->objectName() + u'/' + title + QStringLiteral(" ends at ") +
+                           QString::number(end) + QStringLiteral(", the list at ") +
+                           QString::number(edge);
+        }
+    }
+    return cut.join(u'\n');
+}
+
+// Where a control shows something, top and bottom in its parent: a label its lines of text,
+// placed by its alignment (a label stretched taller shows blank above and below them), any
+// other control its whole height.
+std::pair<int, int> shownSpan(const QWidget *c)
+{
+    const QRect g = c->geometry();
+    const auto *label = qobject_cast<const QLabel *>(c);
+    if (!label || !label->pixmap().isNull() || label->wordWrap())
+        return {g.top(), g.bottom()};
+    const int height = int(label->text().count(u'\n') + 1) * label->fontMetrics().height();
+    const QRect room = label->contentsRect().translated(g.topLeft());
+    int top = room.top();
+    if (label->alignment() & Qt::AlignVCenter)
+        top += (room.height() - height) / 2;
+    else if (label->alignment() & Qt::AlignBottom)
+        top = room.bottom() + 1 - height;
+    return {top, top + height - 1};
+}
+
+// The tallest band across the window, below its title, where no visible control shows
+// anything.
+int emptyBand(QWidget *w)
+{
+    std::vector<std::pair<int, int>> spans;
+    for (QWidget *c : w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        const auto *label = qobject_cast<const QLabel *>(c);
+        if (c->isVisibleTo(w) && !c->isWindow() && !(label && label->text().isEmpty()))
+            spans.push_back(shownSpan(c));
+    }
+    std::sort(spans.begin(), spans.end());
+    int covered = FramedWindow::HeadingHeight;
+    int widest = 0;
+    for (const auto &[top, bottom] : spans) {
+        widest = std::max(widest, top - covered);
+        covered = std::max(covered, bottom + 1);
+    }
+    return std::max(widest, w->height() - covered);
+}
+
 // Where a window stood when it was first shown, and whether anything moved it afterwards.
 class PlacementProbe : public QObject
 {
@@ -412,6 +480,9 @@ private slots:
     void mainWindow();
     void windows_data();
     void windows();
+    void noEmptyBand_data();
+    void noEmptyBand();
+    void quotationWindowRoom();
     void placedBeforeShown_data();
     void placedBeforeShown();
     void cleanupTestCase()
@@ -656,11 +727,12 @@ QWidget *TestScreenTexts::openWindow(const QString &window, std::unique_ptr<QWid
         quotation.addItem(RowRef{dm.TbProdutos, dm.TbProdutos->findRow({"CODIGO"}, {f.longCode})});
         auto *current = new TfOrcamento(quotation, &main);
         owned.reset(current);
-        current->showBrowsing();
+        current->showEditing(); // the item being added, as the quotation key opens it
     } else if (window == "TfOrcamentosG") {
         owned = std::make_unique<TfOrcamentosG>(*f.session, &main);
     } else if (window == "TfSimulacao") {
         Simulation &sim = simulation(*f.session);
+        sim.close(); // one hidden by an earlier check
         QString error;
         if (!sim.openForProduct(*dm.TbProdutos, dm.TbProdutos->findRow({"CODIGO"}, {f.longCode}),
                                 &error))
@@ -732,6 +804,62 @@ void TestScreenTexts::windows()
     const QString cut = findings(w, listOptions(window));
     w->hide();
     QVERIFY2(cut.isEmpty(), qPrintable(u'\n' + cut));
+}
+
+void TestScreenTexts::noEmptyBand_data()
+{
+    QTest::addColumn<QString>("window");
+    for (const char *name : {"TfOrcamento", "TfOrcamentosG", "TfSimulacao"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// No form keeps room for a control it hides: the controls it shows fill it, top to bottom.
+void TestScreenTexts::noEmptyBand()
+{
+    QFETCH(QString, window);
+    std::unique_ptr<QWidget> owned;
+    QWidget *w = openWindow(window, owned);
+    QVERIFY(w);
+    w->show();
+    settle();
+    const int band = emptyBand(w);
+    w->hide();
+    QVERIFY2(band <= 2 * w->fontMetrics().height(), qPrintable(QString::number(band)));
+}
+
+// The quotation window lists the item being added with the stored ones, every cell measured
+// like theirs, and gives the customer's complaint lines to write in.
+void TestScreenTexts::quotationWindowRoom()
+{
+    std::unique_ptr<QWidget> owned;
+    QWidget *w = openWindow(QStringLiteral("TfOrcamento"), owned);
+    QVERIFY(w);
+    w->show();
+    settle();
+    auto *grid = w->findChild<QTableView *>(QStringLiteral("DBGrid1"));
+    QVERIFY(grid);
+    const QAbstractItemModel *model = grid->model();
+    QVERIFY(model->rowCount() > 0);
+    const int last = model->rowCount() - 1;
+    QCOMPARE(model->index(last, 1).data().toString(), m_windows->longCode);
+    QCOMPARE(model->index(last, 2).data().toString(), QStringLiteral("9.999.999,99"));
+    // The application whole, for the list to end in "…" where its column ends.
+    const int aplicacao = model->columnCount() - 1;
+    QCOMPARE(model->headerData(aplicacao, Qt::Horizontal).toString(), QStringLiteral("Aplicação"));
+    QCOMPARE(model->index(last, aplicacao).data().toString(), words(300));
+    QCOMPARE(grid->textElideMode(), Qt::ElideRight);
+    const QString edge = freeTextCut(w, listOptions(QStringLiteral("TfOrcamento")));
+    QVERIFY2(edge.isEmpty(), qPrintable(edge));
+
+    auto *pages = w->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+    auto *complaint = w->findChild<QPlainTextEdit *>(QStringLiteral("mmoDescricao"));
+    QVERIFY(pages && complaint);
+    pages->setCurrentWidget(complaint->parentWidget());
+    settle();
+    const int lines = complaint->viewport()->height() / complaint->fontMetrics().lineSpacing();
+    pages->setCurrentIndex(0);
+    w->hide();
+    QVERIFY2(lines >= 3, qPrintable(QString::number(lines)));
 }
 
 void TestScreenTexts::placedBeforeShown_data()

@@ -1,11 +1,12 @@
 #include "quotations/ui/tforcamento.h"
 
+#include "data/dmdados.h"
 #include "data/numberformat.h"
 #include "data/session.h"
 #include "data/table.h"
-#include "data/tablemodel.h"
 #include "orders/ordertotals.h"
 #include "quotations/ui/numberkeys.h"
+#include "quotations/ui/quotationitemsmodel.h"
 #include "widgets/listview.h"
 
 #include <QGridLayout>
@@ -50,7 +51,7 @@ QPushButton *button(const QString &text, const QString &name, QWidget *parent)
     auto *b = new QPushButton(text, parent);
     b->setObjectName(name);
     b->setMinimumHeight(28);
-    b->setAutoDefault(false);
+    b->setAutoDefault(true); // Enter presses the focused button ("&Confirma", "&Retornar")
     return b;
 }
 
@@ -160,36 +161,30 @@ void TfOrcamento::buildWindow()
     m_email = edit(QStringLiteral("edtEmail"), 50, more);
     m_descricao = new QPlainTextEdit(more);
     m_descricao->setObjectName(QStringLiteral("mmoDescricao"));
+    // The complaint beside the fields, as tall as the page allows.
     m->addWidget(caption(QStringLiteral("Endereço"), more), 0, 0);
     m->addWidget(m_endereco, 0, 1, 1, 3);
-    m->addWidget(caption(QStringLiteral("Identidade"), more), 0, 4);
-    m->addWidget(m_identidade, 0, 5);
-    m->addWidget(caption(QStringLiteral("CPF"), more), 1, 0);
-    m->addWidget(m_cpf, 1, 1);
-    m->addWidget(caption(QStringLiteral("Nasc."), more), 1, 2);
-    m->addWidget(m_nascimento, 1, 3);
-    m->addWidget(caption(QStringLiteral("Email"), more), 1, 4);
-    m->addWidget(m_email, 1, 5);
-    m->addWidget(caption(QStringLiteral("Descrição do problema por parte do cliente"), more), 2, 0,
-                 1, 6);
-    m->addWidget(m_descricao, 3, 0, 1, 6);
-    m->setColumnStretch(1, 2);
-    m->setColumnStretch(3, 1);
-    m->setColumnStretch(5, 2);
+    m->addWidget(caption(QStringLiteral("Identidade"), more), 1, 0);
+    m->addWidget(m_identidade, 1, 1);
+    m->addWidget(caption(QStringLiteral("CPF"), more), 1, 2);
+    m->addWidget(m_cpf, 1, 3);
+    m->addWidget(caption(QStringLiteral("Nasc."), more), 2, 0);
+    m->addWidget(m_nascimento, 2, 1);
+    m->addWidget(caption(QStringLiteral("Email"), more), 2, 2);
+    m->addWidget(m_email, 2, 3);
+    m->addWidget(caption(QStringLiteral("Descrição do problema por parte do cliente"), more), 0, 4);
+    m->addWidget(m_descricao, 1, 4, 3, 1);
+    m->setRowStretch(3, 1);
+    m->setColumnStretch(1, 1);
+    m->setColumnStretch(3, 2);
+    m->setColumnStretch(4, 3);
     m_pages->addTab(more, QStringLiteral("Complementos"));
     m_pages->setFixedHeight(150);
     outer->addWidget(m_pages);
 
     // The items.
     m_grid = makeListView(QStringLiteral("DBGrid1"), this);
-    m_model = new TableModel(&m_quotation.items(),
-                             {{QStringLiteral("ESPECIF"), QStringLiteral("Especificação"), 300},
-                              {QStringLiteral("CODIGO"), QStringLiteral("N.Número"), 80},
-                              {QStringLiteral("PRECO"), QStringLiteral("Preço"), 90},
-                              {QStringLiteral("QUANT"), QStringLiteral("Quant."), 70},
-                              {QStringLiteral("Total"), QStringLiteral("Total"), 90},
-                              {QStringLiteral("Aplicacao"), QStringLiteral("Aplicação"), 300}},
-                             this);
+    m_model = new QuotationItemsModel(&m_quotation.items(), m_quotation.dm().TbProdutos, this);
     m_grid->setModel(m_model);
     for (int c = 0; c < m_model->columns().size(); ++c)
         m_grid->setColumnWidth(c, m_model->columns()[c].width);
@@ -256,6 +251,7 @@ void TfOrcamento::buildWindow()
     m_fechar =
         button(QStringLiteral("&Fechar Orçamento"), QStringLiteral("btnFecharOrcamento"), this);
     for (QPushButton *b : {m_simulador, m_cancelarReabertura, m_fechar}) {
+        b->setAutoDefault(false); // the quotation's own actions are never pressed by Enter
         b->setMinimumHeight(36);
         b->setMinimumWidth(150);
         bottom->addWidget(b, 0, Qt::AlignBottom);
@@ -292,7 +288,8 @@ void TfOrcamento::connectControls()
     });
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
-                if (m_mode != Mode::Browsing || !current.isValid())
+                if (m_mode != Mode::Browsing || !current.isValid() ||
+                    current.row() == m_model->pendingRow())
                     return;
                 Table &t = m_quotation.items();
                 t.moveToRow(t.rowIdAt(current.row()));
@@ -425,18 +422,26 @@ void TfOrcamento::showTotals()
 
 void TfOrcamento::showItem()
 {
+    m_model->showPending();
+    if (const int pending = m_model->pendingRow(); pending >= 0) {
+        m_grid->selectRow(pending);
+        m_grid->scrollTo(m_model->index(pending, 0));
+    }
     const Table &t = m_quotation.items();
     const bool any = t.state() != Table::State::Browse || t.currentRowId() >= 0;
     if (!any) {
         for (QLineEdit *e : {m_codigo, m_preco, m_quantidade, m_total})
             e->clear();
+        m_shownPrice.clear();
         return;
     }
     const double preco = t.real(QStringLiteral("PRECO"));
     const double quant = t.real(QStringLiteral("QUANT"));
     m_codigo->setText(t.text(QStringLiteral("CODIGO")));
-    if (!m_preco->hasFocus())
-        m_preco->setText(formatNumber(preco, u"0.00"));
+    if (!m_preco->hasFocus()) {
+        m_shownPrice = formatNumber(preco, u"0.00");
+        m_preco->setText(m_shownPrice);
+    }
     if (!m_quantidade->hasFocus())
         m_quantidade->setText(formatPlainNumber(quant));
     m_total->setText(formatNumber(preco * quant, u"###,##0.00"));
@@ -485,7 +490,8 @@ void TfOrcamento::takeItemEdits()
     if (!m_quotation.isEditing())
         return;
     m_quotation.setQuantityText(m_quantidade->text());
-    if (m_preco->isEnabled())
+    // The field shows the price rounded; only a price the user typed replaces the stored one.
+    if (m_preco->isEnabled() && m_preco->text() != m_shownPrice)
         m_quotation.setPriceText(m_preco->text());
 }
 
@@ -552,6 +558,7 @@ void TfOrcamento::retornar()
 {
     m_quotation.cancelItem();
     setMode(Mode::Browsing);
+    m_model->showPending();
     accept();
 }
 
@@ -559,6 +566,7 @@ void TfOrcamento::reject()
 {
     m_quotation.cancelItem();
     setMode(Mode::Browsing);
+    m_model->showPending();
     FramedWindow::reject();
 }
 
@@ -619,11 +627,16 @@ void TfOrcamento::fecharOrcamento()
 
 void TfOrcamento::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape) {
+    switch (event->key()) {
+    case Qt::Key_Escape:
         reject();
         return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return; // a focused button takes its own Enter, never a default button
+    default:
+        FramedWindow::keyPressEvent(event);
     }
-    FramedWindow::keyPressEvent(event);
 }
 
 bool TfOrcamento::eventFilter(QObject *watched, QEvent *event)

@@ -14,7 +14,7 @@ class QTableView;
 
 namespace vorpex {
 
-class TableModel;
+class QuotationItemsModel;
 
 // "::: ORÇAMENTO DE VENDA :::": the current quotation's items, its customer, vehicle and
 // complaint, its totals, and the closing. A thin view over the session's CurrentQuotation,
@@ -86,6 +86,7 @@ private:
     PrintHook m_print;
     Mode m_mode = Mode::Browsing;
     bool m_showingCustomer = false;
+    QString m_shownPrice; // the item's price as the price field was given it (rounded)
 
     QLabel *m_lblNumero = nullptr; // "Nº Orçamento:"
     QLabel *m_numero = nullptr;
@@ -110,7 +111,7 @@ private:
     QPlainTextEdit *m_descricao = nullptr;
 
     QTableView *m_grid = nullptr;
-    TableModel *m_model = nullptr;
+    QuotationItemsModel *m_model = nullptr;
     QLineEdit *m_codigo = nullptr;     // DBEdit1
     QLineEdit *m_preco = nullptr;      // DBEdit2
     QLineEdit *m_quantidade = nullptr; // DBEdit3

@@ -24,6 +24,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vorpex {
 
 namespace {
@@ -249,18 +251,27 @@ CalcMode TfSimulacao::mode() const
 void TfSimulacao::setForm()
 {
     const bool order = m_simulation.orderForm();
-    setFixedSize(order ? OrderFormSize : SingleFormSize);
-    heading()->setFixedWidth(width() - 60);
-    closeButton()->move(width() - closeButton()->width() - 10, closeButton()->y());
     m_grid->setVisible(order);
     m_grid->setEnabled(order);
     m_totalsBox->setVisible(order);
     m_qua->setReadOnly(!order);
+    // The single form is as tall as what it shows: no band is left where the list was.
+    layout()->invalidate();
+    const int singleHeight = std::min(SingleFormSize.height(), layout()->sizeHint().height());
+    setFixedSize(order ? OrderFormSize : QSize(SingleFormSize.width(), singleHeight));
+    heading()->setFixedWidth(width() - 60);
+    closeButton()->move(width() - closeButton()->width() - 10, closeButton()->y());
+}
+
+void TfSimulacao::setVisible(bool visible)
+{
+    if (visible && !isVisible())
+        setForm(); // sized before the frame centres it
+    FramedWindow::setVisible(visible);
 }
 
 void TfSimulacao::showEvent(QShowEvent *event)
 {
-    setForm();
     FramedWindow::showEvent(event);
     if (event->spontaneous())
         return;
@@ -359,6 +370,9 @@ void TfSimulacao::showRow()
     m_comissao->setText(money(v.comissao));
     m_despFin->setText(money(v.despfin));
     m_desconto->setText(money(v.desconto));
+    for (QLineEdit *e :
+         {m_margem, m_prevenda, m_qua, m_icms, m_pisCofins, m_comissao, m_despFin, m_desconto})
+        m_shown.insert(e, e->text());
     showSigned(m_custo, v.cusfinal);
     if (mode() == CalcMode::MarginFromPrice)
         showSigned(m_result1, v.margem);
@@ -375,18 +389,22 @@ void TfSimulacao::leaveField()
     const int row = currentRowId();
     if (row < 0 || m_busy || !m_simulation.isOpen())
         return;
+    // The fields show the line rounded; only what the user typed replaces a stored value.
     SimulationValues v = m_simulation.values(row);
-    v.margem = typedNumber(m_margem->text());
-    v.prevenda = typedNumber(m_prevenda->text());
-    v.qua = typedNumber(m_qua->text());
-    v.icmssai = typedNumber(m_icms->text());
-    v.piscofsai = typedNumber(m_pisCofins->text());
-    v.comissao = typedNumber(m_comissao->text());
-    v.despfin = typedNumber(m_despFin->text());
-    v.desconto = typedNumber(m_desconto->text());
-    if (const OrderMessage error = m_simulation.setValues(row, v); !error.isEmpty())
-        m_simulation.session().prompts().error(error.text);
-    const CalcOutcome outcome = m_simulation.leaveField(row, mode());
+    const auto take = [this](const QLineEdit *edit, double &value) {
+        if (edit->text() != m_shown.value(edit))
+            value = typedNumber(edit->text());
+    };
+    take(m_margem, v.margem);
+    take(m_prevenda, v.prevenda);
+    take(m_qua, v.qua);
+    take(m_icms, v.icmssai);
+    take(m_pisCofins, v.piscofsai);
+    take(m_comissao, v.comissao);
+    take(m_despFin, v.despfin);
+    take(m_desconto, v.desconto);
+    // A refused calculation leaves the line as it was: the fields show it again.
+    const CalcOutcome outcome = m_simulation.leaveField(row, v, mode());
     showOutcome(outcome);
     if (outcome.computed && outcome.mode != mode())
         setMode(outcome.mode);

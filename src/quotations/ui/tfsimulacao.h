@@ -3,6 +3,9 @@
 #include "quotations/simulation.h"
 #include "widgets/framedwindow.h"
 
+#include <QHash>
+#include <QString>
+
 #include <functional>
 
 class QButtonGroup;
@@ -33,6 +36,7 @@ public:
     CalcMode mode() const;
 
     void done(int result) override;
+    void setVisible(bool visible) override;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -54,6 +58,7 @@ private:
     Simulation &m_simulation;
     PrintHook m_print;
     bool m_busy = false;
+    QHash<const QLineEdit *, QString> m_shown; // each field's text as showRow() wrote it
 
     QTableView *m_grid = nullptr;
     TableModel *m_model = nullptr;
