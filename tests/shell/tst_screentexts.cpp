@@ -24,6 +24,7 @@
 #include "data/utils.h"
 #include "orders/currentorder.h"
 #include "orders/orderkind.h"
+#include "orders/ordertotals.h"
 #include "orders/ui/tfconsultahisped.h"
 #include "orders/ui/tfconsultapolprazos.h"
 #include "orders/ui/tfdividirpedido.h"
@@ -49,10 +50,12 @@
 #include "updates/ui/tfstatusredehttp.h"
 #include "widgets/dialogs.h"
 #include "widgets/filedialogs.h"
+#include "widgets/fittedlabel.h"
 #include "widgets/progresswindow.h"
 #include "widgets/qttranslations.h"
 #include "widgets/tfconfirmapedido.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -62,6 +65,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 using namespace vorpex;
 using namespace testfiles;
@@ -410,6 +414,8 @@ private slots:
     void initTestCase();
     void mainWindow_data();
     void mainWindow();
+    void hugeTotalsKeepTheWindowOnScreen_data();
+    void hugeTotalsKeepTheWindowOnScreen();
     void windows_data();
     void windows();
     void placedBeforeShown_data();
@@ -496,6 +502,91 @@ void TestScreenTexts::mainWindow()
             }
         }
     }
+}
+
+void TestScreenTexts::hugeTotalsKeepTheWindowOnScreen_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<bool>("all");   // the PD order and the quotation as large as the VC order
+    QTest::addColumn<bool>("whole"); // drawn smaller but whole, or cut with "…"
+    for (const QSize &screen : {QSize(1280, 1024), QSize(1366, 768)}) {
+        const QString size = QStringLiteral("%1x%2, ").arg(screen.width()).arg(screen.height());
+        // A list of quantity 9999999999 at R$ 0,59.
+        QTest::newRow(qPrintable(size + "billions in VC"))
+            << screen << 5916999999.41 << false << true;
+        // The highest price at that quantity, everywhere.
+        QTest::newRow(qPrintable(size + "highest in all"))
+            << screen << 9999999.99 * 9999999999.0 << true << false;
+    }
+}
+
+// The toolbar's summary labels never widen the main window: a total of any size is drawn in
+// the room the window spares, smaller and, past a floor, ending in "…", its whole text in the
+// hint and the accessible name. The window keeps to the screen, and once the totals are back
+// to nothing it shows every text whole again.
+void TestScreenTexts::hugeTotalsKeepTheWindowOnScreen()
+{
+    QFETCH(QSize, screen);
+    QFETCH(double, value);
+    QFETCH(bool, all);
+    QFETCH(bool, whole);
+    Fixture f(m_catalogue.path(), screen);
+    TfInicialVorpex &w = f.start();
+    w.resize(screen - QSize(0, 40));
+    w.show();
+    f.fill(QStringLiteral("N"), 0);
+    settle();
+
+    OrderTotals huge;
+    huge.valor = value;
+    huge.quantidade = 9999999999.0;
+    huge.itens = 99999;
+    currentOrder(*f.session, OrderKind::VC).setTotals(huge);
+    if (all) {
+        currentOrder(*f.session, OrderKind::PD).setTotals(huge);
+        currentQuotation(*f.session).setTotals(huge);
+    }
+    settle();
+    QVERIFY2(w.minimumSizeHint().width() <= screen.width(),
+             qPrintable(QString::number(w.minimumSizeHint().width())));
+    QVERIFY2(w.width() <= screen.width(), qPrintable(QString::number(w.width())));
+    const QString text = mainWindowValueText(huge);
+    QStringList names{QStringLiteral("lblTotalVC")};
+    if (all)
+        names << QStringLiteral("lblTotalPD") << QStringLiteral("lblTotalOrc");
+    for (const QString &name : names) {
+        auto *label = w.findChild<FittedLabel *>(name);
+        QVERIFY2(label, qPrintable(name));
+        QCOMPARE(label->text(), text);
+        const QString shown = label->shownText();
+        QVERIFY2(QFontMetrics(label->shownFont()).horizontalAdvance(shown) <=
+                     label->contentsRect().width(),
+                 qPrintable(name));
+        if (whole)
+            QCOMPARE(shown, text);
+        else
+            QVERIFY2(shown.startsWith(QStringLiteral("R$ ")) && shown.endsWith(u'…'),
+                     qPrintable(shown));
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(label);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->text(QAccessible::Name), text);
+        QHelpEvent hint(QEvent::ToolTip, QPoint(2, 2), label->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(label, &hint);
+        QTRY_COMPARE(QToolTip::text(), text);
+        QToolTip::hideText();
+    }
+
+    for (OrderKind kind : {OrderKind::VC, OrderKind::PD})
+        currentOrder(*f.session, kind).setTotals({});
+    currentQuotation(*f.session).setTotals({});
+    settle();
+    QVERIFY2(w.width() <= screen.width(), qPrintable(QString::number(w.width())));
+    auto *total = w.findChild<FittedLabel *>(QStringLiteral("lblTotalVC"));
+    QCOMPARE(total->shownText(), QStringLiteral("R$ 0,00"));
+    QCOMPARE(total->shownFont(), total->font());
+    const QString cut = findings(&w, listOptions());
+    QVERIFY2(cut.isEmpty(), qPrintable(u'\n' + cut));
 }
 
 void TestScreenTexts::windows_data()
