@@ -109,6 +109,12 @@ elisioncheck::Options listOptions(const QString &window = QStringLiteral("TfInic
     }
     if (window.startsWith(QLatin1String("TfPedidosAnt"))) {
         o.freeText << QStringLiteral("DBGridPedidos/Observação");
+        o.wholeWidth << QStringLiteral("DBGridPedidos") << QStringLiteral("DBGridItens");
+        return o;
+    }
+    if (window == "TfLembretes") {
+        o.freeText << QStringLiteral("DBGrid1/Especificação");
+        o.wholeWidth << QStringLiteral("DBGrid1");
         return o;
     }
     if (window == "TfOrcamentosG") {
@@ -365,12 +371,27 @@ void addLongConcludedOrder(TDmDados &dm, OrderKind kind, const QString &numero, 
                         {"DTE", QDate(2026, 2, 28)},
                         {"HORA", "23:59"},
                         {"TPENTREGA", delivery.real(delivery.rowIdAt(0), delivery.field("CODIGO"))},
-                        {"FORMAPG", QStringLiteral("A PRAZO")},
+                        {"FORMAPG", QStringLiteral("CONTRA APRESENTACAO")},
                         {"CODFORMA", 2.0},
                         {"OBS", words(200)},
                         {"FECHADO", "S"},
                         {"PRE01", 30.0},
                         {"PRE02", 60.0}});
+}
+
+// A reminder of the store, arrived and unread (the window's first view), with the longest
+// description, brand and store balance.
+void addLongReminder(TDmDados &dm, const QString &store, const QString &code)
+{
+    addRow(*dm.TbLembretes, {{"LOJA", store},
+                             {"CODIGO", code},
+                             {"ESPECIF", words(101)},
+                             {"GRUPO", LongGroup},
+                             {"GRUPONOME", LongBrand},
+                             {"DTPEDIDO", QDate(2026, 2, 28)},
+                             {"DTCHEGADA", QDate(2026, 3, 5)},
+                             {"ORIGEM", 0},
+                             {"SALDO_LOJA", QStringLiteral("9999999")}});
 }
 
 // A concluded quotation with its customer and vehicle at their field sizes, a stored item
@@ -638,6 +659,7 @@ Fixture &TestScreenTexts::windowsFixture()
         addLongConcludedOrder(*m_windows->dm, OrderKind::VC, "999999", m_windows->longCode);
         addLongConcludedOrder(*m_windows->dm, OrderKind::PD, "999999", m_windows->longCode);
         addLongQuotation(*m_windows->dm, 999999, m_windows->longCode);
+        addLongReminder(*m_windows->dm, m_windows->defaultStore(), m_windows->longCode);
         Table::invalidateCalculations();
         settle();
     }

@@ -64,6 +64,10 @@ public:
         if (role == Qt::DisplayRole)
             return cellText(m_table, rowIdAt(index.row()), m_fields.value(index.column()),
                             CellCharacters);
+        // A description cut with "…" is whole in the hint.
+        if (role == Qt::ToolTipRole &&
+            m_columns.value(index.column()).field == QLatin1String("ESPECIF"))
+            return cellText(m_table, rowIdAt(index.row()), m_fields.value(index.column()), 0);
         if (role == Qt::TextAlignmentRole &&
             m_columns.value(index.column()).field == QLatin1String("SALDO_LOJA"))
             return QVariant::fromValue(Qt::AlignVCenter | Qt::AlignRight);
@@ -144,9 +148,15 @@ TfLembretes::TfLembretes(TDmDados &dm, Prompts &prompts, const QString &store,
     m_grid->setModel(m_model);
     for (int c = 0; c < columns.size(); ++c)
         m_grid->setColumnWidth(c, columns[c].width);
-    TextRoom::fitColumns(m_grid,
-                         {{TextRoom::LongestCode}, {}, {}, {}, {}, {}, {TextRoom::LongestBalance}});
-    m_grid->horizontalHeader()->setStretchLastSection(true);
+    TextRoom::fitColumns(m_grid, {{TextRoom::LongestCode},
+                                  {},
+                                  {TextRoom::LongestBrand},
+                                  {},
+                                  {},
+                                  {},
+                                  {TextRoom::LongestBalance}});
+    // The description takes what the others leave: the store balance stays inside the list.
+    fillWidthWith(m_grid, 1);
 
     auto *top = new QHBoxLayout;
     top->setSpacing(8);
