@@ -441,6 +441,7 @@ private slots:
     void windows();
     void placedBeforeShown_data();
     void placedBeforeShown();
+    void creditsListUnderItsHeading();
     void cleanupTestCase()
     {
         m_webm.reset();
@@ -882,6 +883,28 @@ void TestScreenTexts::placedBeforeShown()
         w->hide();
         settle();
     }
+}
+
+// The library list begins right under "Construído com software livre:", with no empty band
+// between them.
+void TestScreenTexts::creditsListUnderItsHeading()
+{
+    TfCreditos credits;
+    credits.show();
+    settle();
+    const auto *heading = credits.findChild<QLabel *>(QStringLiteral("lblBibliotecas"));
+    const auto *list = credits.findChild<QLabel *>(QStringLiteral("lblListaBibliotecas"));
+    QVERIFY(heading && list);
+    // Where the list's first line is drawn inside the label.
+    const int needed = list->heightForWidth(list->width());
+    int offset = 0;
+    if (list->alignment() & Qt::AlignVCenter)
+        offset = (list->height() - needed) / 2;
+    else if (list->alignment() & Qt::AlignBottom)
+        offset = list->height() - needed;
+    const int gap = list->y() + offset - (heading->y() + heading->height());
+    QVERIFY2(gap >= 0 && gap <= heading->fontMetrics().height(),
+             qPrintable(QStringLiteral("%1 px between the heading and the list").arg(gap)));
 }
 
 void TestScreenTexts::describedLineBreaks_data()
