@@ -90,6 +90,7 @@ private:
 namespace {
 
 constexpr QSize WindowSize(740, 413);
+constexpr int ListMargin = 14;
 
 QPushButton *button(const QString &name, const QString &text, QWidget *parent)
 {
@@ -155,7 +156,13 @@ TfLembretes::TfLembretes(TDmDados &dm, Prompts &prompts, const QString &store,
                                   {},
                                   {},
                                   {TextRoom::LongestBalance}});
-    // The description takes what the others leave: the store balance stays inside the list.
+    // The given widths need more room in this font than the window was drawn with: it widens
+    // until every column fits, the description at its width. The description then takes what
+    // the others leave (less beside a scroll bar), so the store balance stays inside the list.
+    int needed = 0;
+    for (int c = 0; c < columns.size(); ++c)
+        needed += m_grid->columnWidth(c);
+    widenTo(needed + 2 * ListMargin + 2 * m_grid->frameWidth());
     fillWidthWith(m_grid, 1);
 
     auto *top = new QHBoxLayout;
@@ -166,7 +173,7 @@ TfLembretes::TfLembretes(TDmDados &dm, Prompts &prompts, const QString &store,
     top->addWidget(viewBox, 1);
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(14, HeadingHeight + 10, 14, 12);
+    layout->setContentsMargins(ListMargin, HeadingHeight + 10, ListMargin, 12);
     layout->setSpacing(8);
     layout->addLayout(top);
     layout->addWidget(m_grid, 1);
