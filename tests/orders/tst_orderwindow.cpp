@@ -850,8 +850,8 @@ void TestOrderWindow::transmissionAfterClosing()
     // What the window shows of the order: its header, totals, item and grid.
     const auto shown = [this] {
         QStringList texts;
-        for (const char *name : {"CbxLoja", "CbxCliente", "CbxVendedor", "CbxPrazo",
-                                 "CbxTipoEntrega"})
+        for (const char *name :
+             {"CbxLoja", "CbxCliente", "CbxVendedor", "CbxPrazo", "CbxTipoEntrega"})
             texts << control<QComboBox>(name)->currentText();
         for (const char *name : {"Label7", "Label14", "Label16"})
             texts << control<QLabel>(name)->text();

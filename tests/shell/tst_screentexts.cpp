@@ -750,8 +750,8 @@ QWidget *TestScreenTexts::openWindow(const QString &window, std::unique_ptr<QWid
         owned = std::make_unique<TfOk>(
             QStringLiteral("Não foi possível enviar o pedido.\r\rDETALHE: ") + words(60), &main);
     } else if (window == "TfCancel") {
-        owned = std::make_unique<TfCancel>(
-            QStringLiteral("Informe a condição de pagamento"), &main);
+        owned =
+            std::make_unique<TfCancel>(QStringLiteral("Informe a condição de pagamento"), &main);
     } else if (window == "TfConfirma") {
         owned = std::make_unique<TfConfirma>(
             QStringLiteral("Deseja realmente restaurar os tamanhos originais das "

@@ -25,7 +25,7 @@ OrderItemsModel::OrderItemsModel(Table *items, OrderKind kind, QObject *parent)
 
 void OrderItemsModel::hold()
 {
-    static const int roles[] = {Qt::DisplayRole,    Qt::ToolTipRole,  Qt::TextAlignmentRole,
+    static const int roles[] = {Qt::DisplayRole,    Qt::ToolTipRole,    Qt::TextAlignmentRole,
                                 Qt::BackgroundRole, Qt::ForegroundRole, Qt::FontRole};
     std::vector<std::vector<QMap<int, QVariant>>> rows(static_cast<std::size_t>(rowCount()));
     for (int r = 0; r < int(rows.size()); ++r) {

@@ -924,8 +924,7 @@ void TfPedido::concluir(ClosingMode mode)
 {
     // Once the order leaves the current tables the window goes on showing it, behind the
     // print and transmission questions and the transmission panel, until it closes.
-    const ClosingResult result =
-        concludeOrder(m_order, mode, prompts(), [this] { holdView(); });
+    const ClosingResult result = concludeOrder(m_order, mode, prompts(), [this] { holdView(); });
     showTiming(result.timing);
     if (!result.concluded)
         releaseView(); // nothing was written

@@ -1,7 +1,7 @@
 #include "orders/ui/tfpedidosant.h"
 
-#include "data/dmdados.h"
 #include "data/datevalue.h"
+#include "data/dmdados.h"
 #include "data/funcoes.h"
 #include "data/numberformat.h"
 #include "data/prompts.h"
