@@ -54,6 +54,7 @@
 #include "widgets/progresswindow.h"
 #include "widgets/qttranslations.h"
 #include "widgets/tfconfirmapedido.h"
+#include "widgets/transferpanel.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -103,7 +104,7 @@ QString words(int count)
 elisioncheck::Options listOptions(const QString &window = QStringLiteral("TfInicialVorpex"))
 {
     elisioncheck::Options o;
-    if (window == "TfPedido" || window == "TfPedidoPao") {
+    if (window == "TfPedido" || window == "TfPedidoPao" || window == "TfPedidoTransmitindo") {
         o.freeText << QStringLiteral("DBGrid1/Aplicação");
         return o;
     }
@@ -616,6 +617,7 @@ void TestScreenTexts::windows_data()
     QTest::addColumn<QString>("window");
     for (const char *name : {"TfPedido",
                              "TfPedidoPao",
+                             "TfPedidoTransmitindo",
                              "TfConfirmaPedido",
                              "TfZoom",
                              "TfGrupos",
@@ -693,6 +695,14 @@ QWidget *TestScreenTexts::openWindow(const QString &window, std::unique_ptr<QWid
                            {"QUA", quantity},
                            {"TOTAL", price * quantity}});
         order->showBrowsing();
+        w = order;
+    } else if (window == "TfPedidoTransmitindo") {
+        // The order window behind its transmission panel, trying a service of a long name.
+        TfPedido *order = main.orderWindow(OrderKind::VC);
+        order->showBrowsing();
+        order->transferPanel()->start(QStringLiteral("Transmitindo o pedido 999999…"));
+        order->transferPanel()->setStatus(
+            QStringLiteral("Tentando o servidor secundário (erp2.distribuidoramaximiliano.com.br)…"));
         w = order;
     } else if (window == "TfConfirmaPedido") {
         auto *summary = new TfConfirmaPedido(&main);
@@ -849,6 +859,8 @@ void TestScreenTexts::windows()
     QVERIFY(w);
     const QString cut = findings(w, listOptions(window));
     w->hide();
+    if (auto *order = qobject_cast<TfPedido *>(w))
+        order->transferPanel()->finish();
     QVERIFY2(cut.isEmpty(), qPrintable(u'\n' + cut));
 }
 
