@@ -701,8 +701,8 @@ QWidget *TestScreenTexts::openWindow(const QString &window, std::unique_ptr<QWid
         TfPedido *order = main.orderWindow(OrderKind::VC);
         order->showBrowsing();
         order->transferPanel()->start(QStringLiteral("Transmitindo o pedido 999999…"));
-        order->transferPanel()->setStatus(
-            QStringLiteral("Tentando o servidor secundário (erp2.distribuidoramaximiliano.com.br)…"));
+        order->transferPanel()->setStatus(QStringLiteral(
+            "Tentando o servidor secundário (erp2.distribuidoramaximiliano.com.br)…"));
         w = order;
     } else if (window == "TfConfirmaPedido") {
         auto *summary = new TfConfirmaPedido(&main);
