@@ -136,7 +136,8 @@ OrderMessage saveConcludedHeader(TDmDados &dm, OrderKind kind, const QString &nu
                                  const ConcludedHeaderDraft &draft, const QDateTime &now)
 {
     if (draft.prazo.isEmpty())
-        return OrderMessage::plain(ConcludedMessages::termMissing(), OrderField::Prazo);
+        // In the window's own error dialog, as every other refusal of this window.
+        return OrderMessage::error(ConcludedMessages::termMissing(), OrderField::Prazo);
     const std::optional<PaymentPolicy> policy =
         findPolicyByDescription(*dm.TbPolPrazos, draft.prazo);
     if (!policy)

@@ -331,6 +331,12 @@ ClosingResult writeClosing(CurrentOrder &order, const ClosingPlan &plan, const Q
 ClosingResult concludeOrder(CurrentOrder &order, ClosingMode mode, Prompts &prompts,
                             const QDateTime &now)
 {
+    return concludeOrder(order, mode, prompts, {}, now);
+}
+
+ClosingResult concludeOrder(CurrentOrder &order, ClosingMode mode, Prompts &prompts,
+                            const std::function<void()> &beforeWriting, const QDateTime &now)
+{
     ClosingResult result;
     result.mode = mode;
     ClosingCheck checked = checkBeforeRefresh(order, mode, prompts);
@@ -351,6 +357,8 @@ ClosingResult concludeOrder(CurrentOrder &order, ClosingMode mode, Prompts &prom
         result.message = checked.message;
         return result;
     }
+    if (beforeWriting)
+        beforeWriting();
     ClosingResult written = writeClosing(order, checked.plan, now);
     written.timing = result.timing + written.timing;
     return written;

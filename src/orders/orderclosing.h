@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace vorpex {
 
 class CurrentOrder;
@@ -74,6 +76,11 @@ ClosingResult writeClosing(CurrentOrder &order, const ClosingPlan &plan,
 // order; if one cannot be written, all three tables go back to what they held and the error
 // is returned. On success the running totals are zero and the header choices cleared.
 ClosingResult concludeOrder(CurrentOrder &order, ClosingMode mode, Prompts &prompts,
+                            const QDateTime &now = QDateTime::currentDateTime());
+// The same, calling beforeWriting once every check has passed, just before the order leaves
+// the current tables (a window keeps showing it from there on).
+ClosingResult concludeOrder(CurrentOrder &order, ClosingMode mode, Prompts &prompts,
+                            const std::function<void()> &beforeWriting,
                             const QDateTime &now = QDateTime::currentDateTime());
 
 // The account-status refusal of a closing for the principal account's row of the customer

@@ -24,17 +24,30 @@ FramedWindow::FramedWindow(const QString &name, const QString &heading, const QS
 
     m_heading = new QLabel(heading, this);
     m_heading->setObjectName(QStringLiteral("lblTitulo"));
-    m_heading->setGeometry(14, 0, size.width() - 60, HeadingHeight);
     QFont font = m_heading->font();
     font.setBold(true);
     font.setPointSize(11);
     m_heading->setFont(font);
 
     m_close = makePictureButton(QStringLiteral("imgFechar"), closePicture(), this);
-    m_close->move(size.width() - m_close->width() - 10, (HeadingHeight - m_close->height()) / 2);
     m_close->setToolTip(QStringLiteral("Fechar"));
     connect(m_close, &QToolButton::clicked, this, &QDialog::reject);
+    placeTitleBand();
     applyTheme();
+}
+
+void FramedWindow::placeTitleBand()
+{
+    m_heading->setGeometry(14, 0, width() - 60, HeadingHeight);
+    m_close->move(width() - m_close->width() - 10, (HeadingHeight - m_close->height()) / 2);
+}
+
+void FramedWindow::widenTo(int w)
+{
+    if (w <= width())
+        return;
+    setFixedSize(w, height());
+    placeTitleBand();
 }
 
 void FramedWindow::applyTheme()

@@ -27,11 +27,16 @@ public:
 
 protected:
     void applyTheme();
+    // Widens the window to at least this width (its contents need more in this font than the
+    // size it was drawn with), keeping the heading and the close picture in their places.
+    void widenTo(int width);
 
     void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void placeTitleBand();
+
     QLabel *m_heading = nullptr;
     QToolButton *m_close = nullptr;
 };

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSet>
 #include <QStringList>
 #include <QStyle>
@@ -43,6 +44,9 @@ struct Options
     // object name: it shows what fits and ends in "…" (its whole text is elsewhere too).
     QSet<QString> freeText;
     int rowsPerList = 60; // list rows measured from the first one on screen
+    // Lists (by object name) whose every column lies inside their right edge as they open;
+    // the others may hold columns that are reached by scrolling.
+    QSet<QString> wholeWidth;
 };
 
 inline QString pathOf(const QWidget *w, const QWidget *top)
@@ -234,11 +238,19 @@ inline void checkView(QList<Finding> &out, const QAbstractItemView *view, const 
             continue;
         const QString title = model->headerData(c, Qt::Horizontal).toString();
         const int position = header->sectionViewportPosition(c);
+        const QString where = name + u'/' + (title.isEmpty() ? QString::number(c) : title);
+        // As the list opens, every column lies inside its edge: none is cut by it or lies
+        // beyond it, to be found only by scrolling.
+        if (options.wholeWidth.contains(listName) && table->horizontalScrollBar()->value() == 0 &&
+            position + header->sectionSize(c) > viewportWidth) {
+            out << Finding{where + QStringLiteral(" (past the list's right edge)"), title,
+                           position + header->sectionSize(c), viewportWidth};
+            continue;
+        }
         // Columns scrolled out of sight are not on screen; a column that starts on screen
         // must show its title where it can be seen.
         if (position >= viewportWidth)
             continue;
-        const QString where = name + u'/' + (title.isEmpty() ? QString::number(c) : title);
         if (header->isVisible()) {
             const int needed = header->sectionSizeHint(c);
             const int size = header->sectionSize(c);

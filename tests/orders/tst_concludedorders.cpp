@@ -249,6 +249,7 @@ void TestConcludedOrders::headerSaveWithoutTermChangesNothing()
     const OrderMessage refused = saveConcludedHeader(
         dm(), OrderKind::VC, "000001", {"", "", "OUTRA", ""}, QDateTime::currentDateTime());
     QCOMPARE(refused.text, "Informe a condição de pagamento");
+    QCOMPARE(refused.kind, MessageKind::Error);
     QCOMPARE(refused.focus, OrderField::Prazo);
     QCOMPARE(digest(m_inst->userFile("PEDVCG.FDS")), before);
     QCOMPARE(order("000001").OBS, "OBSERVAÇÃO DO PEDIDO");

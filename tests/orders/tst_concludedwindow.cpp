@@ -58,6 +58,8 @@ private slots:
     void refusedChanges();
     void termShownAndMissingTermTold();
     void itemChangeThroughTheKeys();
+    void quantityShownAlike_data();
+    void quantityShownAlike();
     void headerSaveNeedsATermAfterAnItemChange();
     void closeRefusedWhileChanging();
     void printAndTransmit();
@@ -266,6 +268,41 @@ void TestConcludedWindow::itemChangeThroughTheKeys()
     QCOMPARE(m_window->mode(), TfPedidosAnt::Mode::Header);
 }
 
+void TestConcludedWindow::quantityShownAlike_data()
+{
+    QTest::addColumn<double>("quantity");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("whole") << 2.0 << "2";
+    QTest::newRow("thousands") << 99999.0 << "99999";
+    QTest::newRow("fractional") << 2.5 << "2,5";
+}
+
+// The grid and the item's quantity edit show a quantity alike, and what the edit shows is
+// what it saves: Enter on an unchanged quantity keeps it.
+void TestConcludedWindow::quantityShownAlike()
+{
+    QFETCH(double, quantity);
+    QFETCH(QString, shown);
+    addOrder(*m_inst, OrderKind::VC, "000005", {{Plain, 10, quantity}});
+    open();
+    QVERIFY(m_window->selectOrder("000005"));
+    QVERIFY(m_window->selectItem(0));
+    const QTableView *grid = child<QTableView>("DBGridItens");
+    QCOMPARE(grid->model()->index(0, 3).data().toString(), shown);
+    QCOMPARE(child<QLineEdit>("DBEdit4")->text(), shown);
+
+    click("btnAltPed");
+    click("BtnAltItem");
+    QTest::keyClick(child<QLineEdit>("DBEdit4"), Qt::Key_Return);
+    QCOMPARE(prompts().errors, QStringList());
+    QCOMPARE(m_window->mode(), TfPedidosAnt::Mode::Header);
+    const ConcludedOrder o = readConcludedOrder(*m_inst->dm, OrderKind::VC, "000005").value();
+    QCOMPARE(o.itens[0].QUA.value(), quantity);
+    QCOMPARE(grid->model()->index(0, 3).data().toString(), shown);
+    QCOMPARE(child<QLineEdit>("DBEdit4")->text(), shown);
+    click("btnCanPed");
+}
+
 void TestConcludedWindow::headerSaveNeedsATermAfterAnItemChange()
 {
     open();
@@ -276,7 +313,9 @@ void TestConcludedWindow::headerSaveNeedsATermAfterAnItemChange()
     QCOMPARE(prompts().questions.last(), "Confirma exclusão do items ?");
     prompts().clear();
     click("btnGraPed");
-    QCOMPARE(prompts().plainMessages, QStringList{"Informe a condição de pagamento"});
+    // The program's own error dialog, not the system's message box.
+    QCOMPARE(prompts().errors, QStringList{"Informe a condição de pagamento"});
+    QCOMPARE(prompts().plainMessages, QStringList());
     QCOMPARE(m_window->mode(), TfPedidosAnt::Mode::Header);
     QTest::mouseClick(child<QToolButton>("Image5"), Qt::LeftButton); // the policy window: A VISTA
     QCOMPARE(m_window->termText(), "A VISTA");

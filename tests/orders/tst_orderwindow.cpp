@@ -878,10 +878,30 @@ void TestOrderWindow::transmissionAfterClosing()
     w.showBrowsing();
     chooseValidHeader();
     control<QToolButton>("Image5")->click();
+    // What the window shows of the order: its header, totals, item and grid.
+    const auto shown = [this] {
+        QStringList texts;
+        for (const char *name :
+             {"CbxLoja", "CbxCliente", "CbxVendedor", "CbxPrazo", "CbxTipoEntrega"})
+            texts << control<QComboBox>(name)->currentText();
+        for (const char *name : {"Label7", "Label14", "Label16"})
+            texts << control<QLabel>(name)->text();
+        for (const char *name : {"DBEdit1", "edtPreco", "DBEdit3", "DBEdit4"})
+            texts << control<QLineEdit>(name)->text();
+        const auto *grid = control<QTableView>("DBGrid1");
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            for (int c = 0; c < grid->model()->columnCount(); ++c)
+                texts << grid->model()->index(r, c).data().toString();
+        return texts;
+    };
+    const QStringList closing = shown();
+    QVERIFY(closing.contains("185,25"));
     QTest::mouseClick(button("SpeedButton2"), Qt::LeftButton);
     QCOMPARE(m_prompts.questions, QStringList{OrderQuestions::transmit()});
 
     QVERIFY(w.transmitting());
+    // Behind the panel the order being transmitted, as it was closed: never blanks.
+    QCOMPARE(shown(), closing);
     QVERIFY(w.isVisible());
     TransferPanel *panel = w.transferPanel();
     QVERIFY(panel->isVisible());
@@ -905,9 +925,12 @@ void TestOrderWindow::transmissionAfterClosing()
     QCOMPARE(finished, end == QLatin1String("outcome") ? 1 : 0);
     QCOMPARE(m_prompts.shown(), QStringList());
     QCOMPARE(dm().TbPedVCG->rowCount(), 1); // concluded either way
-    // Opened again, every action is back.
+    // Opened again, every action is back, over the current order, empty now.
     w.showBrowsing();
     QVERIFY(!panel->isVisible());
+    QCOMPARE(control<QTableView>("DBGrid1")->model()->rowCount(), 0);
+    QCOMPARE(control<QLabel>("Label7")->text(), "0,00");
+    QCOMPARE(control<QComboBox>("CbxCliente")->currentText(), QString());
     QVERIFY(control<QTableView>("DBGrid1")->isEnabled());
     QVERIFY(control<QToolButton>("Image2")->isEnabled());
 }

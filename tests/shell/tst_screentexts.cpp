@@ -24,6 +24,7 @@
 #include "data/utils.h"
 #include "orders/currentorder.h"
 #include "orders/orderkind.h"
+#include "orders/ordertotals.h"
 #include "orders/ui/tfconsultahisped.h"
 #include "orders/ui/tfconsultapolprazos.h"
 #include "orders/ui/tfdividirpedido.h"
@@ -49,11 +50,14 @@
 #include "updates/ui/tfstatusredehttp.h"
 #include "widgets/dialogs.h"
 #include "widgets/filedialogs.h"
+#include "widgets/fittedlabel.h"
 #include "widgets/framedwindow.h"
 #include "widgets/progresswindow.h"
 #include "widgets/qttranslations.h"
 #include "widgets/tfconfirmapedido.h"
+#include "widgets/transferpanel.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -66,6 +70,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 using namespace vorpex;
 using namespace testfiles;
@@ -103,12 +108,18 @@ QString words(int count)
 elisioncheck::Options listOptions(const QString &window = QStringLiteral("TfInicialVorpex"))
 {
     elisioncheck::Options o;
-    if (window == "TfPedido" || window == "TfPedidoPao") {
+    if (window == "TfPedido" || window == "TfPedidoPao" || window == "TfPedidoTransmitindo") {
         o.freeText << QStringLiteral("DBGrid1/Aplicação");
         return o;
     }
     if (window.startsWith(QLatin1String("TfPedidosAnt"))) {
         o.freeText << QStringLiteral("DBGridPedidos/Observação");
+        o.wholeWidth << QStringLiteral("DBGridPedidos") << QStringLiteral("DBGridItens");
+        return o;
+    }
+    if (window == "TfLembretes") {
+        o.freeText << QStringLiteral("DBGrid1/Especificação");
+        o.wholeWidth << QStringLiteral("DBGrid1");
         return o;
     }
     if (window == "TfOrcamentosG") {
@@ -429,12 +440,27 @@ void addLongConcludedOrder(TDmDados &dm, OrderKind kind, const QString &numero, 
                         {"DTE", QDate(2026, 2, 28)},
                         {"HORA", "23:59"},
                         {"TPENTREGA", delivery.real(delivery.rowIdAt(0), delivery.field("CODIGO"))},
-                        {"FORMAPG", QStringLiteral("A PRAZO")},
+                        {"FORMAPG", QStringLiteral("CONTRA APRESENTACAO")},
                         {"CODFORMA", 2.0},
                         {"OBS", words(200)},
                         {"FECHADO", "S"},
                         {"PRE01", 30.0},
                         {"PRE02", 60.0}});
+}
+
+// A reminder of the store, arrived and unread (the window's first view), with the longest
+// description, brand and store balance.
+void addLongReminder(TDmDados &dm, const QString &store, const QString &code)
+{
+    addRow(*dm.TbLembretes, {{"LOJA", store},
+                             {"CODIGO", code},
+                             {"ESPECIF", words(101)},
+                             {"GRUPO", LongGroup},
+                             {"GRUPONOME", LongBrand},
+                             {"DTPEDIDO", QDate(2026, 2, 28)},
+                             {"DTCHEGADA", QDate(2026, 3, 5)},
+                             {"ORIGEM", 0},
+                             {"SALDO_LOJA", QStringLiteral("9999999")}});
 }
 
 // A concluded quotation with its customer and vehicle at their field sizes, a stored item
@@ -478,6 +504,8 @@ private slots:
     void initTestCase();
     void mainWindow_data();
     void mainWindow();
+    void hugeTotalsKeepTheWindowOnScreen_data();
+    void hugeTotalsKeepTheWindowOnScreen();
     void windows_data();
     void windows();
     void noEmptyBand_data();
@@ -485,6 +513,7 @@ private slots:
     void quotationWindowRoom();
     void placedBeforeShown_data();
     void placedBeforeShown();
+    void creditsListUnderItsHeading();
     void cleanupTestCase()
     {
         m_webm.reset();
@@ -569,11 +598,97 @@ void TestScreenTexts::mainWindow()
     }
 }
 
+void TestScreenTexts::hugeTotalsKeepTheWindowOnScreen_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<bool>("all");   // the PD order and the quotation as large as the VC order
+    QTest::addColumn<bool>("whole"); // drawn smaller but whole, or cut with "…"
+    for (const QSize &screen : {QSize(1280, 1024), QSize(1366, 768)}) {
+        const QString size = QStringLiteral("%1x%2, ").arg(screen.width()).arg(screen.height());
+        // A list of quantity 9999999999 at R$ 0,59.
+        QTest::newRow(qPrintable(size + "billions in VC"))
+            << screen << 5916999999.41 << false << true;
+        // The highest price at that quantity, everywhere.
+        QTest::newRow(qPrintable(size + "highest in all"))
+            << screen << 9999999.99 * 9999999999.0 << true << false;
+    }
+}
+
+// The toolbar's summary labels never widen the main window: a total of any size is drawn in
+// the room the window spares, smaller and, past a floor, ending in "…", its whole text in the
+// hint and the accessible name. The window keeps to the screen, and once the totals are back
+// to nothing it shows every text whole again.
+void TestScreenTexts::hugeTotalsKeepTheWindowOnScreen()
+{
+    QFETCH(QSize, screen);
+    QFETCH(double, value);
+    QFETCH(bool, all);
+    QFETCH(bool, whole);
+    Fixture f(m_catalogue.path(), screen);
+    TfInicialVorpex &w = f.start();
+    w.resize(screen - QSize(0, 40));
+    w.show();
+    f.fill(QStringLiteral("N"), 0);
+    settle();
+
+    OrderTotals huge;
+    huge.valor = value;
+    huge.quantidade = 9999999999.0;
+    huge.itens = 99999;
+    currentOrder(*f.session, OrderKind::VC).setTotals(huge);
+    if (all) {
+        currentOrder(*f.session, OrderKind::PD).setTotals(huge);
+        currentQuotation(*f.session).setTotals(huge);
+    }
+    settle();
+    QVERIFY2(w.minimumSizeHint().width() <= screen.width(),
+             qPrintable(QString::number(w.minimumSizeHint().width())));
+    QVERIFY2(w.width() <= screen.width(), qPrintable(QString::number(w.width())));
+    const QString text = mainWindowValueText(huge);
+    QStringList names{QStringLiteral("lblTotalVC")};
+    if (all)
+        names << QStringLiteral("lblTotalPD") << QStringLiteral("lblTotalOrc");
+    for (const QString &name : names) {
+        auto *label = w.findChild<FittedLabel *>(name);
+        QVERIFY2(label, qPrintable(name));
+        QCOMPARE(label->text(), text);
+        const QString shown = label->shownText();
+        QVERIFY2(QFontMetrics(label->shownFont()).horizontalAdvance(shown) <=
+                     label->contentsRect().width(),
+                 qPrintable(name));
+        if (whole)
+            QCOMPARE(shown, text);
+        else
+            QVERIFY2(shown.startsWith(QStringLiteral("R$ ")) && shown.endsWith(u'…'),
+                     qPrintable(shown));
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(label);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->text(QAccessible::Name), text);
+        QHelpEvent hint(QEvent::ToolTip, QPoint(2, 2), label->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(label, &hint);
+        QTRY_COMPARE(QToolTip::text(), text);
+        QToolTip::hideText();
+    }
+
+    for (OrderKind kind : {OrderKind::VC, OrderKind::PD})
+        currentOrder(*f.session, kind).setTotals({});
+    currentQuotation(*f.session).setTotals({});
+    settle();
+    QVERIFY2(w.width() <= screen.width(), qPrintable(QString::number(w.width())));
+    auto *total = w.findChild<FittedLabel *>(QStringLiteral("lblTotalVC"));
+    QCOMPARE(total->shownText(), QStringLiteral("R$ 0,00"));
+    QCOMPARE(total->shownFont(), total->font());
+    const QString cut = findings(&w, listOptions());
+    QVERIFY2(cut.isEmpty(), qPrintable(u'\n' + cut));
+}
+
 void TestScreenTexts::windows_data()
 {
     QTest::addColumn<QString>("window");
     for (const char *name : {"TfPedido",
                              "TfPedidoPao",
+                             "TfPedidoTransmitindo",
                              "TfConfirmaPedido",
                              "TfZoom",
                              "TfGrupos",
@@ -590,6 +705,7 @@ void TestScreenTexts::windows_data()
                              "TfAlertaResolucao",
                              "TfSplash",
                              "TfOk",
+                             "TfCancel",
                              "TfConfirma",
                              "TfrmAtualizando",
                              "TfPedidosAnt",
@@ -618,6 +734,7 @@ Fixture &TestScreenTexts::windowsFixture()
         addLongConcludedOrder(*m_windows->dm, OrderKind::VC, "999999", m_windows->longCode);
         addLongConcludedOrder(*m_windows->dm, OrderKind::PD, "999999", m_windows->longCode);
         addLongQuotation(*m_windows->dm, 999999, m_windows->longCode);
+        addLongReminder(*m_windows->dm, m_windows->defaultStore(), m_windows->longCode);
         Table::invalidateCalculations();
         settle();
     }
@@ -649,6 +766,14 @@ QWidget *TestScreenTexts::openWindow(const QString &window, std::unique_ptr<QWid
                            {"QUA", quantity},
                            {"TOTAL", price * quantity}});
         order->showBrowsing();
+        w = order;
+    } else if (window == "TfPedidoTransmitindo") {
+        // The order window behind its transmission panel, trying a service of a long name.
+        TfPedido *order = main.orderWindow(OrderKind::VC);
+        order->showBrowsing();
+        order->transferPanel()->start(QStringLiteral("Transmitindo o pedido 999999…"));
+        order->transferPanel()->setStatus(QStringLiteral(
+            "Tentando o servidor secundário (erp2.distribuidoramaximiliano.com.br)…"));
         w = order;
     } else if (window == "TfConfirmaPedido") {
         auto *summary = new TfConfirmaPedido(&main);
@@ -705,6 +830,9 @@ QWidget *TestScreenTexts::openWindow(const QString &window, std::unique_ptr<QWid
     } else if (window == "TfOk") {
         owned = std::make_unique<TfOk>(
             QStringLiteral("Não foi possível enviar o pedido.\r\rDETALHE: ") + words(60), &main);
+    } else if (window == "TfCancel") {
+        owned =
+            std::make_unique<TfCancel>(QStringLiteral("Informe a condição de pagamento"), &main);
     } else if (window == "TfConfirma") {
         owned = std::make_unique<TfConfirma>(
             QStringLiteral("Deseja realmente restaurar os tamanhos originais das "
@@ -803,6 +931,8 @@ void TestScreenTexts::windows()
     QVERIFY(w);
     const QString cut = findings(w, listOptions(window));
     w->hide();
+    if (auto *order = qobject_cast<TfPedido *>(w))
+        order->transferPanel()->finish();
     QVERIFY2(cut.isEmpty(), qPrintable(u'\n' + cut));
 }
 
@@ -897,6 +1027,28 @@ void TestScreenTexts::placedBeforeShown()
         w->hide();
         settle();
     }
+}
+
+// The library list begins right under "Construído com software livre:", with no empty band
+// between them.
+void TestScreenTexts::creditsListUnderItsHeading()
+{
+    TfCreditos credits;
+    credits.show();
+    settle();
+    const auto *heading = credits.findChild<QLabel *>(QStringLiteral("lblBibliotecas"));
+    const auto *list = credits.findChild<QLabel *>(QStringLiteral("lblListaBibliotecas"));
+    QVERIFY(heading && list);
+    // Where the list's first line is drawn inside the label.
+    const int needed = list->heightForWidth(list->width());
+    int offset = 0;
+    if (list->alignment() & Qt::AlignVCenter)
+        offset = (list->height() - needed) / 2;
+    else if (list->alignment() & Qt::AlignBottom)
+        offset = list->height() - needed;
+    const int gap = list->y() + offset - (heading->y() + heading->height());
+    QVERIFY2(gap >= 0 && gap <= heading->fontMetrics().height(),
+             qPrintable(QStringLiteral("%1 px between the heading and the list").arg(gap)));
 }
 
 void TestScreenTexts::describedLineBreaks_data()

@@ -64,6 +64,10 @@ public:
         if (role == Qt::DisplayRole)
             return cellText(m_table, rowIdAt(index.row()), m_fields.value(index.column()),
                             CellCharacters);
+        // A description cut with "…" is whole in the hint.
+        if (role == Qt::ToolTipRole &&
+            m_columns.value(index.column()).field == QLatin1String("ESPECIF"))
+            return cellText(m_table, rowIdAt(index.row()), m_fields.value(index.column()), 0);
         if (role == Qt::TextAlignmentRole &&
             m_columns.value(index.column()).field == QLatin1String("SALDO_LOJA"))
             return QVariant::fromValue(Qt::AlignVCenter | Qt::AlignRight);
@@ -86,6 +90,7 @@ private:
 namespace {
 
 constexpr QSize WindowSize(740, 413);
+constexpr int ListMargin = 14;
 
 QPushButton *button(const QString &name, const QString &text, QWidget *parent)
 {
@@ -144,9 +149,21 @@ TfLembretes::TfLembretes(TDmDados &dm, Prompts &prompts, const QString &store,
     m_grid->setModel(m_model);
     for (int c = 0; c < columns.size(); ++c)
         m_grid->setColumnWidth(c, columns[c].width);
-    TextRoom::fitColumns(m_grid,
-                         {{TextRoom::LongestCode}, {}, {}, {}, {}, {}, {TextRoom::LongestBalance}});
-    m_grid->horizontalHeader()->setStretchLastSection(true);
+    TextRoom::fitColumns(m_grid, {{TextRoom::LongestCode},
+                                  {},
+                                  {TextRoom::LongestBrand},
+                                  {},
+                                  {},
+                                  {},
+                                  {TextRoom::LongestBalance}});
+    // The given widths need more room in this font than the window was drawn with: it widens
+    // until every column fits, the description at its width. The description then takes what
+    // the others leave (less beside a scroll bar), so the store balance stays inside the list.
+    int needed = 0;
+    for (int c = 0; c < columns.size(); ++c)
+        needed += m_grid->columnWidth(c);
+    widenTo(needed + 2 * ListMargin + 2 * m_grid->frameWidth());
+    fillWidthWith(m_grid, 1);
 
     auto *top = new QHBoxLayout;
     top->setSpacing(8);
@@ -156,7 +173,7 @@ TfLembretes::TfLembretes(TDmDados &dm, Prompts &prompts, const QString &store,
     top->addWidget(viewBox, 1);
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(14, HeadingHeight + 10, 14, 12);
+    layout->setContentsMargins(ListMargin, HeadingHeight + 10, ListMargin, 12);
     layout->setSpacing(8);
     layout->addLayout(top);
     layout->addWidget(m_grid, 1);

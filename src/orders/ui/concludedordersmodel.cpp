@@ -110,6 +110,11 @@ int ConcludedItemsModel::columnWidth(int column)
     return widths[column];
 }
 
+QString ConcludedItemsModel::quantityText(const ConcludedOrderItem &item)
+{
+    return item.QUA ? formatPlainNumber(*item.QUA) : QString();
+}
+
 int ConcludedItemsModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_items.size());
@@ -137,7 +142,7 @@ QVariant ConcludedItemsModel::data(const QModelIndex &index, int role) const
     case 2:
         return number(i.PRE, u"##,##0.00");
     case 3:
-        return number(i.QUA, u"##,##0.0");
+        return quantityText(i);
     case 4:
         return number(i.TOTAL, u"##,##0.00");
     case 5:

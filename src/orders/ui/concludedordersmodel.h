@@ -15,6 +15,8 @@ class ConcludedOrdersModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
+    static constexpr int ObservationColumn = 6;
+
     explicit ConcludedOrdersModel(OrderKind kind, QObject *parent = nullptr);
 
     void setOrders(std::vector<ConcludedOrder> orders);
@@ -45,6 +47,9 @@ public:
     void setItems(std::vector<ConcludedOrderItem> items);
     const std::vector<ConcludedOrderItem> &items() const { return m_items; }
     static int columnWidth(int column);
+    // The quantity as the grid and the item's edit both show it: no grouping, decimals only
+    // when it has them, so the edit reads back what it shows.
+    static QString quantityText(const ConcludedOrderItem &item);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

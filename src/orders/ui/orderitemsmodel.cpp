@@ -23,8 +23,51 @@ OrderItemsModel::OrderItemsModel(Table *items, OrderKind kind, QObject *parent)
     , m_prioridade(items->field(QStringLiteral("PRIORIDADE")))
 {}
 
+void OrderItemsModel::hold()
+{
+    static const int roles[] = {Qt::DisplayRole,    Qt::ToolTipRole,    Qt::TextAlignmentRole,
+                                Qt::BackgroundRole, Qt::ForegroundRole, Qt::FontRole};
+    std::vector<std::vector<QMap<int, QVariant>>> rows(static_cast<std::size_t>(rowCount()));
+    for (int r = 0; r < int(rows.size()); ++r) {
+        rows[std::size_t(r)].resize(std::size_t(columnCount()));
+        for (int c = 0; c < columnCount(); ++c)
+            for (int role : roles)
+                if (const QVariant v = data(index(r, c), role); v.isValid())
+                    rows[std::size_t(r)][std::size_t(c)].insert(role, v);
+    }
+    m_heldRows = std::move(rows);
+    m_held = true;
+}
+
+void OrderItemsModel::release()
+{
+    if (!m_held)
+        return;
+    m_held = false;
+    m_heldRows.clear();
+    TableModel::tableReset();
+}
+
+void OrderItemsModel::tableReset()
+{
+    if (!m_held)
+        TableModel::tableReset();
+}
+
+int OrderItemsModel::rowCount(const QModelIndex &parent) const
+{
+    if (m_held)
+        return parent.isValid() ? 0 : int(m_heldRows.size());
+    return TableModel::rowCount(parent);
+}
+
 QVariant OrderItemsModel::data(const QModelIndex &index, int role) const
 {
+    if (m_held) {
+        if (!index.isValid() || index.row() >= int(m_heldRows.size()))
+            return {};
+        return m_heldRows[std::size_t(index.row())][std::size_t(index.column())].value(role);
+    }
     if (index.isValid() && (role == Qt::BackgroundRole || role == Qt::ForegroundRole)) {
         if (role == Qt::ForegroundRole)
             return QColor(Qt::black);

@@ -410,6 +410,8 @@ void TfPedido::connectControls()
 
     // The grid follows the item table's current row and moves it, like a data-aware grid.
     const auto follow = [this, &items] {
+        if (m_held)
+            return;
         const int position = items.position();
         const QModelIndex current = m_grid->currentIndex();
         if (position < 0 || !current.isValid() || current.row() != position) {
@@ -625,6 +627,8 @@ void TfPedido::syncMode()
 
 void TfPedido::showChoices()
 {
+    if (m_held)
+        return;
     m_syncing = true;
     const OrderChoices &c = m_order.choices();
     showInList(m_cbxLoja, c.loja);
@@ -659,6 +663,8 @@ void TfPedido::showSellers(const QString &loja)
 
 void TfPedido::showTotals()
 {
+    if (m_held)
+        return;
     const OrderTotals totals = m_order.totals();
     m_label7->setText(windowValueText(totals));
     m_label14->setText(windowQuantityText(totals));
@@ -677,6 +683,8 @@ QString TfPedido::quantityText() const
 
 void TfPedido::showItem()
 {
+    if (m_held)
+        return;
     const Table &items = m_order.items();
     const bool has = items.state() != Table::State::Browse || items.currentRowId() >= 0;
     const auto money = [&](const char *name) {
@@ -698,6 +706,8 @@ void TfPedido::showItem()
 
 void TfPedido::showLight()
 {
+    if (m_held)
+        return;
     const CustomerLight light = m_order.customerLight();
     m_imgVerde->setVisible(light == CustomerLight::Green);
     m_imgAmarela->setVisible(light == CustomerLight::Yellow);
@@ -894,6 +904,7 @@ void TfPedido::done(int result)
         showMessage(pending);
         return;
     }
+    releaseView();
     m_order.windowClosed();
     showItem();
     QDialog::done(result);
@@ -946,8 +957,12 @@ void TfPedido::escolherPrazo()
 
 void TfPedido::concluir(ClosingMode mode)
 {
-    const ClosingResult result = concludeOrder(m_order, mode, prompts());
+    // Once the order leaves the current tables the window goes on showing it, behind the
+    // print and transmission questions and the transmission panel, until it closes.
+    const ClosingResult result = concludeOrder(m_order, mode, prompts(), [this] { holdView(); });
     showTiming(result.timing);
+    if (!result.concluded)
+        releaseView(); // nothing was written
     showLight();
     emit catalogueReorderRequested();
     if (!result.concluded) {
@@ -1009,6 +1024,31 @@ void TfPedido::setTransmitting(bool transmitting)
         m_transferPanel->releaseWindow();
         m_transferPanel->finish();
     }
+}
+
+void TfPedido::holdView()
+{
+    if (m_held)
+        return;
+    m_model->hold();
+    m_held = true;
+}
+
+void TfPedido::releaseView()
+{
+    if (!m_held)
+        return;
+    m_held = false;
+    m_model->release();
+    const Table &items = m_order.items();
+    const int position = items.position();
+    m_grid->selectionModel()->setCurrentIndex(
+        position >= 0 ? m_model->index(position, 0) : QModelIndex(),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    showChoices();
+    showTotals();
+    showLight();
+    showItem();
 }
 
 void TfPedido::importarItens()

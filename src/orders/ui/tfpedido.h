@@ -135,6 +135,9 @@ private:
     void startTransmission(const QString &numero, const PaymentPolicy &policy);
     void endTransmission();
     void setTransmitting(bool transmitting);
+    // From the closing until the window closes, the order closed stays on screen.
+    void holdView();
+    void releaseView();
     void importarItens();
     void exportarItens();
 
@@ -145,6 +148,7 @@ private:
     TransmitHook m_transmit;
     TransferHandle m_transmission;
     bool m_transmitting = false;
+    bool m_held = false; // the controls keep what they show (holdView)
     TransferPanel *m_transferPanel = nullptr;
     Mode m_mode = Mode::Browsing;
     bool m_syncing = false;

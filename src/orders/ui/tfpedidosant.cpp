@@ -1,5 +1,6 @@
 #include "orders/ui/tfpedidosant.h"
 
+#include "data/datevalue.h"
 #include "data/dmdados.h"
 #include "data/funcoes.h"
 #include "data/numberformat.h"
@@ -38,7 +39,8 @@ namespace vorpex {
 
 namespace {
 
-constexpr QSize WindowSize(1080, 700);
+// As wide as a 1280-pixel screen allows: the orders' columns and a part of the observation.
+constexpr QSize WindowSize(1240, 700);
 constexpr int TitleHeight = 32;
 constexpr int QuantityLength = 7;
 
@@ -157,16 +159,19 @@ void TfPedidosAnt::buildWindow()
     m_orders = new ConcludedOrdersModel(m_kind, this);
     m_gridPedidos = makeListView(QStringLiteral("DBGridPedidos"), this);
     m_gridPedidos->setModel(m_orders);
-    m_gridPedidos->horizontalHeader()->setStretchLastSection(true);
     for (int c = 0; c < m_orders->columnCount(); ++c)
         m_gridPedidos->setColumnWidth(c, ConcludedOrdersModel::columnWidth(c));
-    // Names, dates, totals and sellers whole in this font; the observation may end in "…".
+    // Names, dates, totals, sellers and payment forms whole in this font; the observation
+    // takes the room left inside the list and may end in "…".
     TextRoom::fitColumns(m_gridPedidos, {{QStringLiteral("999999")},
                                          {TextRoom::fieldText(40)},
                                          {QStringLiteral("99/99/9999")},
                                          {TextRoom::LongestTotal},
                                          {QStringLiteral("99/99/9999")},
-                                         {TextRoom::fieldText(20)}});
+                                         {TextRoom::fieldText(20)},
+                                         {},
+                                         {QStringLiteral("CONTRA APRESENTACAO")}});
+    fillWidthWith(m_gridPedidos, ConcludedOrdersModel::ObservationColumn);
 
     const auto navigation = [this](const QString &prefix) {
         auto *row = new QHBoxLayout;
@@ -489,7 +494,7 @@ void TfPedidosAnt::showItem()
     const ConcludedOrderItem *item = selectedItem();
     m_codigo->setText(item ? item->COD : QString());
     m_preco->setText(item ? money(item->PRE) : QString());
-    m_quantidade->setText(item && item->QUA ? QString::number(*item->QUA) : QString());
+    m_quantidade->setText(item ? ConcludedItemsModel::quantityText(*item) : QString());
     m_total->setText(item ? money(item->TOTAL) : QString());
 }
 
@@ -646,7 +651,8 @@ void TfPedidosAnt::gravarItem()
     if (!order || !item || m_mode != Mode::Item)
         return;
     const QString numero = order->NUM;
-    const double quantidade = m_quantidade->text().trimmed().toDouble();
+    // Written as shown ("2,5" for a fractional one); an empty or unreadable text is 0.
+    const double quantidade = parseDecimal(m_quantidade->text(), nullptr);
     const OrderMessage refused =
         saveConcludedItem(m_session.dm(), m_kind, numero, item->rowId, quantidade);
     if (!refused.isEmpty())

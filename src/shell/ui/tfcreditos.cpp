@@ -74,7 +74,8 @@ TfCreditos::TfCreditos(QWidget *parent)
     layout->addWidget(subtitle);
     layout->addSpacing(10);
     layout->addWidget(built);
-    layout->addWidget(list, 1);
+    layout->addWidget(list);
+    layout->addStretch(1); // the room left goes below the list, not between it and its heading
     layout->addWidget(close, 0, Qt::AlignRight);
     applyTheme();
 }

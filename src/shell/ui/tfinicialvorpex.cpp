@@ -59,6 +59,7 @@
 #include "updates/ui/contentwindows.h"
 #include "widgets/dialogs.h"
 #include "widgets/editiontheme.h"
+#include "widgets/fittedlabel.h"
 #include "widgets/listview.h"
 #include "widgets/textroom.h"
 
@@ -94,6 +95,11 @@ namespace vorpex {
 namespace {
 
 constexpr int IdleHourMs = 3600000;
+
+// The summary labels take at most this much room in the toolbar, less when the window has no
+// more to spare; a longer text is drawn smaller.
+const QString TotalRoom = QStringLiteral("R$ 999.999.999,99");
+const QString ItemsRoom = QStringLiteral("99.999 Itens");
 
 // The columns of both product lists: field, title, default width (hidden ones last seen
 // with their default).
@@ -257,11 +263,14 @@ QWidget *TfInicialVorpex::buildMenuPanel()
         auto *v = new QVBoxLayout(box);
         v->setContentsMargins(0, 0, 4, 0);
         v->setSpacing(0);
+        // A total of any size is drawn smaller rather than widening the window.
         if (key != QLatin1String("Etiquetas")) {
-            QLabel *total = makeLabel(QStringLiteral("lblTotal") + key, QStringLiteral("R$ 0,00"), box);
+            auto *total = new FittedLabel(QStringLiteral("R$ 0,00"), TotalRoom, box);
+            total->setObjectName(QStringLiteral("lblTotal") + key);
             v->addWidget(total);
         }
-        QLabel *items = makeLabel(QStringLiteral("lblItens") + key, QStringLiteral("0 Itens"), box);
+        auto *items = new FittedLabel(QStringLiteral("0 Itens"), ItemsRoom, box);
+        items->setObjectName(QStringLiteral("lblItens") + key);
         v->addWidget(items);
         bar->layout()->addWidget(box);
     };
