@@ -175,6 +175,81 @@ int loadOnce(const QString &folder, const QString &documents)
     return 0;
 }
 
+// One line of /proc/self/status in megabytes ("VmRSS", "RssAnon", "RssFile"; 0 elsewhere).
+double statusMb(const char *key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray prefix = QByteArray(key) + ':';
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+// Where the memory of a started catalogue goes: each table's columns and indexes, the search
+// index, and the process's resident memory split into its own (heap) and mapped files.
+int memoryOnce(const QString &folder, const QString &documents)
+{
+    BenchPrompts prompts;
+    Session session(prompts);
+    session.Sistema = QStringLiteral("VR");
+    TDmDados &dm = session.dm();
+    dm.setProgramFolder(folder);
+    dm.setDocumentsFolder(documents);
+    dm.CarregarDados();
+    const auto mb = [](double bytes) { return QString::number(bytes / 1048576.0, 'f', 1); };
+    const double loadedRss = statusMb("VmRSS");
+
+    struct TableCost
+    {
+        QString name;
+        qint64 rows = 0;
+        std::size_t bytes = 0;
+        QStringList columns; // the largest ones, "NAME 12.3"
+    };
+    std::vector<TableCost> tables;
+    std::size_t total = 0;
+    for (const TableSchema &schema : tableSchemas()) {
+        const Table *t = dm.table(schema.name);
+        if (!t || t->isReadOnly())
+            continue;
+        TableCost cost{schema.name, t->physicalRowCount(), t->memoryBytes(), {}};
+        std::vector<std::pair<std::size_t, QString>> columns;
+        for (int f = 0; f < t->storedFieldCount(); ++f)
+            columns.push_back({t->column(f).memoryBytes(), t->fieldName(f)});
+        std::sort(columns.begin(), columns.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+        for (std::size_t i = 0; i < std::min<std::size_t>(4, columns.size()); ++i)
+            cost.columns << columns[i].second + u' ' + mb(double(columns[i].first));
+        total += cost.bytes;
+        tables.push_back(cost);
+    }
+    std::sort(tables.begin(), tables.end(), [](const auto &a, const auto &b) { return a.bytes > b.bytes; });
+    out() << "  tables (columns, indexes and views), largest first, MB:" << Qt::endl;
+    for (const TableCost &t : tables)
+        if (t.bytes >= 1048576)
+            out() << "    " << t.name << " " << t.rows << " rows: " << mb(double(t.bytes)) << " ("
+                  << t.columns.join(QStringLiteral(", ")) << ")" << Qt::endl;
+
+    ProductSearch search(*dm.TbProdutos);
+    search.startBuilding();
+    search.buildIndex();
+    const std::size_t indexBytes = search.indexStats().bytes;
+    out() << "  search index: " << mb(double(indexBytes)) << " MB" << Qt::endl;
+    out() << "  resident after loading " << QString::number(loadedRss, 'f', 0) << " MB; now "
+          << QString::number(statusMb("VmRSS"), 'f', 0) << " MB (own "
+          << QString::number(statusMb("RssAnon"), 'f', 0) << " MB, mapped files "
+          << QString::number(statusMb("RssFile"), 'f', 0) << " MB); peak "
+          << QString::number(peakRssMb(), 'f', 0) << " MB" << Qt::endl;
+    out() << "once: tables_mb=" << mb(double(total)) << " index_mb=" << mb(double(indexBytes))
+          << " rss_mb=" << QString::number(statusMb("VmRSS"), 'f', 0)
+          << " anon_mb=" << QString::number(statusMb("RssAnon"), 'f', 0)
+          << " file_mb=" << QString::number(statusMb("RssFile"), 'f', 0)
+          << " peak_mb=" << QString::number(peakRssMb(), 'f', 0) << Qt::endl;
+    return 0;
+}
+
 // One start of the main window: time until the product list first paints.
 int windowOnce(const QString &folder, const QString &documents)
 {
@@ -283,6 +358,18 @@ QMap<QString, QString> lastFigures(const QString &text)
     for (const QString &pair : text.trimmed().split(u'\n').last().split(u' ').mid(1))
         figures[pair.section(u'=', 0, 0)] = pair.section(u'=', 1);
     return figures;
+}
+
+int scenarioMemory(const QString &base, int products)
+{
+    QTemporaryDir documents;
+    const QString text = runWarm(base, products, QStringLiteral("memory-once"), documents);
+    out() << "memory of a started catalogue of " << products << " products:" << Qt::endl << text;
+    const auto figures = lastFigures(text);
+    out() << "memory: tables_mb=" << figures.value("tables_mb") << " index_mb=" << figures.value("index_mb")
+          << " rss_mb=" << figures.value("rss_mb") << " anon_mb=" << figures.value("anon_mb")
+          << " file_mb=" << figures.value("file_mb") << " peak_mb=" << figures.value("peak_mb") << Qt::endl;
+    return 0;
 }
 
 int scenarioWindow(const QString &base, int products)
@@ -760,6 +847,7 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Benchmarks on a large generated catalogue.\n\nScenarios:\n"
                                                     "  load     load all tables with the data module\n"
+                                                    "  memory   where the memory of a started catalogue goes\n"
                                                     "  window   open the main window: time to the list's first paint\n"
                                                     "  search   the filtering searches, against SQLite on the same data\n"
                                                     "  photo    decipher and decode a photo of about 200 kB\n"
@@ -787,6 +875,10 @@ int main(int argc, char *argv[])
     try {
         if (scenario == QLatin1String("load"))
             return scenarioLoad(parser.value(dir), n);
+        if (scenario == QLatin1String("memory"))
+            return scenarioMemory(parser.value(dir), n);
+        if (scenario == QLatin1String("memory-once"))
+            return memoryOnce(parser.value(dir), parser.value(documents));
         if (scenario == QLatin1String("views"))
             return scenarioViews(parser.value(dir), n);
         if (scenario == QLatin1String("window"))
