@@ -78,6 +78,20 @@ void MappedFile::populate(std::size_t offset, std::size_t length) const
 #endif
 }
 
+void MappedFile::evict(std::size_t offset, std::size_t length) const
+{
+#if defined(Q_OS_LINUX)
+    const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+    const std::size_t begin = (offset + page - 1) / page * page; // pages wholly in the range
+    const std::size_t end = std::min(m_size, offset + length) / page * page;
+    if (end > begin)
+        ::madvise(m_data + begin, end - begin, MADV_DONTNEED);
+#else
+    Q_UNUSED(offset);
+    Q_UNUSED(length);
+#endif
+}
+
 MappedFile::AdoptScope::AdoptScope(const char *data, std::size_t bytes,
                                    std::shared_ptr<MappedFile> file)
 {

@@ -24,6 +24,10 @@ public:
     std::size_t size() const { return m_size; }
     // Maps the pages of a range ahead of their first reading.
     void populate(std::size_t offset, std::size_t length) const;
+    // Lets the whole pages of a range go from this process once they were read through (a
+    // checksum): they stay in the system's file cache and come back from the file when next
+    // read, so a large catalogue holds only what is used. Only for pages nothing wrote to.
+    void evict(std::size_t offset, std::size_t length) const;
 
     // While one is alive on a thread, the next large block of exactly bytes allocated on
     // that thread (see LargeAllocator) is data, and the elements then constructed in it

@@ -172,6 +172,9 @@ bool TableCache::readColumns(const Image &image, TableRows &rows, const std::vec
                 if (!column.adoptFrom(file->data() + p.offset, std::size_t(p.length), std::size_t(image.rows), file)
                     || column.checksum() != p.checksum)
                     return false;
+                // Checked, not yet written to: what the program does not read again need not
+                // stay resident.
+                file->evict(std::size_t(p.offset), std::size_t(p.length));
             }
             return true;
         }
