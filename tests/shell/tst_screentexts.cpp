@@ -2,6 +2,7 @@
 // of its texts whole on screen: labels, fields, buttons, list titles and the cells of the
 // columns that hold codes, prices, quantities and names.
 
+#include "accessibilitycheck.h"
 #include "elisioncheck.h"
 #include "recordingprompts.h"
 #include "samplecatalogue.h"
@@ -514,6 +515,8 @@ private slots:
     void placedBeforeShown_data();
     void placedBeforeShown();
     void creditsListUnderItsHeading();
+    void namedForAssistiveTechnology_data();
+    void namedForAssistiveTechnology();
     void cleanupTestCase()
     {
         m_webm.reset();
@@ -990,6 +993,36 @@ void TestScreenTexts::quotationWindowRoom()
     pages->setCurrentIndex(0);
     w->hide();
     QVERIFY2(lines >= 3, qPrintable(QString::number(lines)));
+}
+
+void TestScreenTexts::namedForAssistiveTechnology_data()
+{
+    windows_data();
+    QTest::newRow("TfInicialVorpex") << QStringLiteral("TfInicialVorpex");
+}
+
+// A screen reader names every control a user acts on, and each window by its own heading.
+void TestScreenTexts::namedForAssistiveTechnology()
+{
+    QFETCH(QString, window);
+    std::unique_ptr<QWidget> owned;
+    std::unique_ptr<Fixture> main;
+    QWidget *w = nullptr;
+    if (window == QLatin1String("TfInicialVorpex")) {
+        main = std::make_unique<Fixture>(m_catalogue.path(), QSize(1280, 1024));
+        w = &main->start();
+        w->resize(QSize(1280, 984));
+    } else {
+        w = openWindow(window, owned);
+    }
+    QVERIFY(w);
+    w->show();
+    settle();
+    const QStringList unnamed = accessibilitycheck::unnamedControls(w);
+    const QString name = accessibilitycheck::windowName(w);
+    w->hide();
+    QVERIFY2(unnamed.isEmpty(), qPrintable(u'\n' + unnamed.join(u'\n')));
+    QVERIFY2(!name.isEmpty() && name != QStringLiteral(":: NEW Vorpex ::"), qPrintable(name));
 }
 
 void TestScreenTexts::placedBeforeShown_data()
