@@ -64,6 +64,11 @@ TfMensagem::TfMensagem(const QString &message, const QSize &size, const QRect &m
     const EditionTheme theme = EditionTheme::current();
     setFixedSize(size);
     setWindowTitle(theme.title());
+    // A reader tells the kind of message, then the message itself.
+    setAccessibleName(kind == DialogKind::Error      ? QStringLiteral("Erro")
+                      : kind == DialogKind::Question ? QStringLiteral("Confirmação")
+                                                     : QStringLiteral("Informação"));
+    setAccessibleDescription(message);
 
     auto *picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("imgFundo"));

@@ -3,6 +3,7 @@
 #include "widgets/accessiblenames.h"
 #include "widgets/dialogs.h"
 #include "widgets/editiontheme.h"
+#include "widgets/readablecolours.h"
 #include "widgets/windowpictures.h"
 
 #include <QHeaderView>
@@ -21,6 +22,8 @@ FramedWindow::FramedWindow(const QString &name, const QString &heading, const QS
     setObjectName(name);
     setModal(true);
     setFixedSize(size);
+    // Disabled fields stay readable; the fields made below take this palette.
+    setPalette(withReadableDisabledText(palette()));
 
     m_heading = new QLabel(heading, this);
     m_heading->setObjectName(QStringLiteral("lblTitulo"));

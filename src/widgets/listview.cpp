@@ -65,6 +65,8 @@ QTableView *makeListView(const QString &name, QWidget *parent, QAbstractItemView
     view->setSelectionMode(mode);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setWordWrap(false);
+    // Tab leaves the list for the next control: its cells are read-only.
+    view->setTabKeyNavigation(false);
     view->setTextElideMode(Qt::ElideRight);
     view->verticalHeader()->hide();
     view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

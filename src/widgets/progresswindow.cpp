@@ -27,6 +27,7 @@ TfrmAtualizando::TfrmAtualizando(const QString &sistema, QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("AutoUpdate"));
     setFixedSize(426, 108);
+    setAccessibleName(QStringLiteral("Atualizando"));
 
     auto *band = new QWidget(this);
     band->setObjectName(QStringLiteral("pnlMensagem"));

@@ -1,5 +1,6 @@
 #include "widgets/tfconfirmapedido.h"
 
+#include "widgets/accessiblenames.h"
 #include "widgets/dialogs.h"
 #include "widgets/editiontheme.h"
 #include "widgets/textroom.h"
@@ -121,6 +122,7 @@ void TfConfirmaPedido::showEvent(QShowEvent *event)
         return;
     m_answer = false;
     applyTheme();
+    nameForAssistiveTechnology(this, m_heading->text());
     m_sim->setFocus();
 }
 

@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -142,6 +143,8 @@ private slots:
     void upAndDownMoveByProduct();
     void labelsList();
     void keysInFieldsAndLists();
+    void onlyThePlainLetterOpensTheZoom_data();
+    void onlyThePlainLetterOpensTheZoom();
     void titleClickOrdersFullList();
     void legendOfTheListColours();
 };
@@ -306,6 +309,28 @@ void TestCatalogBrowser::keysInFieldsAndLists()
     h.grid1->setFocus();
     QTest::keyClick(h.grid1, Qt::Key_E);
     QCOMPARE(h.information, QStringList{"O item 00040.01 foi incluido na lista de etiquetas com sucesso."});
+}
+
+void TestCatalogBrowser::onlyThePlainLetterOpensTheZoom_data()
+{
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("zooms");
+    QTest::newRow("A") << int(Qt::NoModifier) << 1;
+    QTest::newRow("Shift+A") << int(Qt::ShiftModifier) << 1;
+    QTest::newRow("Alt+A") << int(Qt::AltModifier) << 0;
+    QTest::newRow("Ctrl+A") << int(Qt::ControlModifier) << 0;
+}
+
+// A caption's Alt key must not open a window no caption shows.
+void TestCatalogBrowser::onlyThePlainLetterOpensTheZoom()
+{
+    QFETCH(int, modifiers);
+    QFETCH(int, zooms);
+    Harness h;
+    QSignalSpy zoom(h.browser.get(), &CatalogBrowser::zoomRequested);
+    h.grid1->setFocus();
+    QTest::keyClick(h.grid1, Qt::Key_A, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(zoom.count(), zooms);
 }
 
 void TestCatalogBrowser::titleClickOrdersFullList()

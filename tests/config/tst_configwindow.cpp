@@ -7,6 +7,7 @@
 #include "data/tablefile.h"
 #include "services/transfers.h"
 #include "shell/ui/settingswindows.h"
+#include "widgets/readablecolours.h"
 #include "widgets/transferpanel.h"
 
 #include <QApplication>
@@ -49,6 +50,7 @@ private slots:
     void logo();
     void pictures();
     void networkStatusOverTheWindow();
+    void disabledFieldsReadable();
 
 private:
     void open(const QString &tipoUsu = QStringLiteral("3"));
@@ -500,6 +502,33 @@ void TestConfigWindow::networkStatusOverTheWindow()
     windows.openSettings();
     QVERIFY(shown);
     QCOMPARE(opener, static_cast<QWidget *>(shown));
+}
+
+// A field the window keeps disabled (outside editing, or always) is still read: its text
+// stands out from its background by the contrast the guidelines ask of text.
+void TestConfigWindow::disabledFieldsReadable()
+{
+    // The formula against the guidelines' own figures.
+    QCOMPARE(qRound(contrastRatio(Qt::black, Qt::white) * 10), 210);
+    QCOMPARE(qRound(contrastRatio(QColor(118, 118, 118), Qt::white) * 100), 454);
+
+    open();
+    QStringList faint;
+    int disabled = 0;
+    for (QWidget *field : m_window->findChildren<QWidget *>()) {
+        if (!qobject_cast<QLineEdit *>(field) && !qobject_cast<QComboBox *>(field))
+            continue;
+        if (field->isEnabled() || !field->isVisibleTo(m_window.get()))
+            continue;
+        ++disabled;
+        const QPalette &p = field->palette();
+        const double ratio = contrastRatio(p.color(QPalette::Disabled, QPalette::Text),
+                                           p.color(QPalette::Disabled, QPalette::Base));
+        if (ratio < MinimumTextContrast)
+            faint << field->objectName() + QStringLiteral(": ") + QString::number(ratio, 'f', 2);
+    }
+    QVERIFY(disabled > 3);
+    QVERIFY2(faint.isEmpty(), qPrintable(faint.join(u'\n')));
 }
 
 QTEST_MAIN(TestConfigWindow)

@@ -2,6 +2,7 @@
 // of its texts whole on screen: labels, fields, buttons, list titles and the cells of the
 // columns that hold codes, prices, quantities and names.
 
+#include "accessibilitycheck.h"
 #include "elisioncheck.h"
 #include "recordingprompts.h"
 #include "samplecatalogue.h"
@@ -514,6 +515,10 @@ private slots:
     void placedBeforeShown_data();
     void placedBeforeShown();
     void creditsListUnderItsHeading();
+    void namedForAssistiveTechnology_data();
+    void namedForAssistiveTechnology();
+    void tabOrder_data();
+    void tabOrder();
     void cleanupTestCase()
     {
         m_webm.reset();
@@ -990,6 +995,127 @@ void TestScreenTexts::quotationWindowRoom()
     pages->setCurrentIndex(0);
     w->hide();
     QVERIFY2(lines >= 3, qPrintable(QString::number(lines)));
+}
+
+void TestScreenTexts::namedForAssistiveTechnology_data()
+{
+    windows_data();
+    QTest::newRow("TfInicialVorpex") << QStringLiteral("TfInicialVorpex");
+}
+
+// A screen reader names every control a user acts on, and each window by its own heading.
+void TestScreenTexts::namedForAssistiveTechnology()
+{
+    QFETCH(QString, window);
+    std::unique_ptr<QWidget> owned;
+    std::unique_ptr<Fixture> main;
+    QWidget *w = nullptr;
+    if (window == QLatin1String("TfInicialVorpex")) {
+        main = std::make_unique<Fixture>(m_catalogue.path(), QSize(1280, 1024));
+        w = &main->start();
+        w->resize(QSize(1280, 984));
+    } else {
+        w = openWindow(window, owned);
+    }
+    QVERIFY(w);
+    w->show();
+    settle();
+    const QStringList unnamed = accessibilitycheck::unnamedControls(w);
+    const QString name = accessibilitycheck::windowName(w);
+    w->hide();
+    QVERIFY2(unnamed.isEmpty(), qPrintable(u'\n' + unnamed.join(u'\n')));
+    QVERIFY2(!name.isEmpty() && name != QStringLiteral(":: NEW Vorpex ::"), qPrintable(name));
+}
+
+// The controls Tab visits, one name each (a list's field stands for its list), starting at the
+// one that has the focus, once round the window.
+static QStringList tabCycle(QWidget *window, Qt::Key key)
+{
+    const auto named = [](QWidget *w) {
+        while (w && w->objectName().isEmpty())
+            w = w->parentWidget();
+        return w ? w->objectName() : QString();
+    };
+    QStringList cycle;
+    QWidget *first = window->focusWidget();
+    for (int step = 0; step < 200 && window->focusWidget(); ++step) {
+        QWidget *now = window->focusWidget();
+        if (step > 0 && now == first)
+            break;
+        cycle << named(now);
+        QTest::keyClick(now, key);
+    }
+    return cycle;
+}
+
+void TestScreenTexts::tabOrder_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QStringList>("order"); // in this order, others between them
+    // (Clientes waits for the customer register, off for this user; the search fields show
+    // with a search mode.)
+    const QStringList toolbar{
+        "CbxLojaPadrao",     "btnPedidoVC",      "btnPedidoPD",        "btnOrcamento",
+        "btnEtiquetas",      "btnConcluidosVC",  "btnConcluidosPD",    "btnOrcamentos",
+        "btnConsultaOnLine", "SpeedButton26",    "btnLancamentos",     "btnRelatorios",
+        "btnAtualizacao",    "btnConfiguracoes", "btnCalculadora",     "btnAnuncio",
+        "SpeedButton5",      "btnSuporteRemoto", "btnHistoricoVersao", "btnCreditos"};
+    QTest::newRow("main window, Tab")
+        << "TfInicialVorpex"
+        << "CbxLojaPadrao" << int(Qt::Key_Tab)
+        << toolbar + QStringList{"DBGrid1", "DBGrid6", "DBGrid5", "CheckBox3", "DBGrid3"};
+    QTest::newRow("main window, Shift+Tab")
+        << "TfInicialVorpex"
+        << "DBGrid1" << int(Qt::Key_Backtab) << QStringList{"DBGrid1", "btnCreditos"};
+    QTest::newRow("order window") << "TfPedido"
+                                  << "CbxLoja" << int(Qt::Key_Tab)
+                                  << QStringList{"CbxLoja",        "CbxVendedor",  "CbxCliente",
+                                                 "CbxTipoEntrega", "EdtObs",       "DBGrid1",
+                                                 "BitBtn1",        "BitBtn2",      "BitBtn7",
+                                                 "BitBtn6",        "SpeedButton1", "SpeedButton4",
+                                                 "SpeedButton3",   "SpeedButton2"};
+}
+
+// Tab and Shift+Tab go round the whole window as a reader scans it: no list keeps them, and
+// every toolbar button is reached.
+void TestScreenTexts::tabOrder()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, start);
+    QFETCH(int, key);
+    QFETCH(QStringList, order);
+    std::unique_ptr<QWidget> owned;
+    std::unique_ptr<Fixture> main;
+    QWidget *w = nullptr;
+    if (window == QLatin1String("TfInicialVorpex")) {
+        main = std::make_unique<Fixture>(m_catalogue.path(), QSize(1280, 1024));
+        w = &main->start();
+        w->resize(QSize(1280, 984));
+    } else {
+        w = openWindow(window, owned);
+    }
+    QVERIFY(w);
+    w->show();
+    settle();
+    // The advertisement the first activation shows is closed first.
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top != w && top->isVisible() && !top->isAncestorOf(w))
+            top->hide();
+    w->activateWindow();
+    auto *first = w->findChild<QWidget *>(start);
+    QVERIFY(first);
+    first->setFocus(Qt::TabFocusReason);
+    const QStringList cycle = tabCycle(w, Qt::Key(key));
+    w->hide();
+    qsizetype at = 0;
+    for (const QString &name : order) {
+        const qsizetype found = cycle.indexOf(name, at);
+        QVERIFY2(found >= 0,
+                 qPrintable(name + QStringLiteral(" not in order in: ") + cycle.join(u' ')));
+        at = found + 1;
+    }
 }
 
 void TestScreenTexts::placedBeforeShown_data()

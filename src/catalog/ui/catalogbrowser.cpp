@@ -648,7 +648,9 @@ bool CatalogBrowser::eventFilter(QObject *watched, QEvent *event)
         const int released = static_cast<QKeyEvent *>(event)->key();
         if (released == Qt::Key_Right || released == Qt::Key_Left)
             emit photoPageRequested(released == Qt::Key_Right ? 1 : -1);
-        if (released == Qt::Key_A)
+        // Only the plain letter: Alt+A and Ctrl+A belong to captions and the system.
+        if (released == Qt::Key_A && !(static_cast<QKeyEvent *>(event)->modifiers() &
+                                       (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
             emit zoomRequested(true);
         SelecionarVariosDuasDirecoes(grid);
         if (std::find(std::begin(moves), std::end(moves), static_cast<QKeyEvent *>(event)->key()) != std::end(moves))

@@ -85,6 +85,10 @@ RelatedLists::RelatedLists(Session &session, CatalogBrowser &browser, const View
     m_sugeridosHeading->setObjectName(QStringLiteral("lblItensSugeridos"));
     for (QLabel *heading : {m_similaresHeading, m_sugeridosHeading})
         heading->installEventFilter(this);
+    // A screen reader names each list by its heading (the factory numbers by their column).
+    m_views.similares->setAccessibleName(m_similaresHeading->text());
+    m_views.sugestoes->setAccessibleName(m_sugeridosHeading->text());
+    m_views.numerosFabrica->setAccessibleName(QStringLiteral("Núm. Fábrica"));
 }
 
 RelatedLists::~RelatedLists() = default;

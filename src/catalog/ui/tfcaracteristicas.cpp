@@ -23,6 +23,7 @@ TfCaracteristicas::TfCaracteristicas(TDmDados &dm, QWidget *parent)
                                 {{QStringLiteral("APLICAC"), QString(), 560}}, this);
     m_model->setCellCharacters(0); // the window is where a long application is read whole
     m_grid = new QTableView(this);
+    m_grid->setAccessibleName(QStringLiteral("Aplicações"));
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setModel(m_model);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);

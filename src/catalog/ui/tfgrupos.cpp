@@ -7,6 +7,7 @@
 #include "data/session.h"
 #include "data/table.h"
 #include "data/tablemodel.h"
+#include "widgets/accessiblenames.h"
 #include "widgets/dialogs.h"
 #include "widgets/editiontheme.h"
 #include "widgets/textroom.h"
@@ -185,14 +186,17 @@ void TfGrupos::buildWindow()
                          {{QStringLiteral("CODIGO"), QStringLiteral("Código"), 56},
                           {QStringLiteral("NOME"), QStringLiteral("Grupo"), 220}},
                          this);
+    m_dbGrid1->setAccessibleName(QStringLiteral("Grupo"));
     m_dbGrid3 = makeGrid(QStringLiteral("DBGrid3"), m_dm.TbSegment, QStringLiteral("SEG"),
                          {{QStringLiteral("SEG"), QStringLiteral("Cód."), 44},
                           {QStringLiteral("DESCRICAO"), QStringLiteral("Nome Segmento"), 170}},
                          this);
+    m_dbGrid3->setAccessibleName(QStringLiteral("Segmento"));
     m_dbGrid2 = makeGrid(QStringLiteral("DBGrid2"), m_dm.TbMontadora, QStringLiteral("NOMEMONTAD"),
                          {{QStringLiteral("CODMONTAD"), QStringLiteral("Código"), 56},
                           {QStringLiteral("NOMEMONTAD"), QStringLiteral("Montadora"), 170}},
                          this);
+    m_dbGrid2->setAccessibleName(QStringLiteral("Montadora"));
 
     m_confirmar = new QPushButton(QStringLiteral("Confirmar"), this);
     m_confirmar->setObjectName(QStringLiteral("btnConfirmar"));
@@ -320,6 +324,7 @@ void TfGrupos::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     applyTheme();
+    nameForAssistiveTechnology(this, m_titulo->text());
     FormShow();
     // Once per opening: a message box closing must not bring the item's group back.
     FormActivate();

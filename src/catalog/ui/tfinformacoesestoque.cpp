@@ -35,6 +35,7 @@ TfInformacoesEstoque::TfInformacoesEstoque(TDmDados &dm, QWidget *parent)
     m_photo->setStyleSheet(QStringLiteral("background-color: white;"));
 
     m_grid = makeListView(QStringLiteral("DBGrid1"), this);
+    m_grid->setAccessibleName(QStringLiteral("Estoque por loja"));
     m_grid->setTabKeyNavigation(false);
     m_grid->horizontalHeader()->setStretchLastSection(true);
     const QVector<ListColumn> columns = {

@@ -136,6 +136,7 @@ TfLembretes::TfLembretes(TDmDados &dm, Prompts &prompts, const QString &store,
             [this](int id) { applyView(ReminderView(id)); });
 
     m_grid = makeListView(QStringLiteral("DBGrid1"), this);
+    m_grid->setAccessibleName(QStringLiteral("Lembretes"));
     // The given widths, the default ones and the dates' as wide as their texts need.
     const QVector<ListColumn> columns = {
         {QStringLiteral("CODIGO"), QStringLiteral("Código"), 74},

@@ -86,6 +86,7 @@ TfCadastroClientes::TfCadastroClientes(Session &session, Transfers &transfers, Q
     connect(m_busca, &QLineEdit::returnPressed, this, &TfCadastroClientes::buscar);
 
     m_grid = makeListView(QStringLiteral("DBGrid1"), this);
+    m_grid->setAccessibleName(QStringLiteral("Clientes"));
     QVector<ListColumn> columns;
     for (const RegisterColumn &c : Columns)
         columns.append({QLatin1String(c.field), QString::fromUtf8(c.title), c.width});

@@ -35,6 +35,7 @@ TfConsultaCliente::TfConsultaCliente(Prompts &prompts, const QString &edition, Q
 
     m_id = new QLineEdit(this);
     m_id->setObjectName(QStringLiteral("Edit1"));
+    text->setBuddy(m_id); // the request names the field for a screen reader
     m_id->setMaxLength(IdLength);
     m_id->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_id));

@@ -78,6 +78,7 @@ TfConsultaHisPed::TfConsultaHisPed(TDmDados &dm, Transfers &transfers,
     connect(m_pedido, &QLineEdit::returnPressed, this, &TfConsultaHisPed::consultar);
 
     m_grid = makeListView(QStringLiteral("DBGrid1"), this);
+    m_grid->setAccessibleName(QStringLiteral("Histórico do pedido"));
     m_grid->horizontalHeader()->setStretchLastSection(true);
     const QVector<ListColumn> columns = {{QStringLiteral("DataFormatada"), QStringLiteral("Data"), 90},
                                          {QStringLiteral("HR_STATUS"), QStringLiteral("Hora"), 70},

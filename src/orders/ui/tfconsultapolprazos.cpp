@@ -39,6 +39,7 @@ TfConsultaPolPrazos::TfConsultaPolPrazos(TDmDados &dm, QWidget *parent)
     connect(m_consulta, &QLineEdit::returnPressed, this, &TfConsultaPolPrazos::applyFilter);
 
     m_grid = makeListView(QStringLiteral("DBGrid1"), this);
+    m_grid->setAccessibleName(QStringLiteral("Políticas de prazos"));
     m_grid->setTabKeyNavigation(false);
     m_grid->horizontalHeader()->setStretchLastSection(true);
     const QVector<ListColumn> columns = {{ByDescription, QStringLiteral("Condição"), 300},

@@ -4,6 +4,7 @@
 #include "data/prompts.h"
 #include "data/session.h"
 #include "orders/currentorder.h"
+#include "widgets/accessiblenames.h"
 #include "widgets/dialogs.h"
 #include "widgets/editiontheme.h"
 #include "widgets/listview.h"
@@ -117,6 +118,7 @@ TfDividirPedido::TfDividirPedido(CurrentOrder &current, const QString &numero, Q
 
     m_model = new SplitRowsModel(m_itens, this);
     m_grid = makeListView(QStringLiteral("DBGrid1"), this);
+    m_grid->setAccessibleName(QStringLiteral("Itens do pedido"));
     m_grid->setModel(m_model);
     m_grid->horizontalHeader()->setStretchLastSection(true);
     const int widths[] = {90, 330, 90, 100, 40};
@@ -193,6 +195,7 @@ void TfDividirPedido::setVisible(bool visible)
 void TfDividirPedido::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    nameForAssistiveTechnology(this, windowTitle());
     m_itens.clear();
     SplitList list = buildSplitList(m_current, m_numero);
     m_itens = std::move(list.itens);

@@ -12,6 +12,7 @@
 #include "orders/transporterrule.h"
 #include "orders/ui/orderitemsmodel.h"
 #include "orders/ui/tfconsultapolprazos.h"
+#include "widgets/accessiblenames.h"
 #include "widgets/dialogs.h"
 #include "widgets/editiontheme.h"
 #include "widgets/filedialogs.h"
@@ -260,6 +261,7 @@ void TfPedido::buildWindow()
 
     // The items.
     m_grid = makeListView(QStringLiteral("DBGrid1"), this);
+    m_grid->setAccessibleName(QStringLiteral("Itens do pedido"));
     m_grid->setTabKeyNavigation(false);
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_model = new OrderItemsModel(&m_order.items(), m_order.kind(), m_grid);
@@ -394,6 +396,16 @@ void TfPedido::buildWindow()
     layout->addSpacing(4);
     layout->addLayout(totals);
     layout->addLayout(commands);
+
+    // Tab as a reader scans the window: the header row by row, the items, then the buttons.
+    const QList<QWidget *> order{
+        m_cbxLoja,           m_cbxVendedor, m_cbxCliente, m_cbxPrazo, m_cbxTipoEntrega,
+        m_cbxTransportadora, m_edtObs,      m_grid,       m_codigo,   m_preco,
+        m_quantidade,        m_total,       m_alterar,    m_excluir,  m_excluirTodos,
+        m_cancelar,          m_gravar,      m_confirma,   m_retornar, m_importar,
+        m_exportar,          m_salvar,      m_fechamento};
+    for (int i = 0; i + 1 < order.size(); ++i)
+        setTabOrder(order[i], order[i + 1]);
 
     // Over the middle of the window while the order just closed is transmitted.
     m_transferPanel = new TransferPanel(this);
@@ -576,6 +588,7 @@ void TfPedido::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     applyTheme();
+    nameForAssistiveTechnology(this, m_label12->text());
 }
 
 void TfPedido::fillLists()

@@ -14,6 +14,7 @@
 #include "orders/ui/concludedordersmodel.h"
 #include "orders/ui/tfconsultapolprazos.h"
 #include "orders/ui/tfdividirpedido.h"
+#include "widgets/accessiblenames.h"
 #include "widgets/dialogs.h"
 #include "widgets/editiontheme.h"
 #include "widgets/listview.h"
@@ -158,6 +159,7 @@ void TfPedidosAnt::buildWindow()
     // The orders.
     m_orders = new ConcludedOrdersModel(m_kind, this);
     m_gridPedidos = makeListView(QStringLiteral("DBGridPedidos"), this);
+    m_gridPedidos->setAccessibleName(QStringLiteral("Pedidos concluídos"));
     m_gridPedidos->setModel(m_orders);
     for (int c = 0; c < m_orders->columnCount(); ++c)
         m_gridPedidos->setColumnWidth(c, ConcludedOrdersModel::columnWidth(c));
@@ -240,6 +242,7 @@ void TfPedidosAnt::buildWindow()
     // The items of the selected order.
     m_items = new ConcludedItemsModel(this);
     m_gridItens = makeListView(QStringLiteral("DBGridItens"), this);
+    m_gridItens->setAccessibleName(QStringLiteral("Itens do pedido"));
     m_gridItens->setModel(m_items);
     m_gridItens->horizontalHeader()->setStretchLastSection(true);
     for (int c = 0; c < m_items->columnCount(); ++c)
@@ -380,6 +383,7 @@ void TfPedidosAnt::setVisible(bool visible)
 void TfPedidosAnt::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    nameForAssistiveTechnology(this, m_title->text());
     TDmDados &dm = m_session.dm();
     fill(m_tipoEntrega, deliveryTypeEntries(*dm.TbTpEntrega));
     fill(m_prazo, policyEntries(*dm.TbPolPrazos));

@@ -184,6 +184,7 @@ void TfOrcamento::buildWindow()
 
     // The items.
     m_grid = makeListView(QStringLiteral("DBGrid1"), this);
+    m_grid->setAccessibleName(QStringLiteral("Itens do orçamento"));
     m_model = new QuotationItemsModel(&m_quotation.items(), m_quotation.dm().TbProdutos, this);
     m_grid->setModel(m_model);
     for (int c = 0; c < m_model->columns().size(); ++c)

@@ -149,6 +149,7 @@ void TfOrcamentosG::buildWindow()
                    {QStringLiteral("99/99")},
                    {date}},
                   this);
+    m_list->setAccessibleName(QStringLiteral("Orçamentos concluídos"));
     outer->addWidget(m_list, 3);
     outer->addLayout(nav(m_list, QStringLiteral("btnNavOrc")));
 
@@ -165,6 +166,7 @@ void TfOrcamentosG::buildWindow()
                     {QStringLiteral("99.999")},
                     {TextRoom::LongestTotal}},
                    this);
+    m_items->setAccessibleName(QStringLiteral("Itens do orçamento"));
     outer->addWidget(m_items, 2);
     outer->addLayout(nav(m_items, QStringLiteral("btnNavItem")));
 

@@ -79,6 +79,7 @@ TfRelEtiquetaIlustrada::TfRelEtiquetaIlustrada(TDmDados &dm, Prompts &prompts,
     connect(m_grupo, &QLineEdit::returnPressed, this, &TfRelEtiquetaIlustrada::grupoEnter);
 
     m_grid = makeListView(QStringLiteral("DBGrid1"), this);
+    m_grid->setAccessibleName(QStringLiteral("Etiquetas"));
     const QVector<ListColumn> columns = {
         {QStringLiteral("CODIGO"), QStringLiteral("Código"), 80},
         {QStringLiteral("DESCRICAO"), QStringLiteral("Especificação"), 280},

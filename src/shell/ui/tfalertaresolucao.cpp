@@ -33,6 +33,8 @@ TfAlertaResolucao::TfAlertaResolucao(const QSize &screenSize, QWidget *parent)
     const EditionTheme theme = EditionTheme::current();
     setWindowTitle(theme.title());
     setModal(true);
+    // Named by what it warns about; the edition title is every window's.
+    setAccessibleName(QStringLiteral("Resolução da tela"));
 
     m_message = new QLabel(textoAlertaResolucao(screenSize), this);
     m_message->setObjectName(QStringLiteral("lblMensagem"));

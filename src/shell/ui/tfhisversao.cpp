@@ -39,6 +39,7 @@ TfHisVersao::TfHisVersao(QWidget *parent)
 
     m_history = new QPlainTextEdit(this);
     m_history->setObjectName(QStringLiteral("memHistorico"));
+    m_history->setAccessibleName(windowTitle());
     m_history->setReadOnly(true);
     m_history->setPlainText(readHistory());
     QPalette palette = m_history->palette();

@@ -57,10 +57,12 @@
 #include "shell/ui/tfhisversao.h"
 #include "updates/startmark.h"
 #include "updates/ui/contentwindows.h"
+#include "widgets/accessiblenames.h"
 #include "widgets/dialogs.h"
 #include "widgets/editiontheme.h"
 #include "widgets/fittedlabel.h"
 #include "widgets/listview.h"
+#include "widgets/readablecolours.h"
 #include "widgets/textroom.h"
 
 #include <QApplication>
@@ -377,6 +379,7 @@ QWidget *TfInicialVorpex::buildLowerBand()
     prices->setHorizontalSpacing(4);
     m_checkBox3 = new QCheckBox(m_pricePanel);
     m_checkBox3->setObjectName(QStringLiteral("CheckBox3"));
+    m_checkBox3->setAccessibleName(QStringLiteral("Exibir preços"));
     prices->addWidget(m_checkBox3, 0, 0);
     const auto priceLabel = [&](const QString &name, const QString &text, int row, int column,
                                 int span = 1) {
@@ -477,6 +480,8 @@ void TfInicialVorpex::buildWindow()
     m_lists = new QStackedWidget(listArea);
     m_grid1 = makeListView(QStringLiteral("DBGrid1"), m_lists, QAbstractItemView::ExtendedSelection);
     m_grid2 = makeListView(QStringLiteral("DBGrid2"), m_lists, QAbstractItemView::ExtendedSelection);
+    m_grid1->setAccessibleName(QStringLiteral("Lista de produtos"));
+    m_grid2->setAccessibleName(QStringLiteral("Resultado da busca"));
     m_lists->addWidget(m_grid1);
     m_lists->addWidget(m_grid2);
     listLayout->addWidget(m_lists, 1);
@@ -645,6 +650,7 @@ void TfInicialVorpex::showEvent(QShowEvent *event)
     if (!m_shownOnce && !m_ended) {
         m_shownOnce = true;
         FormShow();
+        nameForAssistiveTechnology(this, windowTitle());
         // Once the window is up and events flow, a self-update's replacement knows that this
         // version runs here.
         if (!m_env.startMark.isEmpty())
@@ -1347,6 +1353,7 @@ void TfInicialVorpex::applyTheme()
     for (QLabel *logo : {m_logoVR, m_logoZL})
         if (logo->pixmap().isNull())
             logo->setPixmap(EditionTheme(logo == m_logoZL ? SisZL : SisVR).logoPicture(logo->size()));
+    setPalette(withReadableDisabledText(palette()));
     const auto paint = [](QWidget *w, const QColor &colour) {
         QPalette p = w->palette();
         p.setColor(QPalette::Window, colour);

@@ -17,6 +17,7 @@ TfSplash::TfSplash(const QString &edition, QWidget *parent)
     const QSize size(520, 300);
     setFixedSize(size);
     const EditionTheme theme(edition);
+    setAccessibleName(theme.brandName()); // the picture is all it shows
 
     auto *picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("imgSplash"));

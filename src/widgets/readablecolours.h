@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QColor>
+#include <QPalette>
+
+namespace vorpex {
+
+// Contrast of two colours as the web's accessibility guidelines measure it: from 1 (same
+// luminance) to 21 (black on white). Text needs at least MinimumTextContrast.
+double relativeLuminance(const QColor &colour);
+double contrastRatio(const QColor &a, const QColor &b);
+constexpr double MinimumTextContrast = 4.5;
+
+// The palette with the text of its disabled fields darkened (or lightened) just enough to be
+// read on their disabled background; every other colour stays as it was.
+QPalette withReadableDisabledText(const QPalette &palette);
+
+} // namespace vorpex
