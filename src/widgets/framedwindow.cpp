@@ -79,6 +79,7 @@ void FramedWindow::showEvent(QShowEvent *event)
         return;
     applyTheme();
     nameForAssistiveTechnology(this, m_heading->text());
+    makeDisabledListsReadable(this);
 }
 
 void FramedWindow::paintEvent(QPaintEvent *)

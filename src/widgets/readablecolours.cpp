@@ -1,5 +1,7 @@
 #include "widgets/readablecolours.h"
 
+#include <QComboBox>
+#include <QWidget>
 #include <QtMath>
 
 namespace vorpex {
@@ -55,6 +57,22 @@ QPalette withReadableDisabledText(const QPalette &palette)
                    readableOn(p.color(QPalette::Disabled, pair.text),
                               p.color(QPalette::Disabled, pair.background)));
     return p;
+}
+
+QPalette withReadableDisabledListText(const QPalette &palette)
+{
+    QPalette p = palette;
+    p.setColor(QPalette::Disabled, QPalette::ButtonText,
+               readableOn(p.color(QPalette::Disabled, QPalette::ButtonText),
+                          p.color(QPalette::Disabled, QPalette::Button)));
+    return p;
+}
+
+void makeDisabledListsReadable(QWidget *window)
+{
+    for (QComboBox *list : window->findChildren<QComboBox *>())
+        if (!list->isEditable())
+            list->setPalette(withReadableDisabledListText(list->palette()));
 }
 
 } // namespace vorpex

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QPalette>
 
+class QWidget;
+
 namespace vorpex {
 
 // Contrast of two colours as the web's accessibility guidelines measure it: from 1 (same
@@ -14,5 +16,9 @@ constexpr double MinimumTextContrast = 4.5;
 // The palette with the text of its disabled fields darkened (or lightened) just enough to be
 // read on their disabled background; every other colour stays as it was.
 QPalette withReadableDisabledText(const QPalette &palette);
+// The same for a list box that is not typed into: its text is painted as a button's.
+QPalette withReadableDisabledListText(const QPalette &palette);
+// Gives every such list box of the window that palette (call it once the window is built).
+void makeDisabledListsReadable(QWidget *window);
 
 } // namespace vorpex

@@ -522,8 +522,12 @@ void TestConfigWindow::disabledFieldsReadable()
             continue;
         ++disabled;
         const QPalette &p = field->palette();
-        const double ratio = contrastRatio(p.color(QPalette::Disabled, QPalette::Text),
-                                           p.color(QPalette::Disabled, QPalette::Base));
+        // A list box not typed into paints its text as a button does.
+        const auto *list = qobject_cast<QComboBox *>(field);
+        const bool asButton = list && !list->isEditable();
+        const double ratio =
+            contrastRatio(p.color(QPalette::Disabled, asButton ? QPalette::ButtonText : QPalette::Text),
+                          p.color(QPalette::Disabled, asButton ? QPalette::Button : QPalette::Base));
         if (ratio < MinimumTextContrast)
             faint << field->objectName() + QStringLiteral(": ") + QString::number(ratio, 'f', 2);
     }
