@@ -23,7 +23,6 @@ FramedWindow::FramedWindow(const QString &name, const QString &heading, const QS
     setModal(true);
     setFixedSize(size);
     // Disabled fields stay readable; the fields made below take this palette.
-    setPalette(withReadableDisabledText(palette()));
 
     m_heading = new QLabel(heading, this);
     m_heading->setObjectName(QStringLiteral("lblTitulo"));
@@ -79,7 +78,7 @@ void FramedWindow::showEvent(QShowEvent *event)
         return;
     applyTheme();
     nameForAssistiveTechnology(this, m_heading->text());
-    makeDisabledListsReadable(this);
+    makeDisabledFieldsReadable(this);
 }
 
 void FramedWindow::paintEvent(QPaintEvent *)

@@ -68,8 +68,9 @@ QPalette withReadableDisabledListText(const QPalette &palette)
     return p;
 }
 
-void makeDisabledListsReadable(QWidget *window)
+void makeDisabledFieldsReadable(QWidget *window)
 {
+    window->setPalette(withReadableDisabledText(window->palette()));
     for (QComboBox *list : window->findChildren<QComboBox *>())
         if (!list->isEditable())
             list->setPalette(withReadableDisabledListText(list->palette()));

@@ -18,7 +18,8 @@ constexpr double MinimumTextContrast = 4.5;
 QPalette withReadableDisabledText(const QPalette &palette);
 // The same for a list box that is not typed into: its text is painted as a button's.
 QPalette withReadableDisabledListText(const QPalette &palette);
-// Gives every such list box of the window that palette (call it once the window is built).
-void makeDisabledListsReadable(QWidget *window);
+// Gives the window the readable palette and every such list box of it the list's one (call it
+// once the window is built; calling it again changes nothing).
+void makeDisabledFieldsReadable(QWidget *window);
 
 } // namespace vorpex

@@ -1,6 +1,7 @@
 #include "widgets/tfconfirmapedido.h"
 
 #include "widgets/accessiblenames.h"
+#include "widgets/readablecolours.h"
 #include "widgets/dialogs.h"
 #include "widgets/editiontheme.h"
 #include "widgets/textroom.h"
@@ -123,6 +124,7 @@ void TfConfirmaPedido::showEvent(QShowEvent *event)
     m_answer = false;
     applyTheme();
     nameForAssistiveTechnology(this, m_heading->text());
+    makeDisabledFieldsReadable(this);
     m_sim->setFocus();
 }
 

@@ -5,7 +5,11 @@
 // control a user can act on that has no accessible name, so a screen reader would say nothing
 // for it. Works on the offscreen platform.
 
+#include "widgets/readablecolours.h"
+
 #include <QAccessible>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QAccessibleInterface>
 #include <QMetaEnum>
 #include <QSet>
@@ -71,6 +75,32 @@ inline QString windowName(QWidget *window)
 {
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(window);
     return iface ? iface->text(QAccessible::Name) : QString();
+}
+
+// Every visible disabled field whose text reads at less than the minimum contrast on its
+// background, "name: ratio". A list box not typed into paints its text as a button does.
+inline QStringList faintDisabledFields(QWidget *window, int *disabled = nullptr)
+{
+    QStringList faint;
+    int count = 0;
+    for (QWidget *field : window->findChildren<QWidget *>()) {
+        const auto *list = qobject_cast<QComboBox *>(field);
+        if (!qobject_cast<QLineEdit *>(field) && !list)
+            continue;
+        if (field->isEnabled() || !field->isVisibleTo(window) || qobject_cast<QComboBox *>(field->parent()))
+            continue;
+        ++count;
+        const bool asButton = list && !list->isEditable();
+        const QPalette &p = field->palette();
+        const double ratio = vorpex::contrastRatio(
+            p.color(QPalette::Disabled, asButton ? QPalette::ButtonText : QPalette::Text),
+            p.color(QPalette::Disabled, asButton ? QPalette::Button : QPalette::Base));
+        if (ratio < vorpex::MinimumTextContrast)
+            faint << field->objectName() + QStringLiteral(": ") + QString::number(ratio, 'f', 2);
+    }
+    if (disabled)
+        *disabled = count;
+    return faint;
 }
 
 } // namespace accessibilitycheck

@@ -1,3 +1,4 @@
+#include "accessibilitycheck.h"
 #include "../services/erpfixture.h"
 #include "configfixture.h"
 #include "testhost.h"
@@ -513,24 +514,8 @@ void TestConfigWindow::disabledFieldsReadable()
     QCOMPARE(qRound(contrastRatio(QColor(118, 118, 118), Qt::white) * 100), 454);
 
     open();
-    QStringList faint;
     int disabled = 0;
-    for (QWidget *field : m_window->findChildren<QWidget *>()) {
-        if (!qobject_cast<QLineEdit *>(field) && !qobject_cast<QComboBox *>(field))
-            continue;
-        if (field->isEnabled() || !field->isVisibleTo(m_window.get()))
-            continue;
-        ++disabled;
-        const QPalette &p = field->palette();
-        // A list box not typed into paints its text as a button does.
-        const auto *list = qobject_cast<QComboBox *>(field);
-        const bool asButton = list && !list->isEditable();
-        const double ratio =
-            contrastRatio(p.color(QPalette::Disabled, asButton ? QPalette::ButtonText : QPalette::Text),
-                          p.color(QPalette::Disabled, asButton ? QPalette::Button : QPalette::Base));
-        if (ratio < MinimumTextContrast)
-            faint << field->objectName() + QStringLiteral(": ") + QString::number(ratio, 'f', 2);
-    }
+    const QStringList faint = accessibilitycheck::faintDisabledFields(m_window.get(), &disabled);
     QVERIFY(disabled > 3);
     QVERIFY2(faint.isEmpty(), qPrintable(faint.join(u'\n')));
 }

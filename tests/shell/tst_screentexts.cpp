@@ -517,6 +517,8 @@ private slots:
     void creditsListUnderItsHeading();
     void namedForAssistiveTechnology_data();
     void namedForAssistiveTechnology();
+    void disabledFieldsReadable_data() { windows_data(); }
+    void disabledFieldsReadable();
     void tabOrder_data();
     void tabOrder();
     void cleanupTestCase()
@@ -1116,6 +1118,20 @@ void TestScreenTexts::tabOrder()
                  qPrintable(name + QStringLiteral(" not in order in: ") + cycle.join(u' ')));
         at = found + 1;
     }
+}
+
+// Every disabled field of every window reads at the minimum text contrast or more.
+void TestScreenTexts::disabledFieldsReadable()
+{
+    QFETCH(QString, window);
+    std::unique_ptr<QWidget> owned;
+    QWidget *w = openWindow(window, owned);
+    QVERIFY(w);
+    w->show();
+    settle();
+    const QStringList faint = accessibilitycheck::faintDisabledFields(w);
+    w->hide();
+    QVERIFY2(faint.isEmpty(), qPrintable(u'\n' + faint.join(u'\n')));
 }
 
 void TestScreenTexts::placedBeforeShown_data()

@@ -8,6 +8,7 @@
 #include "data/table.h"
 #include "data/tablemodel.h"
 #include "widgets/accessiblenames.h"
+#include "widgets/readablecolours.h"
 #include "widgets/dialogs.h"
 #include "widgets/editiontheme.h"
 #include "widgets/textroom.h"
@@ -325,6 +326,7 @@ void TfGrupos::showEvent(QShowEvent *event)
         return;
     applyTheme();
     nameForAssistiveTechnology(this, m_titulo->text());
+    makeDisabledFieldsReadable(this);
     FormShow();
     // Once per opening: a message box closing must not bring the item's group back.
     FormActivate();

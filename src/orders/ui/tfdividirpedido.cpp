@@ -5,6 +5,7 @@
 #include "data/session.h"
 #include "orders/currentorder.h"
 #include "widgets/accessiblenames.h"
+#include "widgets/readablecolours.h"
 #include "widgets/dialogs.h"
 #include "widgets/editiontheme.h"
 #include "widgets/listview.h"
@@ -196,6 +197,7 @@ void TfDividirPedido::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     nameForAssistiveTechnology(this, windowTitle());
+    makeDisabledFieldsReadable(this);
     m_itens.clear();
     SplitList list = buildSplitList(m_current, m_numero);
     m_itens = std::move(list.itens);

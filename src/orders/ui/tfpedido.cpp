@@ -13,6 +13,7 @@
 #include "orders/ui/orderitemsmodel.h"
 #include "orders/ui/tfconsultapolprazos.h"
 #include "widgets/accessiblenames.h"
+#include "widgets/readablecolours.h"
 #include "widgets/dialogs.h"
 #include "widgets/editiontheme.h"
 #include "widgets/filedialogs.h"
@@ -589,6 +590,7 @@ void TfPedido::showEvent(QShowEvent *event)
         return;
     applyTheme();
     nameForAssistiveTechnology(this, m_label12->text());
+    makeDisabledFieldsReadable(this);
 }
 
 void TfPedido::fillLists()

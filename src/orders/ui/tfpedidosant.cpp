@@ -15,6 +15,7 @@
 #include "orders/ui/tfconsultapolprazos.h"
 #include "orders/ui/tfdividirpedido.h"
 #include "widgets/accessiblenames.h"
+#include "widgets/readablecolours.h"
 #include "widgets/dialogs.h"
 #include "widgets/editiontheme.h"
 #include "widgets/listview.h"
@@ -384,6 +385,7 @@ void TfPedidosAnt::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     nameForAssistiveTechnology(this, m_title->text());
+    makeDisabledFieldsReadable(this);
     TDmDados &dm = m_session.dm();
     fill(m_tipoEntrega, deliveryTypeEntries(*dm.TbTpEntrega));
     fill(m_prazo, policyEntries(*dm.TbPolPrazos));

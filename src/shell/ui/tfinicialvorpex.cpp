@@ -1353,7 +1353,7 @@ void TfInicialVorpex::applyTheme()
     for (QLabel *logo : {m_logoVR, m_logoZL})
         if (logo->pixmap().isNull())
             logo->setPixmap(EditionTheme(logo == m_logoZL ? SisZL : SisVR).logoPicture(logo->size()));
-    setPalette(withReadableDisabledText(palette()));
+    makeDisabledFieldsReadable(this);
     const auto paint = [](QWidget *w, const QColor &colour) {
         QPalette p = w->palette();
         p.setColor(QPalette::Window, colour);
