@@ -60,6 +60,20 @@ public:
     bool summary(const QString &, const QString &) override { return false; }
 };
 
+// A session of edition VR on a catalogue folder, its tables not loaded yet.
+struct BenchSession
+{
+    BenchSession(const QString &folder, const QString &documents)
+    {
+        session.Sistema = QStringLiteral("VR");
+        session.dm().setProgramFolder(folder);
+        session.dm().setDocumentsFolder(documents);
+    }
+
+    BenchPrompts prompts;
+    Session session{prompts};
+};
+
 QTextStream &out()
 {
     static QTextStream stream(stdout);
@@ -142,12 +156,8 @@ qint64 sqliteReadAll(const QString &path)
 // One start: every table loaded by the data module.
 int loadOnce(const QString &folder, const QString &documents)
 {
-    BenchPrompts prompts;
-    Session session(prompts);
-    session.Sistema = QStringLiteral("VR");
-    TDmDados &dm = session.dm();
-    dm.setProgramFolder(folder);
-    dm.setDocumentsFolder(documents);
+    BenchSession bench(folder, documents);
+    TDmDados &dm = bench.session.dm();
     QElapsedTimer timer;
     // Time of each loading step, to show where the load goes.
     QList<QPair<QString, qint64>> steps;
@@ -192,12 +202,8 @@ double statusMb(const char *key)
 // index, and the process's resident memory split into its own (heap) and mapped files.
 int memoryOnce(const QString &folder, const QString &documents)
 {
-    BenchPrompts prompts;
-    Session session(prompts);
-    session.Sistema = QStringLiteral("VR");
-    TDmDados &dm = session.dm();
-    dm.setProgramFolder(folder);
-    dm.setDocumentsFolder(documents);
+    BenchSession bench(folder, documents);
+    TDmDados &dm = bench.session.dm();
     dm.CarregarDados();
     const auto mb = [](double bytes) { return QString::number(bytes / 1048576.0, 'f', 1); };
     const double loadedRss = statusMb("VmRSS");
@@ -471,12 +477,8 @@ double medianMs(int runs, F run)
 // with the engine, with the engine without its index, and with SQLite.
 int searchOnce(const QString &folder, const QString &documents)
 {
-    BenchPrompts prompts;
-    Session session(prompts);
-    session.Sistema = QStringLiteral("VR");
-    TDmDados &dm = session.dm();
-    dm.setProgramFolder(folder);
-    dm.setDocumentsFolder(documents);
+    BenchSession bench(folder, documents);
+    TDmDados &dm = bench.session.dm();
     dm.CarregarDados();
     const Table &products = *dm.TbProdutos;
     const std::vector<quint32> order =

@@ -534,6 +534,9 @@ private slots:
 private:
     Fixture &windowsFixture();
     QWidget *openWindow(const QString &window, std::unique_ptr<QWidget> &owned);
+    // openWindow's window, or "TfInicialVorpex" a main window of its own at 1280x1024; shown.
+    QWidget *showWindow(const QString &window, std::unique_ptr<QWidget> &owned,
+                        std::unique_ptr<Fixture> &main);
 
     QTemporaryDir m_catalogue;
     std::unique_ptr<Fixture> m_windows; // one filled main window behind every other window
@@ -1005,12 +1008,9 @@ void TestScreenTexts::namedForAssistiveTechnology_data()
     QTest::newRow("TfInicialVorpex") << QStringLiteral("TfInicialVorpex");
 }
 
-// A screen reader names every control a user acts on, and each window by its own heading.
-void TestScreenTexts::namedForAssistiveTechnology()
+QWidget *TestScreenTexts::showWindow(const QString &window, std::unique_ptr<QWidget> &owned,
+                                     std::unique_ptr<Fixture> &main)
 {
-    QFETCH(QString, window);
-    std::unique_ptr<QWidget> owned;
-    std::unique_ptr<Fixture> main;
     QWidget *w = nullptr;
     if (window == QLatin1String("TfInicialVorpex")) {
         main = std::make_unique<Fixture>(m_catalogue.path(), QSize(1280, 1024));
@@ -1019,9 +1019,21 @@ void TestScreenTexts::namedForAssistiveTechnology()
     } else {
         w = openWindow(window, owned);
     }
+    if (w) {
+        w->show();
+        settle();
+    }
+    return w;
+}
+
+// A screen reader names every control a user acts on, and each window by its own heading.
+void TestScreenTexts::namedForAssistiveTechnology()
+{
+    QFETCH(QString, window);
+    std::unique_ptr<QWidget> owned;
+    std::unique_ptr<Fixture> main;
+    QWidget *w = showWindow(window, owned, main);
     QVERIFY(w);
-    w->show();
-    settle();
     const QStringList unnamed = accessibilitycheck::unnamedControls(w);
     const QString name = accessibilitycheck::windowName(w);
     w->hide();
@@ -1090,17 +1102,8 @@ void TestScreenTexts::tabOrder()
     QFETCH(QStringList, order);
     std::unique_ptr<QWidget> owned;
     std::unique_ptr<Fixture> main;
-    QWidget *w = nullptr;
-    if (window == QLatin1String("TfInicialVorpex")) {
-        main = std::make_unique<Fixture>(m_catalogue.path(), QSize(1280, 1024));
-        w = &main->start();
-        w->resize(QSize(1280, 984));
-    } else {
-        w = openWindow(window, owned);
-    }
+    QWidget *w = showWindow(window, owned, main);
     QVERIFY(w);
-    w->show();
-    settle();
     // The advertisement the first activation shows is closed first.
     for (QWidget *top : QApplication::topLevelWidgets())
         if (top != w && top->isVisible() && !top->isAncestorOf(w))
@@ -1125,10 +1128,9 @@ void TestScreenTexts::disabledFieldsReadable()
 {
     QFETCH(QString, window);
     std::unique_ptr<QWidget> owned;
-    QWidget *w = openWindow(window, owned);
+    std::unique_ptr<Fixture> main;
+    QWidget *w = showWindow(window, owned, main);
     QVERIFY(w);
-    w->show();
-    settle();
     const QStringList faint = accessibilitycheck::faintDisabledFields(w);
     w->hide();
     QVERIFY2(faint.isEmpty(), qPrintable(u'\n' + faint.join(u'\n')));
