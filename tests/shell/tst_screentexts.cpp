@@ -300,6 +300,14 @@ void settle()
         QApplication::processEvents();
 }
 
+// With SCREENTEXTS_SHOTS naming a folder, each window measured is saved there as a picture.
+void saveShot(QWidget *w, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("SCREENTEXTS_SHOTS");
+    if (!folder.isEmpty() && QDir().mkpath(folder))
+        w->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
 QString findings(QWidget *w, const elisioncheck::Options &options = {})
 {
     w->show();
@@ -580,6 +588,7 @@ void TestScreenTexts::mainWindow()
     QVERIFY(
         w.priceLabel("Label70")->text().startsWith(mode == "C" ? "#99999@9,a" : "9.999.999,99a"));
     const QString cut = findings(&w, listOptions());
+    saveShot(&w, QStringLiteral("TfInicialVorpex-") + QString::fromLatin1(QTest::currentDataTag()));
     QVERIFY2(cut.isEmpty(), qPrintable(u'\n' + cut));
 
     // The related lists' descriptions are free text: at their default the list's edge cuts no
@@ -940,6 +949,7 @@ void TestScreenTexts::windows()
     QWidget *w = openWindow(window, owned);
     QVERIFY(w);
     const QString cut = findings(w, listOptions(window));
+    saveShot(w, window);
     w->hide();
     if (auto *order = qobject_cast<TfPedido *>(w))
         order->transferPanel()->finish();

@@ -33,6 +33,7 @@ TfCreditos::TfCreditos(QWidget *parent)
         QStringLiteral("libqrencode — códigos QR das etiquetas (LGPL 2.1)"),
         QStringLiteral("nlohmann/json — documentos do ERP (MIT)"),
         QStringLiteral("libxlsxwriter — exportação de planilhas (BSD)"),
+        QStringLiteral("libsodium — assinaturas das atualizações (ISC)"),
         QStringLiteral("Fontes DejaVu — impressos (licença livre)"),
     };
     m_text = name + u'\n' + QStringLiteral("CATÁLOGO ELETRÔNICO DE PEÇAS") + u'\n' +
