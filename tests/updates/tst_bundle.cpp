@@ -252,6 +252,9 @@ void TestBundle::packagedCommand()
     if (!copy.isEmpty()) {
         QVERIFY(QDir().mkpath(folder));
         fakeProgram(QDir(folder).filePath(QStringLiteral("Vorpex")), copy);
+        // What a copy killed halfway left: its process is long gone.
+        QFile leftover(QDir(folder).filePath(QStringLiteral(".Vorpex.pacote.999999999")));
+        QVERIFY(leftover.open(QIODevice::WriteOnly));
     }
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -270,6 +273,8 @@ void TestBundle::packagedCommand()
     QCOMPARE(lines.value(0), ran);
     QCOMPARE(lines.value(2), QDir(folder).canonicalPath());
     QVERIFY(QFileInfo(QDir(folder).filePath(QStringLiteral("txt"))).isDir());
+    QCOMPARE(QDir(folder).entryList({QStringLiteral(".Vorpex.pacote.*")}, QDir::Files | QDir::Hidden),
+             QStringList());
     const bool brazilian = run(QStringLiteral("locale"), {"-a"}).contains(
         QRegularExpression(QStringLiteral("^pt_BR\\.utf-?8$"),
                            QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption));
